@@ -1,0 +1,38 @@
+#pragma once
+// The exit status register and the one way the program ends.
+#include <cstdint>
+
+namespace vorka {
+
+class ConsoleWriter;
+class OutputBuffer;
+class System;
+
+class ProgramEnd {
+ public:
+  ProgramEnd(System& system, ConsoleWriter& writer, OutputBuffer& output)
+      : system_(system), writer_(writer), output_(output) {}
+
+  // Records value modulo 256 as the exit status, replacing what was there.
+  void setExitStatus(int value) { exitStatus_ = static_cast<std::uint8_t>(value & 0xFF); }
+  std::uint8_t exitStatus() const { return exitStatus_; }
+
+  // Takes handle as the program's open file, which the end closes.
+  void adoptFile(int handle) { openFile_ = handle; }
+  // Closes the open file, if there is one.
+  void closeFiles();
+
+  // Closes the open file, finishes the writer (the terminal's attributes and
+  // cursor come back), writes out all output and ends the process with the
+  // recorded exit status. Does not return.
+  [[noreturn]] void endProgram();
+
+ private:
+  System& system_;
+  ConsoleWriter& writer_;
+  OutputBuffer& output_;
+  std::uint8_t exitStatus_ = 0;
+  int openFile_ = -1;
+};
+
+}  // namespace vorka

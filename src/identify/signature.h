@@ -1,0 +1,25 @@
+#pragma once
+// The signature tests: which verdict the first bytes of a file give.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "identify/messages.h"
+
+namespace vorka {
+
+// The number of bytes of a file that are read and examined.
+inline constexpr std::size_t kHeaderProbeSize = 45;
+
+// Chooses the verdict for probe, the first bytes of a file (at most 45,
+// fewer for a short file; a position past its end never matches). The tests
+// run in a fixed order and the first that succeeds decides:
+//   byte 1 is 'P':        Z2 when byte 5 is 20 or more, else Z1;
+//   bytes 4-5 are "lh":   LZH;
+//   0x60 0xEA at 1-2 or 2-3: ARJ;
+//   bytes 13-16 are "$$$" 0x83: PKA;
+//   bytes 1-2 are 0x1A 0x08: A6;
+//   otherwise:            UNK.
+VerdictId identifyFormat(std::span<const std::uint8_t> probe);
+
+}  // namespace vorka
