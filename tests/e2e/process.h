@@ -1,0 +1,50 @@
+#pragma once
+// Runs the real vorka binary, with its output redirected to a pipe or on a
+// pseudo-terminal of a given size, and collects what it wrote.
+#include <string>
+#include <vector>
+
+namespace vorka::e2e {
+
+struct RunResult {
+  std::string output;  // every byte written to standard output
+  int status = -1;     // exit status, -1 when a signal ended it
+  int signal = 0;      // the signal that ended it, 0 when it exited
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;       // after the program name
+  std::string directory;                    // working directory; empty: inherit
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+  std::vector<std::string> commandPrefix;   // runs binary through this, e.g. setpriv
+};
+
+// The path of the binary under test.
+const char* vorkaBinary();
+
+// Runs vorka with standard output a pipe, standard input /dev/null and no
+// controlling terminal.
+RunResult runRedirected(const RunOptions& options);
+
+// Runs vorka on a new pseudo-terminal of rows x columns, standard input and
+// output both the terminal.
+RunResult runOnTerminal(const RunOptions& options, int rows, int columns);
+
+// A new empty directory, removed with its contents when the object goes.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  // Creates the file name (relative to the directory) holding bytes.
+  std::string write(const std::string& name, const std::string& bytes) const;
+  // The names in the directory, sorted.
+  std::vector<std::string> list() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace vorka::e2e

@@ -1,0 +1,172 @@
+// The real binary on a pseudo-terminal, its output rendered by a terminal
+// emulator and compared cell by cell: character and colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "e2e/terminal_screen.h"
+
+namespace vorka::e2e {
+namespace {
+
+// The expected screen: each row's text and its colours (see
+// TerminalScreen::colours), rows from the top.
+struct Row {
+  std::string text;
+  std::string colours;
+};
+
+struct Screen {
+  RunResult run;
+  std::vector<Row> rows;
+  bool cursorVisible;
+  bool penIsDefault;
+  int cursorRow;
+  int cursorColumn;
+};
+
+Screen render(RunOptions options, int rows, int columns) {
+  const RunResult run = runOnTerminal(options, rows, columns);
+  TerminalScreen screen(rows, columns);
+  screen.feed(run.output);
+  Screen result{run, {}, screen.cursorVisible(), screen.penIsDefault(), screen.cursorRow(),
+                screen.cursorColumn()};
+  for (int row = 0; row < rows; ++row) result.rows.push_back({screen.text(row), screen.colours(row)});
+  return result;
+}
+
+void expectScreen(const Screen& screen, const std::vector<Row>& expected, const char* name) {
+  for (std::size_t row = 0; row < screen.rows.size(); ++row) {
+    const Row want = row < expected.size() ? expected[row] : Row{};
+    EXPECT_EQ(screen.rows[row].text, want.text) << name << ", row " << row;
+    EXPECT_EQ(screen.rows[row].colours, want.colours) << name << ", row " << row;
+  }
+  // The terminal is left as the program found it: cursor shown at the start
+  // of the line after the last message, default attributes.
+  EXPECT_TRUE(screen.cursorVisible) << name;
+  EXPECT_TRUE(screen.penIsDefault) << name;
+  EXPECT_EQ(screen.cursorRow, static_cast<int>(expected.size())) << name;
+  EXPECT_EQ(screen.cursorColumn, 0) << name;
+}
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+const std::string kBannerText =
+    "VoRkA Version .96\u00DF" "eta .. Archive format checker .. Release Date: 05\u00B0" "02\u00B0" "1993";
+
+TEST(Terminal, UsagePanelAt80Columns) {
+  const Screen screen = render({}, 25, 80);
+  EXPECT_EQ(screen.run.status, 0);
+  expectScreen(screen,
+               {
+                   {"\u2502" + kBannerText + "\u2502", "1" + repeat('9', 75) + "1"},
+                   {"\u2502Command Syntax Is:" + repeat(' ', 57) + "\u2502",
+                    "9" + repeat('5', 18) + repeat('9', 58)},
+                   {"\u2502VORKA <FileName>" + repeat(' ', 59) + "\u2502",
+                    "B" + repeat('D', 18) + repeat('B', 58)},
+               },
+               "usage panel");
+}
+
+TEST(Terminal, UsagePanelOnANarrowTerminal) {
+  // 40 columns: an item that does not fit in the rest of a line starts a
+  // fresh one, and an item wider than the line wraps.
+  const Screen screen = render({}, 25, 40);
+  expectScreen(screen,
+               {
+                   {"\u2502", "1"},
+                   {"VoRkA Version .96\u00DF" "eta .. Archive format", repeat('9', 40)},
+                   {"checker .. Release Date: 05\u00B0" "02\u00B0" "1993\u2502", repeat('9', 35) + "1"},
+                   {"\u2502Command Syntax Is:", "9" + repeat('5', 18)},
+                   {"", repeat('9', 40)},
+                   {repeat(' ', 17) + "\u2502", repeat('9', 18)},
+                   {"\u2502VORKA <FileName>", "B" + repeat('D', 18)},
+                   {"", repeat('B', 40)},
+                   {repeat(' ', 17) + "\u2502", repeat('B', 18)},
+               },
+               "narrow usage panel");
+}
+
+TEST(Terminal, Verdicts) {
+  TemporaryDirectory directory;
+  std::string zip("PK\x03\x04\x14", 5), arj("\x60\xEA", 2);
+  zip.resize(45, '\0');
+  arj.resize(45, '\0');
+  directory.write("demo.zip", zip);
+  directory.write("demo.arj", arj);
+  const struct {
+    const char* name;
+    const char* file;
+    int status;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"Z2", "demo.zip", 0,
+       {{"PkZip 2.00 Or higher .ZIP'ed DEMO.ZIP",
+         "DD55599199FF7CCCC44488FFF877799999999"}}},
+      {"ARJ", "demo.arj", 11,
+       {{"DEMO.ARJ Is Not A PKZIP'ed file!", "99999999CC4DD555FFFF777888AAA222"},
+        {"File Format Is: ARJ 2.xx (.ARJ)", "BB33CCCC444DD555A22FF8FF1199991"}}},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.arguments = {c.file};
+    options.directory = directory.path();
+    const Screen screen = render(options, 25, 80);
+    EXPECT_EQ(screen.run.status, c.status) << c.name;
+    expectScreen(screen, c.rows, c.name);
+  }
+}
+
+TEST(Terminal, ErrorReport) {
+  RunOptions options;
+  options.arguments = {"nodir/demo.zip"};
+  options.directory = "/";
+  const Screen screen = render(options, 25, 80);
+  EXPECT_EQ(screen.run.status, 255);
+  EXPECT_EQ(screen.run.output.substr(0, 2), "\a\a");
+  expectScreen(screen,
+               {{"Error!", "CCCCCC"},
+                {"Error Info: Error #  76 At Line:  0", repeat('E', 36)}},
+               "error report");
+}
+
+TEST(Terminal, HostileNameShowsPrintableCharactersOnly) {
+  // The name holds an escape sequence, a C1 control in UTF-8 and bytes that
+  // are not UTF-8; the screen shows them as characters, nothing moves.
+  RunOptions options;
+  options.arguments = {"\x1b[2J\xC2\x9B" "31m\xFF"};
+  options.directory = "/";
+  const Screen screen = render(options, 25, 80);
+  EXPECT_EQ(screen.run.status, 255);  // the escape byte fails the name check
+  expectScreen(screen,
+               {{"Error!", "CCCCCC"},
+                {"Error Info: Error #  64 At Line:  0", repeat('E', 36)}},
+               "hostile name");
+}
+
+TEST(Terminal, MissingFileWithUtf8Name) {
+  RunOptions options;
+  options.arguments = {"caf\xC3\xA9\xE4\xB8\xAD\xC2\x9B.zip"};
+  options.directory = "/";
+  const Screen screen = render(options, 25, 80);
+  EXPECT_EQ(screen.run.status, 99);
+  // é passes as itself, the wide character takes two cells, the C1 control
+  // shows as two code page 437 characters.
+  expectScreen(screen,
+               {{"Unable to find CAF\u00E9\u4E2D\u252C\u00A2.ZIP", repeat('E', 15 + 3 + 1 + 2 + 2 + 4)}},
+               "utf-8 name");
+}
+
+TEST(Terminal, DumbTerminalGetsPlainText) {
+  RunOptions options;
+  options.environment = {"PATH=/usr/bin:/bin", "TERM=dumb"};
+  const Screen screen = render(options, 25, 80);
+  EXPECT_EQ(screen.run.status, 0);
+  EXPECT_EQ(screen.run.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(screen.rows[0].text, "\u2502" + kBannerText + "\u2502");
+}
+
+}  // namespace
+}  // namespace vorka::e2e

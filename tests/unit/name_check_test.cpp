@@ -1,0 +1,177 @@
+#include "identify/name_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "identify/header_probe.h"
+#include "identify/serial_settings.h"
+#include "support/fake_system.h"
+
+namespace vorka {
+namespace {
+
+using testing::FakeSystem;
+
+struct Row {
+  const char* name;
+  std::string typed;
+  int expected;  // 0: the name passes
+  std::string cwd = "/work";
+  int cwdError = 0;
+};
+
+const std::string kLongPart(200, 'n');
+
+// A relative name that makes a path of exactly length bytes from "/work".
+std::string relativeOfLength(std::size_t length) {
+  std::string name;
+  std::size_t built = 5;  // "/work"
+  while (built + 1 + 200 < length) {
+    name += kLongPart + "/";
+    built += 201;
+  }
+  name += std::string(length - built - 1, 'e');
+  return name;
+}
+
+const Row kRows[] = {
+    // Device words, before anything else.
+    {"LPT1: is a device", "LPT1:", 54},
+    {"device word in lower case", "lpt2:", 54},
+    {"KYBD: with anything after the colon", "KYBD:X", 54},
+    {"SCRN:", "scrn:", 54},
+    {"CONS:", "CONS:abc/def", 54},
+    {"LPT3:", "LPT3:", 54},
+    {"PIPE: is unavailable", "PIPE:", 68},
+    {"a device word wins over a bad part", "LPT1:\t", 54},
+    {"a device word wins over a missing cwd", "LPT1:", 54, "", ENOENT},
+    {"four letters without a colon are a file", "LPT1", 0},
+    {"a device word and longer name", "LPT12:", 64},
+    {"COM1 with unreadable settings", "COM1:fast", 64},
+    {"COM2 on a machine without it", "COM2:", 68},
+    // Relative names start from the current directory.
+    {"plain relative name", "demo.zip", 0},
+    {"no current directory", "demo.zip", 68, "", ENOENT},
+    {"no current directory wins over a bad part", "a+b", 68, "", ENOENT},
+    {"a current directory too long", "demo.zip", 64, "", ERANGE},
+    {"absolute name needs no current directory", "/tmp/demo.zip", 0, "", ENOENT},
+    {"the current directory's own parts are not checked", "demo.zip", 0, "/home/u/.config/a.b.c"},
+    // The part rules.
+    {"a tab", "\t", 64},
+    {"a control byte inside", "de\x01mo", 64},
+    {"double quote", "a\"b", 64},
+    {"plus", "A+B.ZIP", 64},
+    {"comma", "a,b", 64},
+    {"colon", "a:b", 64},
+    {"semicolon", "A;B", 64},
+    {"less-than", "a<b", 64},
+    {"equals", "a=b", 64},
+    {"greater-than", "a>b", 64},
+    {"brackets", "a[1]", 64},
+    {"vertical bar", "a|b", 64},
+    {"a bad byte in a directory part", "a|b/demo.zip", 64},
+    {"bytes from 0x7F up pass", "\x7F\x80\xE9\xFF", 0},
+    {"a leading dot", ".PROFILE", 64},
+    {"three dots", "...", 64},
+    {"a leading dot in a directory", "/tmp/.cache/x", 64},
+    {"a second dot", "demo.tar.gz", 64},
+    {"one dot in each part", "a.b/c.d", 0},
+    {"a long part with a dot", "LONGNAME1.ZIP", 0},
+    {"a long part without one", "ABCDEFGHIJ", 0},
+    {"dot parts pass", "./x/../y", 0},
+    {"dot dot at the top", "/..", 64},
+    {"dot dot after the top", "/tmp/../../x", 64},
+    {"dot dot from the current directory", "../../x", 0, "/a/b"},
+    {"dot dot past the current directory", "../../../x", 64, "/a/b"},
+    {"dot dot at the top from the root", "../x", 64, "/"},
+    {"a star in the last part", "DEMO*.ZIP", 64},
+    {"a question mark in the last part", "DEMO?", 64},
+    {"a star in a directory part passes", "a*/x", 0},
+    {"backslashes separate parts", "a\\.b", 64},
+    {"mixed separators", "\\tmp/x.y\\z", 0},
+    // The length of the built path.
+    {"4095 bytes pass", relativeOfLength(4095), 0},
+    {"4096 bytes fail", relativeOfLength(4096), 64},
+    {"dot dot shortens the path", relativeOfLength(4096) + "/..", 0},
+};
+
+int check(const Row& row) {
+  FakeSystem system;
+  system.cwd = row.cwd;
+  system.cwdError = row.cwdError;
+  try {
+    checkName(system, row.typed);
+  } catch (const RunTimeError& error) {
+    return error.errorNumber;
+  }
+  return 0;
+}
+
+TEST(NameCheck, RuleTable) {
+  for (const Row& row : kRows) EXPECT_EQ(check(row), row.expected) << row.name;
+}
+
+TEST(NameCheck, LengthOfTheFixtures) {
+  EXPECT_EQ(5 + 1 + relativeOfLength(4095).size(), 4095u);
+}
+
+TEST(NameCheck, SerialPortIsAskedOnlyForGoodSettings) {
+  const struct {
+    const char* name;
+    std::string typed;
+    SerialPortAnswer port;
+    int expected;
+    bool asked;
+  } rows[] = {
+      {"port with a UART", "COM1:9600,N,8,1", {true, true}, 54, true},
+      {"device without a UART", "COM1:", {true, false}, 68, true},
+      {"no device", "com2:", {false, false}, 68, true},
+      {"bad settings are not asked about", "COM1:9600,X", {true, true}, 64, false},
+  };
+  for (const auto& row : rows) {
+    FakeSystem system;
+    system.ports[0] = system.ports[1] = row.port;
+    int number = 0;
+    try {
+      checkName(system, row.typed);
+    } catch (const RunTimeError& error) {
+      number = error.errorNumber;
+    }
+    EXPECT_EQ(number, row.expected) << row.name;
+    const bool asked = !system.calls.empty() && system.calls[0].rfind("serial", 0) == 0;
+    EXPECT_EQ(asked, row.asked) << row.name;
+  }
+}
+
+TEST(SerialSettings, SyntaxTable) {
+  const struct {
+    const char* settings;
+    bool valid;
+  } rows[] = {
+      {"", true},
+      {"9600", true},
+      {"9600,N,8,1", true},
+      {"300,e,7,1.5", true},
+      {"115200,O,5,2,RS,CS,DS500,CD0,LF,PE,OP65535,RB256,TB512,ASC,BIN", true},
+      {",,,", true},
+      {",M", true},
+      {",,,,rs,cs10", true},
+      {"9601", false},
+      {"fast", false},
+      {"9600,X", false},
+      {"9600,N,9", false},
+      {"9600,N,8,3", false},
+      {"9600,N,8,1,XX", false},
+      {"9600,N,8,1,CS123456", false},
+      {"9600,N,8,1,CSX", false},
+      {"9600 ,N", false},
+      {"-9600", false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(isValidSerialSettings(row.settings), row.valid) << row.settings;
+}
+
+}  // namespace
+}  // namespace vorka

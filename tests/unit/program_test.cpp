@@ -1,0 +1,282 @@
+// The whole program on a fake system: what it prints, the status it ends
+// with, and what it asked of the system.
+#include "identify/program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/fake_system.h"
+
+namespace vorka {
+namespace {
+
+using testing::FakeFile;
+using testing::FakeSystem;
+using testing::runWithFake;
+
+const std::string kBanner =
+    "VoRkA Version .96\xE1"
+    "eta .. Archive format checker .. Release Date: 05\xF8"
+    "02\xF8"
+    "1993";
+const std::string kPanelTail = std::string(57, ' ') + "\xB3";
+const std::string kUsagePanel = "\xB3" + kBanner + "\xB3\r\n" +
+                                "\xB3" "Command Syntax Is:" + kPanelTail + "\r\n" +
+                                "\xB3" "VORKA <FileName>  " + kPanelTail + "\r\n";
+
+std::string preamble(const std::string& name) {
+  return name + " Is Not A PKZIP'ed file!\r\nFile Format Is: ";
+}
+
+std::string report(int number) {
+  return "\a\aError!\r\nError Info: Error #  " + std::to_string(number) + " At Line:  0 \r\n";
+}
+
+std::string header(std::string start) {
+  start.resize(45, '\0');
+  return start;
+}
+
+TEST(Program, UsagePanel) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"   "}, {" ", " "}}) {
+    FakeSystem system;
+    EXPECT_EQ(runWithFake(system, arguments), 0);
+    EXPECT_EQ(system.output, kUsagePanel);
+    EXPECT_EQ(system.output.size(), 237u);
+    // Nothing is looked up, opened or read, and the output is one write.
+    EXPECT_EQ(system.calls, (std::vector<std::string>{"write", "exit 0"}));
+  }
+}
+
+TEST(Program, UsagePanelIsColouredOnATerminal) {
+  FakeSystem system;
+  system.stdoutColumns = 80;
+  EXPECT_EQ(runWithFake(system, {}), 0);
+  const std::string expected =
+      "\x1b[?25l"
+      "\x1b[34;40m\u2502\x1b[94mVoRkA Version .96\u00DF"
+      "eta .. Archive format checker .. Release Date: 05\u00B0"
+      "02\u00B0"
+      "1993\x1b[34m\u2502\x1b[0m\r\n"
+      "\x1b[94;40m\u2502\x1b[35mCommand Syntax Is:\x1b[94m" +
+      std::string(57, ' ') +
+      "\u2502\x1b[0m\r\n"
+      "\x1b[96;40m\u2502\x1b[95mVORKA <FileName>  \x1b[96m" +
+      std::string(57, ' ') + "\u2502\x1b[0m\r\n\x1b[?25h";
+  EXPECT_EQ(system.output, expected);
+}
+
+struct VerdictRow {
+  const char* name;
+  std::string bytes;
+  int status;
+  std::string output;
+};
+
+const std::string kName = "DEMO.ZIP";
+
+const VerdictRow kVerdictRows[] = {
+    {"Z2", header("PK\x03\x04\x14"), 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.ZIP\r\n"},
+    {"Z2 for zip64", header("PK\x03\x04\x2D"), 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.ZIP\r\n"},
+    {"Z1", header("PK\x03\x04\x0A"), 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
+    {"Z1 at version 19", header("PK\x03\x04\x13"), 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
+    {"LZH", header("\x24\x1A-lh5-"), 10, preamble(kName) + "LHArc (.LZH)\r\n"},
+    {"ARJ", header("\x60\xEA"), 11, preamble(kName) + "ARJ 2.xx (.ARJ)\r\n"},
+    {"PKA", header("\x1A\x08xxxxxxxxxx$$$\x83"), 12, preamble(kName) + "PkWare's .ARC\r\n"},
+    {"A6", header("\x1A\x08"), 13, preamble(kName) + "ARC Version 6.0 .ARC File\r\n"},
+    {"UNK", header("\x7F" "ELF"), 98, preamble(kName) + "UnKnown!!\r\n"},
+    {"an empty file", "", 98, preamble(kName) + "UnKnown!!\r\n"},
+    {"a short zip", "PK\x03", 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
+};
+
+TEST(Program, VerdictTable) {
+  for (const VerdictRow& row : kVerdictRows) {
+    FakeSystem system;
+    system.files["demo.zip"] = FakeFile{row.bytes};
+    EXPECT_EQ(runWithFake(system, {"demo.zip"}), row.status) << row.name;
+    EXPECT_EQ(system.output, row.output) << row.name;
+    EXPECT_EQ(system.openHandles, 0) << row.name << ": the end closes the file";
+  }
+}
+
+TEST(Program, ReadsAtMost45BytesInPieces) {
+  FakeSystem system;
+  FakeFile file{header("\x60\xEA") + std::string(1000, 'z')};
+  file.pieces = {1, 2, 10};
+  system.files["demo.arj"] = file;
+  EXPECT_EQ(runWithFake(system, {"demo.arj"}), 11);
+  EXPECT_EQ(system.calls,
+            (std::vector<std::string>{"getcwd", "open demo.arj", "read 45", "read 44", "read 42",
+                                      "read 32", "close", "write", "exit 11"}));
+}
+
+TEST(Program, OpensTheNameAsTypedAndShowsCommandText) {
+  FakeSystem system;
+  system.files["Sub/Demo.Zip"] = FakeFile{header("PK\x03\x04\x14")};
+  system.directories.insert("/work/Sub");
+  EXPECT_EQ(runWithFake(system, {"  Sub\\Demo.Zip  "}), 0);
+  EXPECT_EQ(system.output, "PkZip 2.00 Or higher .ZIP'ed SUB\\DEMO.ZIP  \r\n");
+  EXPECT_NE(std::find(system.calls.begin(), system.calls.end(), "open Sub/Demo.Zip"),
+            system.calls.end());
+}
+
+TEST(Program, TrailingSpacesAreEchoed) {
+  FakeSystem system;
+  system.files["x.bin"] = FakeFile{header("\x1A\x08")};
+  EXPECT_EQ(runWithFake(system, {"x.bin  "}), 13);
+  EXPECT_EQ(system.output, preamble("X.BIN  ") + "ARC Version 6.0 .ARC File\r\n");
+}
+
+TEST(Program, MissingFile) {
+  FakeSystem system;
+  EXPECT_EQ(runWithFake(system, {"demo.zip  "}), 99);
+  EXPECT_EQ(system.output, "Unable to find DEMO.ZIP  \r\n");
+}
+
+TEST(Program, LongNamesBreakByTheFitRule) {
+  const std::string name51(47, 'N'), name52(48, 'N');  // with ".ZIP": 51 and 52 bytes
+  const struct {
+    const char* name;
+    std::string typed;
+    std::string bytes;
+    int columns;
+    std::string output;
+  } rows[] = {
+      {"51 bytes stay on the zip line", name51 + ".zip", header("PK\x03\x04\x14"), 80,
+       "PkZip 2.00 Or higher .ZIP'ed " + name51 + ".ZIP\r\n"},
+      {"52 bytes go to the next line", name52 + ".zip", header("PK\x03\x04\x14"), 80,
+       "PkZip 2.00 Or higher .ZIP'ed \r\n" + name52 + ".ZIP\r\n"},
+      {"a name wider than the line ends with two line ends", std::string(90, 'l'),
+       header("PK\x03\x04\x14"), 80,
+       "PkZip 2.00 Or higher .ZIP'ed \r\n" + std::string(90, 'L') + "\r\n\r\n"},
+      {"the preamble breaks too", std::string(75, 'a'), header("\x60\xEA"), 80,
+       std::string(75, 'A') + " Is N\r\not A PKZIP'ed file!\r\nFile Format Is: ARJ 2.xx (.ARJ)\r\n"},
+      {"the controlling terminal's width counts", std::string(20, 'a'), header("\x60\xEA"), 30,
+       std::string(20, 'A') + " Is Not \r\nA PKZIP'ed file!\r\nFile Format Is: ARJ 2.xx (.ARJ\r\n)\r\n"},
+  };
+  for (const auto& row : rows) {
+    FakeSystem system;
+    system.controllingColumns = row.columns;
+    system.files[row.typed] = FakeFile{row.bytes};
+    runWithFake(system, {row.typed});
+    EXPECT_EQ(system.output, row.output) << row.name;
+  }
+}
+
+TEST(Program, MissingFileLineBreaksForA70ByteName) {
+  FakeSystem system;
+  const std::string name(70, 'm');
+  EXPECT_EQ(runWithFake(system, {name}), 99);
+  EXPECT_EQ(system.output, "Unable to find \r\n" + std::string(70, 'M') + "\r\n");
+}
+
+// The kernel's answers and the error numbers they give.
+struct KernelRow {
+  const char* name;
+  FakeFile file;
+  int number;
+};
+
+FakeFile refusedOpen(int error) {
+  FakeFile file;
+  file.openError = error;
+  return file;
+}
+
+FakeFile refusedRead(int error, FileKind kind = FileKind::Regular) {
+  FakeFile file;
+  file.readError = error;
+  file.kind = kind;
+  return file;
+}
+
+const KernelRow kKernelRows[] = {
+    {"open: not a directory", refusedOpen(ENOTDIR), 76},
+    {"open: symbolic link loop", refusedOpen(ELOOP), 76},
+    {"open: access", refusedOpen(EACCES), 75},
+    {"open: permission", refusedOpen(EPERM), 75},
+    {"open: busy", refusedOpen(EBUSY), 70},
+    {"open: text file busy", refusedOpen(ETXTBSY), 70},
+    {"open: lease held", refusedOpen(EWOULDBLOCK), 70},
+    {"open: read-only file system", refusedOpen(EROFS), 70},
+    {"open: no such device or address", refusedOpen(ENXIO), 68},
+    {"open: no such device", refusedOpen(ENODEV), 68},
+    {"open: no medium", refusedOpen(ENOMEDIUM), 71},
+    {"open: wrong medium", refusedOpen(EMEDIUMTYPE), 72},
+    {"open: input/output error", refusedOpen(EIO), 57},
+    {"open: out of memory", refusedOpen(ENOMEM), 7},
+    {"open: name too long", refusedOpen(ENAMETOOLONG), 64},
+    {"open: too many open files", refusedOpen(EMFILE), 75},
+    {"open: file table full", refusedOpen(ENFILE), 75},
+    {"open: anything else", refusedOpen(EOVERFLOW), 75},
+    {"read: out of memory", refusedRead(ENOMEM), 14},
+    {"read: no such device", refusedRead(ENXIO), 68},
+    {"read: no device", refusedRead(ENODEV, FileKind::CharacterDevice), 68},
+    {"read: no medium", refusedRead(ENOMEDIUM), 71},
+    {"read: wrong medium", refusedRead(EMEDIUMTYPE), 72},
+    {"read: input/output error", refusedRead(EIO), 57},
+    {"read: lock held on a file", refusedRead(EAGAIN), 70},
+    {"read: lock held on a device", refusedRead(EAGAIN, FileKind::CharacterDevice), 57},
+    {"read: a directory", refusedRead(EISDIR), 75},
+    {"read: anything else on a file", refusedRead(EINVAL), 75},
+    {"read: anything else on a device", refusedRead(EINVAL, FileKind::CharacterDevice), 57},
+    {"a directory", FakeFile{"", FileKind::Directory}, 75},
+};
+
+TEST(Program, KernelAnswerTable) {
+  for (const KernelRow& row : kKernelRows) {
+    FakeSystem system;
+    system.files["the.file"] = row.file;
+    EXPECT_EQ(runWithFake(system, {"the.file"}), 255) << row.name;
+    EXPECT_EQ(system.output, report(row.number)) << row.name;
+    EXPECT_EQ(system.openHandles, 0) << row.name;
+  }
+}
+
+TEST(Program, MissingFileOrMissingDirectory) {
+  const struct {
+    const char* name;
+    std::string typed;
+    int status;
+    std::string output;
+  } rows[] = {
+      {"missing in the current directory", "gone.zip", 99, "Unable to find GONE.ZIP\r\n"},
+      {"missing in an existing directory", "/work/gone.zip", 99, "Unable to find /WORK/GONE.ZIP\r\n"},
+      {"missing directory part", "nodir/gone.zip", 255, report(76)},
+      {"missing absolute directory", "/nodir/gone.zip", 255, report(76)},
+      {"trailing slash", "/work/gone/", 99, "Unable to find /WORK/GONE/\r\n"},
+  };
+  for (const auto& row : rows) {
+    FakeSystem system;
+    EXPECT_EQ(runWithFake(system, {row.typed}), row.status) << row.name;
+    EXPECT_EQ(system.output, row.output) << row.name;
+  }
+}
+
+TEST(Program, NameCheckFailuresAreTrapped) {
+  for (const char* name : {"\t", "DEMO*.ZIP", "A+B.ZIP", "A;B", ".profile", "PIPE:", "LPT1:"}) {
+    FakeSystem system;
+    EXPECT_EQ(runWithFake(system, {name}), 255) << name;
+    EXPECT_EQ(system.output.substr(0, 8), "\a\aError!") << name;
+    EXPECT_TRUE(std::none_of(system.calls.begin(), system.calls.end(),
+                             [](const std::string& call) { return call.rfind("open", 0) == 0; }))
+        << name << ": a refused name is never opened";
+  }
+}
+
+TEST(Program, ErrorReportOnATerminal) {
+  FakeSystem system;
+  system.stdoutColumns = 80;
+  EXPECT_EQ(runWithFake(system, {"nodir/x"}), 255);
+  EXPECT_EQ(system.output,
+            "\a\a\x1b[?25l\x1b[91;40mError!\x1b[0m\r\n"
+            "\x1b[93;40mError Info: Error #  76 At Line:  0 \x1b[0m\r\n\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace vorka
