@@ -48,12 +48,22 @@ KeyWaitRestore keyWaitRestore;
 
 constexpr int kKeyWaitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Installed with SA_RESETHAND and SA_NODEFER: the signal's default action
+// is back in force and the signal not blocked, so raising it again ends the
+// process by that signal, as the caller expects.
 void restoreAndDie(int signalNumber) {
   tcsetattr(STDIN_FILENO, TCSANOW, &keyWaitRestore.modes);
   writeAll(STDOUT_FILENO, keyWaitRestore.bytes, keyWaitRestore.size);
-  signal(signalNumber, SIG_DFL);
   raise(signalNumber);
   _exit(128 + signalNumber);
+}
+
+void setKeyWaitHandlers(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = handler == SIG_DFL ? 0 : SA_RESETHAND | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : kKeyWaitSignals) sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace
@@ -149,7 +159,7 @@ void PosixSystem::waitForKey(int pauseMilliseconds, std::string_view restoreByte
                             ? restoreBytes.size()
                             : sizeof keyWaitRestore.bytes;
   std::memcpy(keyWaitRestore.bytes, restoreBytes.data(), keyWaitRestore.size);
-  for (int signalNumber : kKeyWaitSignals) signal(signalNumber, restoreAndDie);
+  setKeyWaitHandlers(restoreAndDie);
 
   struct timespec pause {pauseMilliseconds / 1000, (pauseMilliseconds % 1000) * 1000000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
@@ -168,7 +178,7 @@ void PosixSystem::waitForKey(int pauseMilliseconds, std::string_view restoreByte
     }
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  for (int signalNumber : kKeyWaitSignals) signal(signalNumber, SIG_DFL);
+  setKeyWaitHandlers(SIG_DFL);
 }
 
 void PosixSystem::exitProcess(int status) { _exit(status); }

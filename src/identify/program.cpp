@@ -15,13 +15,6 @@
 namespace vorka {
 namespace {
 
-WriterSetup askWriterSetup(System& system) {
-  int columns = system.standardOutputTerminalColumns();
-  const bool console = columns >= 0;
-  if (!console) columns = system.controllingTerminalColumns();
-  return writerSetupFor(console, columns, system.environmentValue("TERM"));
-}
-
 // Opens the file that typedName names, reads its header and prints the
 // verdict, or the missing-file line. Ends the program.
 [[noreturn]] void identifyFile(System& system, ConsoleWriter& writer, ProgramEnd& end,
@@ -42,6 +35,13 @@ WriterSetup askWriterSetup(System& system) {
 }
 
 }  // namespace
+
+WriterSetup askWriterSetup(System& system) {
+  int columns = system.standardOutputTerminalColumns();
+  const bool console = columns >= 0;
+  if (!console) columns = system.controllingTerminalColumns();
+  return writerSetupFor(console, columns, system.environmentValue("TERM"));
+}
 
 void runProgram(System& system, int argumentCount, const char* const* arguments) {
   OutputBuffer output(system);
