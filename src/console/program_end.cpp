@@ -15,7 +15,6 @@ void ProgramEnd::closeFiles() {
 }
 
 void ProgramEnd::endProgram() {
-  closeFiles();
   writer_.finish();
   output_.flush();
   system_.exitProcess(exitStatus_);

@@ -17,14 +17,15 @@ class ProgramEnd {
   void setExitStatus(int value) { exitStatus_ = static_cast<std::uint8_t>(value & 0xFF); }
   std::uint8_t exitStatus() const { return exitStatus_; }
 
-  // Takes handle as the program's open file, which the end closes.
+  // Takes handle as the program's open file.
   void adoptFile(int handle) { openFile_ = handle; }
-  // Closes the open file, if there is one.
+  // Closes the open file, if there is one: for a path that waits before it
+  // ends.
   void closeFiles();
 
-  // Closes the open file, finishes the writer (the terminal's attributes and
-  // cursor come back), writes out all output and ends the process with the
-  // recorded exit status. Does not return.
+  // Finishes the writer (the terminal's attributes and cursor come back),
+  // writes out all output and ends the process with the recorded exit
+  // status; the end of the process closes the open file. Does not return.
   [[noreturn]] void endProgram();
 
  private:

@@ -65,6 +65,8 @@ std::int16_t readErrorNumber(int error, FileKind kind) {
 #endif
       // The file is opened blocking, so this is a lock held elsewhere.
       return device ? 57 : 70;
+    case EISDIR:
+      return 75;  // the name designates a directory
     default:
       return device ? 57 : 75;
   }

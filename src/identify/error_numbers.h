@@ -12,9 +12,6 @@ namespace vorka {
 // does: the missing-file report, not a failure.
 inline constexpr std::int16_t kMissingFile = 0;
 
-// A name that designates a directory.
-inline constexpr std::int16_t kDirectoryErrorNumber = 75;
-
 // The error number of an open that the kernel refused with error, other
 // than "no such file".
 std::int16_t openRefusalNumber(int error);

@@ -50,8 +50,6 @@ bool openNamedFile(System& system, std::string_view typedName, ProgramEnd& end, 
   }
   end.adoptFile(answer.handle);
   file.handle = answer.handle;
-  file.kind = system.fileKind(answer.handle);
-  if (file.kind == FileKind::Directory) raiseError(kDirectoryErrorNumber, kSiteOpen);
   return true;
 }
 
@@ -61,7 +59,11 @@ HeaderProbe readHeaderProbe(System& system, const OpenFile& file) {
   while (probe.size < kHeaderProbeSize) {
     const ReadAnswer answer = system.read(file.handle, probe.bytes.data() + probe.size,
                                           kHeaderProbeSize - probe.size);
-    if (answer.error != 0) raiseError(readErrorNumber(answer.error, file.kind), kSiteRead);
+    // What kind of file it is matters only for a refused read (a directory
+    // is refused with EISDIR), so it is asked only then.
+    if (answer.error != 0) {
+      raiseError(readErrorNumber(answer.error, system.fileKind(file.handle)), kSiteRead);
+    }
     if (answer.count == 0) break;
     probe.size += answer.count;
   }

@@ -27,7 +27,6 @@ struct HeaderProbe {
 
 struct OpenFile {
   int handle = -1;
-  FileKind kind = FileKind::Other;
 };
 
 // Runs the name check on typedName (the name as typed) and raises the error
@@ -36,12 +35,12 @@ void checkName(System& system, std::string_view typedName);
 
 // Checks typedName and opens it for reading, slashes and backslashes both
 // separating its parts. Returns false when it names no file in a directory
-// that exists; raises every other failure (a directory is one). An opened
-// file is handed to end, which closes it.
+// that exists; raises every other failure. An opened file is handed to end.
 bool openNamedFile(System& system, std::string_view typedName, ProgramEnd& end, OpenFile& file);
 
 // Reads the first 45 bytes of file, or all it has when it is shorter,
-// asking for no more than 45 in all. Raises a refused read.
+// asking for no more than 45 in all. Raises a refused read (a directory is
+// refused).
 HeaderProbe readHeaderProbe(System& system, const OpenFile& file);
 
 }  // namespace vorka

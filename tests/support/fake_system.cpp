@@ -25,6 +25,7 @@ OpenAnswer FakeSystem::openForReading(const char* path) {
 }
 
 FileKind FakeSystem::fileKind(int handle) {
+  calls.push_back("fstat");
   const std::string& path = handles_.at(handle).path;
   const auto file = files.find(path);
   return file == files.end() ? FileKind::Directory : file->second.kind;
@@ -41,7 +42,9 @@ bool FakeSystem::isDirectory(const char* path) {
 ReadAnswer FakeSystem::read(int handle, std::uint8_t* into, std::size_t count) {
   calls.push_back("read " + std::to_string(count));
   Handle& open = handles_.at(handle);
-  const FakeFile& file = files.at(open.path);
+  const auto found = files.find(open.path);
+  if (found == files.end() || found->second.kind == FileKind::Directory) return {0, EISDIR};
+  const FakeFile& file = found->second;
   if (file.readError != 0) return {0, file.readError};
   std::size_t take = std::min(count, file.bytes.size() - open.position);
   if (open.piece < file.pieces.size()) take = std::min(take, file.pieces[open.piece++]);
