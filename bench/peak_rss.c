@@ -1,0 +1,21 @@
+/* Runs a command and prints its peak resident memory in KiB. The command is
+   started from this small process with fork and exec, so the figure is the
+   command's own and not that of a large parent. */
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int main(int argc, char **argv) {
+  if (argc < 2) return 2;
+  pid_t child = fork();
+  if (child == 0) {
+    execv(argv[1], argv + 1);
+    _exit(127);
+  }
+  int status;
+  struct rusage usage;
+  if (wait4(child, &status, 0, &usage) < 0) return 1;
+  fprintf(stderr, "%ld\n", usage.ru_maxrss);
+  return 0;
+}
