@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +28,13 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
 // In the child: changes directory and runs the binary. Never returns.
 [[noreturn]] void execute(const RunOptions& options) {
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
+  if (options.stackLimit > 0) {
+    // The room for arguments is a quarter of the stack limit.
+    struct rlimit limit {static_cast<rlim_t>(options.stackLimit), RLIM_INFINITY};
+    setrlimit(RLIMIT_STACK, &limit);
+  }
   std::vector<std::string> command = options.commandPrefix;
-  command.push_back(vorkaBinary());
+  command.push_back(options.binary != nullptr ? options.binary : vorkaBinary());
   command.insert(command.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv = pointers(command);
   std::vector<char*> envp = pointers(options.environment);
@@ -62,19 +69,34 @@ const char* vorkaBinary() { return VORKA_BINARY; }
 RunResult runRedirected(const RunOptions& options) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+  if (options.output == Output::BrokenPipe) close(pipeEnds[0]);
   const pid_t child = fork();
   if (child == 0) {
     setsid();  // no controlling terminal: the width is 80
+    signal(SIGPIPE, SIG_DFL);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    close(pipeEnds[0]);
+    switch (options.output) {
+      case Output::Pipe:
+      case Output::BrokenPipe:
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        break;
+      case Output::Closed:
+        close(STDOUT_FILENO);
+        break;
+      case Output::Full:
+        dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        break;
+    }
+    if (options.output != Output::BrokenPipe) close(pipeEnds[0]);
     execute(options);
   }
   close(pipeEnds[1]);
   RunResult result;
-  result.output = readAll(pipeEnds[0]);
-  close(pipeEnds[0]);
+  if (options.output != Output::BrokenPipe) {
+    result.output = readAll(pipeEnds[0]);
+    close(pipeEnds[0]);
+  }
   collect(child, result);
   return result;
 }

@@ -12,11 +12,22 @@ struct RunResult {
   int signal = 0;      // the signal that ended it, 0 when it exited
 };
 
+// Where standard output goes in a redirected run.
+enum class Output {
+  Pipe,        // a pipe the test reads
+  Closed,      // no standard output at all
+  Full,        // /dev/full: every write fails with ENOSPC
+  BrokenPipe,  // a pipe whose reader is already gone: EPIPE
+};
+
 struct RunOptions {
   std::vector<std::string> arguments;       // after the program name
   std::string directory;                    // working directory; empty: inherit
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
   std::vector<std::string> commandPrefix;   // runs binary through this, e.g. setpriv
+  Output output = Output::Pipe;
+  long stackLimit = 0;                      // bytes; room for a huge command line
+  const char* binary = nullptr;             // another build of vorka to run
 };
 
 // The path of the binary under test.

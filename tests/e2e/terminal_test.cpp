@@ -2,6 +2,7 @@
 // emulator and compared cell by cell: character and colour.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,85 @@ TEST(Terminal, MissingFileWithUtf8Name) {
   expectScreen(screen,
                {{"Unable to find CAF\u00E9\u4E2D\u252C\u00A2.ZIP", repeat('E', 15 + 3 + 1 + 2 + 2 + 4)}},
                "utf-8 name");
+}
+
+// Whether bytes sent to the terminal hold nothing but printable UTF-8
+// characters from U+0020 up (no C1 control), CR LF, bells and the program's
+// own SGR and cursor sequences.
+bool onlyPrintable(const std::string& bytes) {
+  static const std::regex sequence("^\x1b\\[(\\?25[lh]|[0-9;]*m)");
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    std::smatch match;
+    const std::string rest = bytes.substr(i, 16);
+    if (byte == 0x1B) {
+      if (!std::regex_search(rest, match, sequence)) return false;
+      i += static_cast<std::size_t>(match.length(0));
+    } else if (byte == '\r' || byte == '\n' || byte == '\a' || (byte >= 0x20 && byte < 0x7F)) {
+      ++i;
+    } else if (byte == 0xC2 && i + 1 < bytes.size() &&
+               static_cast<unsigned char>(bytes[i + 1]) < 0xA0) {
+      return false;  // a C1 control
+    } else if (byte >= 0xC2) {
+      ++i;
+      while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(Terminal, HostileNamesShowAsCharacters) {
+  const std::string e15 = repeat('E', 15);
+  const struct {
+    const char* name;
+    std::string typed;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"DEL", "a\x7F" "b", {{"Unable to find A\u2302B", repeat('E', 18)}}},
+      {"bytes that are not UTF-8", "x\x80\xFEx",
+       {{"Unable to find X\u00C7\u25A0X", repeat('E', 19)}}},
+      {"a C1 control sequence introducer in UTF-8", "\xC2\x9B" "2J",
+       {{"Unable to find \u252C\u00A22J", repeat('E', 19)}}},
+      {"an overlong slash", "\xC0\xAF" "etc",
+       {{"Unable to find \u2514\u00BB" "ETC", repeat('E', 20)}}},
+      {"a truncated sequence", "\xE2\x94" "z", {{"Unable to find \u0393\u00F6Z", repeat('E', 18)}}},
+      {"a wide character at the edge of the line", repeat('w', 79) + "\xE4\xB8\xAD",
+       {{"Unable to find", e15}, {repeat('W', 79), repeat('E', 79)}, {"\u4E2D", "EE"}}},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.arguments = {c.typed};
+    options.directory = "/";
+    const Screen screen = render(options, 25, 80);
+    EXPECT_EQ(screen.run.status, 99) << c.name;
+    EXPECT_TRUE(onlyPrintable(screen.run.output)) << c.name;
+    expectScreen(screen, c.rows, c.name);
+  }
+}
+
+TEST(Terminal, FitRuleCountsCellsOfWideNames) {
+  // 30 wide characters and ".ARJ" take 64 cells though they are 94 bytes:
+  // the preamble breaks where the screen's columns run out.
+  TemporaryDirectory directory;
+  std::string name;
+  for (int i = 0; i < 30; ++i) name += "\xE4\xB8\xAD";
+  std::string arj("\x60\xEA", 2);
+  arj.resize(45, '\0');
+  directory.write(name + ".arj", arj);
+  RunOptions options;
+  options.arguments = {name + ".arj"};
+  options.directory = directory.path();
+  const Screen screen = render(options, 25, 80);
+  EXPECT_EQ(screen.run.status, 11);
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\u4E2D";
+  expectScreen(screen,
+               {{wide + ".ARJ Is Not A PKZIP", repeat('9', 64) + "CC4DD555FFFF777"},
+                {"'ed file!", "888AAA222"},
+                {"File Format Is: ARJ 2.xx (.ARJ)", "BB33CCCC444DD555A22FF8FF1199991"}},
+               "wide name");
 }
 
 TEST(Terminal, DumbTerminalGetsPlainText) {

@@ -1,0 +1,41 @@
+// The name check on any name: it never fails to decide, and it gives a pass
+// or one of its own error numbers.
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "fuzz/fuzz_check.h"
+#include "identify/header_probe.h"
+#include "identify/name_check.h"
+#include "support/fake_system.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte sets the scene: the current directory and the ports.
+  const std::uint8_t scene = data[0];
+  const std::string name(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  vorka::testing::FakeSystem system;
+  static const char* const kDirectories[] = {"/", "/home/user", "/a/.b/c.d.e", "/x/y/z/w"};
+  system.cwd = kDirectories[scene & 3];
+  system.cwdError = (scene & 4) != 0 ? ENOENT : 0;
+  system.ports[0] = {(scene & 8) != 0, (scene & 16) != 0};
+  system.ports[1] = {(scene & 32) != 0, (scene & 64) != 0};
+
+  int number = 0;
+  try {
+    vorka::checkName(system, name);
+  } catch (const vorka::RunTimeError& error) {
+    number = error.errorNumber;
+  }
+  FUZZ_CHECK(number == 0 || number == 54 || number == 64 || number == 68);
+
+  const std::int16_t path = vorka::checkPathName(system.cwd, name);
+  FUZZ_CHECK(path == vorka::kNamePasses || path == 64);
+  // A name that passes holds no byte the check refuses.
+  if (number == 0) {
+    for (char c : name) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
+  }
+  return 0;
+}
