@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,12 +157,13 @@ TEST(Hostile, KernelTraceShowsNothingWrittenOrCreated) {
   if (!have("strace")) GTEST_SKIP() << "needs strace";
   TemporaryDirectory directory;
   directory.write("demo.arj", header("\x60\xEA"));
-  const std::regex changes(
-      "^(creat|unlink|unlinkat|rename|renameat|renameat2|mkdir|mkdirat|rmdir|link|linkat|"
-      "symlink|symlinkat|truncate|ftruncate|chmod|fchmod|fchmodat|chown|fchown|fchownat|"
-      "lchown|utime|utimes|utimensat|mknod|mknodat|setxattr|removexattr|fallocate)\\(");
-  const std::regex opens("^(open|openat)\\(.*");
-  const std::regex writes("^(write|pwrite64|writev|pwritev|pwritev2)\\((\\d+),");
+  // Calls that would create, change or remove anything in the file system.
+  const std::set<std::string> changes = {
+      "creat", "unlink", "unlinkat", "rename", "renameat", "renameat2", "mkdir", "mkdirat",
+      "rmdir", "link", "linkat", "symlink", "symlinkat", "truncate", "ftruncate", "chmod",
+      "fchmod", "fchmodat", "chown", "fchown", "fchownat", "lchown", "utime", "utimes",
+      "utimensat", "mknod", "mknodat", "setxattr", "removexattr", "fallocate"};
+  const std::set<std::string> writes = {"write", "pwrite64", "writev", "pwritev", "pwritev2"};
   for (const auto& [arguments, status] : mainPaths()) {
     const std::string trace = directory.path() + "/../trace-" + std::to_string(status);
     RunOptions options;
@@ -174,19 +174,23 @@ TEST(Hostile, KernelTraceShowsNothingWrittenOrCreated) {
     EXPECT_EQ(run.status, status);
     std::ifstream lines(trace);
     int traced = 0;
+    int opened = 0;
     for (std::string line; std::getline(lines, line); ++traced) {
-      std::smatch match;
-      EXPECT_FALSE(std::regex_search(line, changes)) << line;
-      if (std::regex_search(line, opens)) {
+      line.erase(0, line.find_first_not_of("0123456789 "));  // the process number
+      const std::string call = line.substr(0, line.find('('));
+      if (call == "open" || call == "openat") ++opened;
+      EXPECT_EQ(changes.count(call), 0u) << line;
+      if (call == "open" || call == "openat") {
         EXPECT_NE(line.find("O_RDONLY"), std::string::npos) << line;
         EXPECT_EQ(line.find("O_CREAT"), std::string::npos) << line;
         EXPECT_EQ(line.find("O_TRUNC"), std::string::npos) << line;
       }
-      if (std::regex_search(line, match, writes)) {
-        EXPECT_EQ(match[2], "1") << line;
+      if (writes.count(call) != 0) {
+        EXPECT_EQ(line.compare(call.size(), 3, "(1,"), 0) << line;
       }
     }
     EXPECT_GT(traced, 5);
+    EXPECT_GT(opened, 0) << "the trace was read";
     std::remove(trace.c_str());
   }
   EXPECT_EQ(directory.list().size(), 1u);

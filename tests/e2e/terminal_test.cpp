@@ -2,7 +2,6 @@
 // emulator and compared cell by cell: character and colour.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -164,14 +163,17 @@ TEST(Terminal, MissingFileWithUtf8Name) {
 // characters from U+0020 up (no C1 control), CR LF, bells and the program's
 // own SGR and cursor sequences.
 bool onlyPrintable(const std::string& bytes) {
-  static const std::regex sequence("^\x1b\\[(\\?25[lh]|[0-9;]*m)");
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    std::smatch match;
-    const std::string rest = bytes.substr(i, 16);
     if (byte == 0x1B) {
-      if (!std::regex_search(rest, match, sequence)) return false;
-      i += static_cast<std::size_t>(match.length(0));
+      if (bytes.compare(i, 6, "\x1b[?25l") == 0 || bytes.compare(i, 6, "\x1b[?25h") == 0) {
+        i += 6;
+        continue;
+      }
+      if (bytes.compare(i, 2, "\x1b[") != 0) return false;
+      const std::size_t end = bytes.find_first_not_of("0123456789;", i + 2);
+      if (end == std::string::npos || bytes[end] != 'm') return false;
+      i = end + 1;
     } else if (byte == '\r' || byte == '\n' || byte == '\a' || (byte >= 0x20 && byte < 0x7F)) {
       ++i;
     } else if (byte == 0xC2 && i + 1 < bytes.size() &&
