@@ -154,7 +154,9 @@ TEST(Hostile, MemcheckFindsNoErrorOnAnyPath) {
 }
 
 TEST(Hostile, KernelTraceShowsNothingWrittenOrCreated) {
-  if (!have("strace")) GTEST_SKIP() << "needs strace";
+  if (VORKA_SANITIZED || !have("strace")) {
+    GTEST_SKIP() << "needs strace, and a build whose runtime makes no calls of its own";
+  }
   TemporaryDirectory directory;
   directory.write("demo.arj", header("\x60\xEA"));
   // Calls that would create, change or remove anything in the file system.
