@@ -1,7 +1,8 @@
 #include "identify/error_trap.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "console/console_writer.h"
 #include "console/program_end.h"
@@ -15,21 +16,18 @@ constexpr std::int32_t kErrorLine = 0;
 
 constexpr int kTrappedStatus = 255;
 
-// "<text> in line 0 of module VORKA    at address SSSS:OOOO" between line ends.
-std::string fatalReport(const RunTimeError& failure) {
-  char address[10];
-  std::snprintf(address, sizeof address, "%04X:%04X", (failure.site >> 16) & 0xFFFFu,
-                failure.site & 0xFFFFu);
-  std::string report = "\r\n";
-  report += errorMessageText(failure.errorNumber);
-  report += " in line ";
-  report += std::to_string(kErrorLine);
-  report += " of module ";
-  report += kModuleName;
-  report += " at address ";
-  report += address;
-  report += "\r\n";
-  return report;
+// Writes "<text> in line 0 of module VORKA    at address SSSS:OOOO" between
+// line ends into buffer, without taking any memory: the fatal path may be
+// running because there is none.
+std::string_view fatalReport(const RunTimeError& failure, char (&buffer)[128]) {
+  const std::string_view text = errorMessageText(failure.errorNumber);
+  const int size = std::snprintf(
+      buffer, sizeof buffer, "\r\n%.*s in line %d of module %.*s at address %04X:%04X\r\n",
+      static_cast<int>(text.size()), text.data(), kErrorLine, static_cast<int>(kModuleName.size()),
+      kModuleName.data(), static_cast<unsigned>((failure.site >> 16) & 0xFFFFu),
+      static_cast<unsigned>(failure.site & 0xFFFFu));
+  return {buffer,
+          size < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(size), sizeof buffer - 1)};
 }
 
 }  // namespace
@@ -41,19 +39,23 @@ void ErrorTrap::handle(const RunTimeError& failure) {
     writeReport(failure);
   } catch (const RunTimeError& second) {
     fatalPath(second);
+  } catch (const std::bad_alloc&) {
+    fatalPath(kOutOfMemory);
   }
 }
 
 void ErrorTrap::writeReport(const RunTimeError& failure) {
   writer_.beep();
   writer_.beep();
-  printMessage(writer_, report_, {.name = {}, .errorNumber = failure.errorNumber, .errorLine = kErrorLine});
+  printMessage(writer_, report_,
+               {.name = {}, .errorNumber = failure.errorNumber, .errorLine = kErrorLine});
   end_.setExitStatus(kTrappedStatus);
   end_.endProgram();
 }
 
 void ErrorTrap::fatalPath(const RunTimeError& failure) {
-  writer_.writeRaw(fatalReport(failure));
+  char buffer[128];
+  writer_.writeRaw(fatalReport(failure, buffer));
   end_.closeFiles();
   if (writer_.setup().console && system_.standardInputIsTerminal()) {
     writer_.writeRaw("\r\n");

@@ -3,7 +3,10 @@
 // once, after the blank test; a failure from then on prints the error report
 // (two bells, "Error!", the error number and line) and ends the program with
 // status 255. A failure before the trap is armed, or while its report is
-// being written, takes the fatal path instead.
+// being written, takes the fatal path instead. Memory that cannot be had
+// (std::bad_alloc from the library) is the failure "Out of memory", 7.
+#include <new>
+
 #include "console/run_time_error.h"
 #include "identify/message.h"
 #include "identify/messages.h"
@@ -13,6 +16,9 @@ namespace vorka {
 class ConsoleWriter;
 class ProgramEnd;
 class System;
+
+// The failure that memory which cannot be had is taken for.
+inline constexpr RunTimeError kOutOfMemory{7, 0x0001'0050};
 
 // How long the fatal path pauses before it waits for a key.
 inline constexpr int kKeyPromptPauseMilliseconds = 500;
@@ -35,6 +41,8 @@ class ErrorTrap {
       step();
     } catch (const RunTimeError& failure) {
       handle(failure);
+    } catch (const std::bad_alloc&) {
+      handle(kOutOfMemory);
     }
     endAfterStep();
   }

@@ -84,6 +84,23 @@ TEST(Hostile, HugeNames) {
   }
 }
 
+TEST(Hostile, NoMemoryForAHugeNameIsAFailureNotACrash) {
+  if (VORKA_SANITIZED || !have("prlimit")) GTEST_SKIP() << "needs prlimit and a plain build";
+  TemporaryDirectory directory;
+  RunOptions options;
+  options.arguments = asArguments(std::string(2'000'000, 'n'));
+  options.directory = directory.path();
+  options.stackLimit = 64L << 20;
+  // Address space for the program and its arguments, not for copies of them.
+  options.commandPrefix = {"prlimit", "--as=6291456", "--"};
+  const RunResult run = runRedirected(options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 255);
+  const std::string fatal =
+      "\r\nOut of memory in line 0 of module VORKA    at address 0001:0050\r\n";
+  EXPECT_TRUE(run.output == fatal || run.output == report(7)) << run.output;
+}
+
 TEST(Hostile, HugeAndEndlessFiles) {
   TemporaryDirectory directory;
   const std::string sparse = directory.write("sparse.zip", header("PK\x03\x04\x14"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "console/console_writer.h"
@@ -104,6 +105,24 @@ TEST(ErrorTrap, FatalPathWaitsForAKeyOnlyOnATerminal) {
     EXPECT_EQ(run.output, row.waits ? fatal + "\r\nHit any key to return to system\r\n" : fatal)
         << row.name;
   }
+}
+
+TEST(ErrorTrap, MemoryThatCannotBeHadIsOutOfMemory) {
+  FakeSystem before;
+  const TrapRun fatal = runTrap(before, kErrorReport, [](ErrorTrap&, ProgramEnd&) {
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(fatal.status, 255);
+  EXPECT_EQ(fatal.output,
+            "\r\nOut of memory in line 0 of module VORKA    at address 0001:0050\r\n");
+
+  FakeSystem armed;
+  const TrapRun trapped = runTrap(armed, kErrorReport, [](ErrorTrap& trap, ProgramEnd&) {
+    trap.arm();
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(trapped.status, 255);
+  EXPECT_EQ(trapped.output, "\a\aError!\r\nError Info: Error #  7 At Line:  0 \r\n");
 }
 
 TEST(ErrorTrap, TheTrapRunsOnce) {
