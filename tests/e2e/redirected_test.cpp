@@ -221,8 +221,14 @@ TEST(Redirected, UnreadableFileIsAnAccessError) {
   RunOptions options;
   options.arguments = {"secret.zip"};
   options.directory = directory.path();
+  std::string copy;
   if (geteuid() == 0) {
-    // Root reads everything: run as an unprivileged user instead.
+    // Root reads everything: run as an unprivileged user instead, from a
+    // copy of the binary that user may run wherever the build tree is.
+    copy = directory.path() + "/vorka";
+    std::filesystem::copy_file(vorkaBinary(), copy);
+    chmod(copy.c_str(), 0755);
+    options.binary = copy.c_str();
     options.commandPrefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   const RunResult run = runRedirected(options);
