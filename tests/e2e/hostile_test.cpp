@@ -15,18 +15,13 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "support/expected_text.h"
 
 namespace vorka::e2e {
 namespace {
 
-std::string header(std::string start) {
-  start.resize(45, '\0');
-  return start;
-}
-
-std::string report(int number) {
-  return "\a\aError!\r\nError Info: Error #  " + std::to_string(number) + " At Line:  0 \r\n";
-}
+using testing::expectedReport;
+using testing::header;
 
 bool have(const char* tool) {
   return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -80,7 +75,7 @@ TEST(Hostile, HugeNames) {
     options.stackLimit = 64L << 20;
     const RunResult run = runRedirected(options);
     EXPECT_EQ(run.status, 255) << row.name;
-    EXPECT_EQ(run.output, report(64)) << row.name;
+    EXPECT_EQ(run.output, expectedReport(64)) << row.name;
   }
 }
 
@@ -98,7 +93,7 @@ TEST(Hostile, NoMemoryForAHugeNameIsAFailureNotACrash) {
   EXPECT_EQ(run.status, 255);
   const std::string fatal =
       "\r\nOut of memory in line 0 of module VORKA    at address 0001:0050\r\n";
-  EXPECT_TRUE(run.output == fatal || run.output == report(7)) << run.output;
+  EXPECT_TRUE(run.output == fatal || run.output == expectedReport(7)) << run.output;
 }
 
 TEST(Hostile, HugeAndEndlessFiles) {

@@ -14,32 +14,16 @@
 #include <thread>
 
 #include "e2e/process.h"
+#include "support/expected_text.h"
 
 namespace vorka::e2e {
 namespace {
 
-const std::string kBanner =
-    "VoRkA Version .96\xE1"
-    "eta .. Archive format checker .. Release Date: 05\xF8"
-    "02\xF8"
-    "1993";
-const std::string kPanelTail = std::string(57, ' ') + "\xB3";
-const std::string kUsagePanel = "\xB3" + kBanner + "\xB3\r\n" +
-                                "\xB3" "Command Syntax Is:" + kPanelTail + "\r\n" +
-                                "\xB3" "VORKA <FileName>  " + kPanelTail + "\r\n";
+using testing::expectedPreamble;
+using testing::expectedReport;
+using testing::header;
+using testing::kExpectedUsagePanel;
 
-std::string report(int number) {
-  return "\a\aError!\r\nError Info: Error #  " + std::to_string(number) + " At Line:  0 \r\n";
-}
-
-std::string preamble(const std::string& name) {
-  return name + " Is Not A PKZIP'ed file!\r\nFile Format Is: ";
-}
-
-std::string header(std::string start) {
-  start.resize(45, '\0');
-  return start;
-}
 
 RunResult runIn(const TemporaryDirectory& directory, std::vector<std::string> arguments) {
   RunOptions options;
@@ -53,7 +37,7 @@ TEST(Redirected, UsagePanelIs237Bytes) {
   for (const auto& arguments : {std::vector<std::string>{}, {"  "}, {" ", " "}}) {
     const RunResult run = runIn(directory, arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, kUsagePanel);
+    EXPECT_EQ(run.output, kExpectedUsagePanel);
     EXPECT_EQ(run.output.size(), 237u);
   }
 }
@@ -69,17 +53,17 @@ TEST(Redirected, VerdictTable) {
       {"Z2 at version 45", header("PK\x03\x04\x2D"), 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
       {"Z1 at version 19", header("PK\x03\x04\x13"), 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.BIN\r\n"},
       {"a text starting with P", "Please read me\n", 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
-      {"LZH", header(std::string("\x20\x00-lh5-", 7)), 10, preamble("DEMO.BIN") + "LHArc (.LZH)\r\n"},
-      {"ARJ", header("\x60\xEA"), 11, preamble("DEMO.BIN") + "ARJ 2.xx (.ARJ)\r\n"},
-      {"PKA", header("\x1A\x08" "ABCDEFGHIJ$$$\x83"), 12, preamble("DEMO.BIN") + "PkWare's .ARC\r\n"},
-      {"A6", header("\x1A\x08"), 13, preamble("DEMO.BIN") + "ARC Version 6.0 .ARC File\r\n"},
-      {"UNK", header("GIF89a"), 98, preamble("DEMO.BIN") + "UnKnown!!\r\n"},
-      {"empty file", "", 98, preamble("DEMO.BIN") + "UnKnown!!\r\n"},
+      {"LZH", header(std::string("\x20\x00-lh5-", 7)), 10, expectedPreamble("DEMO.BIN") + "LHArc (.LZH)\r\n"},
+      {"ARJ", header("\x60\xEA"), 11, expectedPreamble("DEMO.BIN") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"PKA", header("\x1A\x08" "ABCDEFGHIJ$$$\x83"), 12, expectedPreamble("DEMO.BIN") + "PkWare's .ARC\r\n"},
+      {"A6", header("\x1A\x08"), 13, expectedPreamble("DEMO.BIN") + "ARC Version 6.0 .ARC File\r\n"},
+      {"UNK", header("GIF89a"), 98, expectedPreamble("DEMO.BIN") + "UnKnown!!\r\n"},
+      {"empty file", "", 98, expectedPreamble("DEMO.BIN") + "UnKnown!!\r\n"},
       {"1 byte", "P", 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.BIN\r\n"},
-      {"4 bytes", "\x60\xEAxx", 11, preamble("DEMO.BIN") + "ARJ 2.xx (.ARJ)\r\n"},
-      {"5 bytes", "xxxlh", 10, preamble("DEMO.BIN") + "LHArc (.LZH)\r\n"},
+      {"4 bytes", "\x60\xEAxx", 11, expectedPreamble("DEMO.BIN") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"5 bytes", "xxxlh", 10, expectedPreamble("DEMO.BIN") + "LHArc (.LZH)\r\n"},
       {"44 bytes", std::string("\x1A\x08", 2) + std::string(42, 'x'), 13,
-       preamble("DEMO.BIN") + "ARC Version 6.0 .ARC File\r\n"},
+       expectedPreamble("DEMO.BIN") + "ARC Version 6.0 .ARC File\r\n"},
       {"45 bytes then more", header("PK\x03\x04\x14") + std::string(100000, 'Q'), 0,
        "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
   };
@@ -113,7 +97,7 @@ TEST(Redirected, NamesAsTypedAndAsShown) {
       {"a name wider than the line", {std::string(90, 'w')},
        "PkZip 2.00 Or higher .ZIP'ed \r\n" + std::string(90, 'W') + "\r\n\r\n"},
       {"the case is kept for the open", {"Sub/MY DEMO.ZIP"}, "Unable to find SUB/MY DEMO.ZIP\r\n"},
-      {"a directory part in the wrong case does not exist", {"SUB/My Demo.zip"}, report(76)},
+      {"a directory part in the wrong case does not exist", {"SUB/My Demo.zip"}, expectedReport(76)},
   };
   for (const auto& row : rows) {
     const RunResult run = runIn(directory, row.arguments);
@@ -172,21 +156,21 @@ TEST(Redirected, ErrorReports) {
     int status;
     std::string output;
   } rows[] = {
-      {"missing directory part", "nodir/demo.zip", 255, report(76)},
-      {"a directory", "adir", 255, report(75)},
-      {"the current directory", ".", 255, report(75)},
-      {"a file used as a directory", "file.txt/x", 255, report(76)},
-      {"a tab", "\t", 255, report(64)},
-      {"a wildcard", "DEMO*.ZIP", 255, report(64)},
-      {"a second dot", "demo.tar.gz", 255, report(64)},
-      {"dot dot at the top", "/../etc/passwd", 255, report(64)},
-      {"a printer", "LPT1:", 255, report(54)},
-      {"the keyboard", "KYBD:X", 255, report(54)},
-      {"a pipe", "PIPE:", 255, report(68)},
-      {"bad serial settings", "COM1:9600,Q", 255, report(64)},
+      {"missing directory part", "nodir/demo.zip", 255, expectedReport(76)},
+      {"a directory", "adir", 255, expectedReport(75)},
+      {"the current directory", ".", 255, expectedReport(75)},
+      {"a file used as a directory", "file.txt/x", 255, expectedReport(76)},
+      {"a tab", "\t", 255, expectedReport(64)},
+      {"a wildcard", "DEMO*.ZIP", 255, expectedReport(64)},
+      {"a second dot", "demo.tar.gz", 255, expectedReport(64)},
+      {"dot dot at the top", "/../etc/passwd", 255, expectedReport(64)},
+      {"a printer", "LPT1:", 255, expectedReport(54)},
+      {"the keyboard", "KYBD:X", 255, expectedReport(54)},
+      {"a pipe", "PIPE:", 255, expectedReport(68)},
+      {"bad serial settings", "COM1:9600,Q", 255, expectedReport(64)},
       {"a path of 4095 bytes is checked and opened", at4095, 99,
        "Unable to find \r\n" + std::string(at4095.size(), ' ') + "\r\n"},
-      {"a path of 4096 bytes", at4096, 255, report(64)},
+      {"a path of 4096 bytes", at4096, 255, expectedReport(64)},
   };
   for (const auto& row : rows) {
     const RunResult run = runIn(directory, {row.argument});
@@ -211,7 +195,7 @@ TEST(Redirected, SocketFileIsUnavailable) {
   const RunResult run = runIn(directory, {"sock"});
   close(handle);
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.output, report(68));
+  EXPECT_EQ(run.output, expectedReport(68));
 }
 
 TEST(Redirected, UnreadableFileIsAnAccessError) {
@@ -233,7 +217,7 @@ TEST(Redirected, UnreadableFileIsAnAccessError) {
   }
   const RunResult run = runRedirected(options);
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.output, report(75));
+  EXPECT_EQ(run.output, expectedReport(75));
 }
 
 TEST(Redirected, FifoDeliveringTheHeaderInPieces) {
@@ -253,7 +237,7 @@ TEST(Redirected, FifoDeliveringTheHeaderInPieces) {
   const RunResult run = runIn(directory, {"fifo"});
   writer.join();
   EXPECT_EQ(run.status, 11);
-  EXPECT_EQ(run.output, preamble("FIFO") + "ARJ 2.xx (.ARJ)\r\n");
+  EXPECT_EQ(run.output, expectedPreamble("FIFO") + "ARJ 2.xx (.ARJ)\r\n");
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ class FakeSystem : public System {
   bool stdinTerminal = false;
   std::map<std::string, std::string> environment;
   std::map<std::string, FakeFile> files;
-  std::set<std::string> directories = {"/", "/work"};
-  std::string cwd = "/work";
+  std::set<std::string> directories = {"/", "/data"};
+  std::string cwd = "/data";
   int cwdError = 0;
   SerialPortAnswer ports[2];
 

@@ -19,16 +19,16 @@ struct Row {
   const char* name;
   std::string typed;
   int expected;  // 0: the name passes
-  std::string cwd = "/work";
+  std::string cwd = "/data";
   int cwdError = 0;
 };
 
 const std::string kLongPart(200, 'n');
 
-// A relative name that makes a path of exactly length bytes from "/work".
+// A relative name that makes a path of exactly length bytes from "/data".
 std::string relativeOfLength(std::size_t length) {
   std::string name;
-  std::size_t built = 5;  // "/work"
+  std::size_t built = 5;  // "/data"
   while (built + 1 + 200 < length) {
     name += kLongPart + "/";
     built += 201;

@@ -9,44 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_text.h"
 #include "support/fake_system.h"
 
 namespace vorka {
 namespace {
 
+using testing::expectedPreamble;
+using testing::expectedReport;
 using testing::FakeFile;
 using testing::FakeSystem;
+using testing::header;
+using testing::kExpectedUsagePanel;
 using testing::runWithFake;
 
-const std::string kBanner =
-    "VoRkA Version .96\xE1"
-    "eta .. Archive format checker .. Release Date: 05\xF8"
-    "02\xF8"
-    "1993";
-const std::string kPanelTail = std::string(57, ' ') + "\xB3";
-const std::string kUsagePanel = "\xB3" + kBanner + "\xB3\r\n" +
-                                "\xB3" "Command Syntax Is:" + kPanelTail + "\r\n" +
-                                "\xB3" "VORKA <FileName>  " + kPanelTail + "\r\n";
-
-std::string preamble(const std::string& name) {
-  return name + " Is Not A PKZIP'ed file!\r\nFile Format Is: ";
-}
-
-std::string report(int number) {
-  return "\a\aError!\r\nError Info: Error #  " + std::to_string(number) + " At Line:  0 \r\n";
-}
-
-std::string header(std::string start) {
-  start.resize(45, '\0');
-  return start;
-}
 
 TEST(Program, UsagePanel) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"   "}, {" ", " "}}) {
     FakeSystem system;
     EXPECT_EQ(runWithFake(system, arguments), 0);
-    EXPECT_EQ(system.output, kUsagePanel);
+    EXPECT_EQ(system.output, kExpectedUsagePanel);
     EXPECT_EQ(system.output.size(), 237u);
     // Nothing is looked up, opened or read, and the output is one write.
     EXPECT_EQ(system.calls, (std::vector<std::string>{"write", "exit 0"}));
@@ -85,12 +68,12 @@ const VerdictRow kVerdictRows[] = {
     {"Z2 for zip64", header("PK\x03\x04\x2D"), 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.ZIP\r\n"},
     {"Z1", header("PK\x03\x04\x0A"), 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
     {"Z1 at version 19", header("PK\x03\x04\x13"), 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
-    {"LZH", header("\x24\x1A-lh5-"), 10, preamble(kName) + "LHArc (.LZH)\r\n"},
-    {"ARJ", header("\x60\xEA"), 11, preamble(kName) + "ARJ 2.xx (.ARJ)\r\n"},
-    {"PKA", header("\x1A\x08xxxxxxxxxx$$$\x83"), 12, preamble(kName) + "PkWare's .ARC\r\n"},
-    {"A6", header("\x1A\x08"), 13, preamble(kName) + "ARC Version 6.0 .ARC File\r\n"},
-    {"UNK", header("\x7F" "ELF"), 98, preamble(kName) + "UnKnown!!\r\n"},
-    {"an empty file", "", 98, preamble(kName) + "UnKnown!!\r\n"},
+    {"LZH", header("\x24\x1A-lh5-"), 10, expectedPreamble(kName) + "LHArc (.LZH)\r\n"},
+    {"ARJ", header("\x60\xEA"), 11, expectedPreamble(kName) + "ARJ 2.xx (.ARJ)\r\n"},
+    {"PKA", header("\x1A\x08xxxxxxxxxx$$$\x83"), 12, expectedPreamble(kName) + "PkWare's .ARC\r\n"},
+    {"A6", header("\x1A\x08"), 13, expectedPreamble(kName) + "ARC Version 6.0 .ARC File\r\n"},
+    {"UNK", header("\x7F" "ELF"), 98, expectedPreamble(kName) + "UnKnown!!\r\n"},
+    {"an empty file", "", 98, expectedPreamble(kName) + "UnKnown!!\r\n"},
     {"a short zip", "PK\x03", 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
 };
 
@@ -117,7 +100,7 @@ TEST(Program, ReadsAtMost45BytesInPieces) {
 TEST(Program, OpensTheNameAsTypedAndShowsCommandText) {
   FakeSystem system;
   system.files["Sub/Demo.Zip"] = FakeFile{header("PK\x03\x04\x14")};
-  system.directories.insert("/work/Sub");
+  system.directories.insert("/data/Sub");
   EXPECT_EQ(runWithFake(system, {"  Sub\\Demo.Zip  "}), 0);
   EXPECT_EQ(system.output, "PkZip 2.00 Or higher .ZIP'ed SUB\\DEMO.ZIP  \r\n");
   EXPECT_NE(std::find(system.calls.begin(), system.calls.end(), "open Sub/Demo.Zip"),
@@ -128,7 +111,7 @@ TEST(Program, TrailingSpacesAreEchoed) {
   FakeSystem system;
   system.files["x.bin"] = FakeFile{header("\x1A\x08")};
   EXPECT_EQ(runWithFake(system, {"x.bin  "}), 13);
-  EXPECT_EQ(system.output, preamble("X.BIN  ") + "ARC Version 6.0 .ARC File\r\n");
+  EXPECT_EQ(system.output, expectedPreamble("X.BIN  ") + "ARC Version 6.0 .ARC File\r\n");
 }
 
 TEST(Program, MissingFile) {
@@ -232,7 +215,7 @@ TEST(Program, KernelAnswerTable) {
     FakeSystem system;
     system.files["the.file"] = row.file;
     EXPECT_EQ(runWithFake(system, {"the.file"}), 255) << row.name;
-    EXPECT_EQ(system.output, report(row.number)) << row.name;
+    EXPECT_EQ(system.output, expectedReport(row.number)) << row.name;
   }
 }
 
@@ -244,10 +227,10 @@ TEST(Program, MissingFileOrMissingDirectory) {
     std::string output;
   } rows[] = {
       {"missing in the current directory", "gone.zip", 99, "Unable to find GONE.ZIP\r\n"},
-      {"missing in an existing directory", "/work/gone.zip", 99, "Unable to find /WORK/GONE.ZIP\r\n"},
-      {"missing directory part", "nodir/gone.zip", 255, report(76)},
-      {"missing absolute directory", "/nodir/gone.zip", 255, report(76)},
-      {"trailing slash", "/work/gone/", 99, "Unable to find /WORK/GONE/\r\n"},
+      {"missing in an existing directory", "/data/gone.zip", 99, "Unable to find /DATA/GONE.ZIP\r\n"},
+      {"missing directory part", "nodir/gone.zip", 255, expectedReport(76)},
+      {"missing absolute directory", "/nodir/gone.zip", 255, expectedReport(76)},
+      {"trailing slash", "/data/gone/", 99, "Unable to find /DATA/GONE/\r\n"},
   };
   for (const auto& row : rows) {
     FakeSystem system;
