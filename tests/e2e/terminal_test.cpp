@@ -119,44 +119,27 @@ TEST(Terminal, Verdicts) {
   }
 }
 
-TEST(Terminal, ErrorReport) {
-  RunOptions options;
-  options.arguments = {"nodir/demo.zip"};
-  options.directory = "/";
-  const Screen screen = render(options, 25, 80);
-  EXPECT_EQ(screen.run.status, 255);
-  EXPECT_EQ(screen.run.output.substr(0, 2), "\a\a");
-  expectScreen(screen,
-               {{"Error!", "CCCCCC"},
-                {"Error Info: Error #  76 At Line:  0", repeat('E', 36)}},
-               "error report");
-}
-
-TEST(Terminal, HostileNameShowsPrintableCharactersOnly) {
-  // The name holds an escape sequence, a C1 control in UTF-8 and bytes that
-  // are not UTF-8; the screen shows them as characters, nothing moves.
-  RunOptions options;
-  options.arguments = {"\x1b[2J\xC2\x9B" "31m\xFF"};
-  options.directory = "/";
-  const Screen screen = render(options, 25, 80);
-  EXPECT_EQ(screen.run.status, 255);  // the escape byte fails the name check
-  expectScreen(screen,
-               {{"Error!", "CCCCCC"},
-                {"Error Info: Error #  64 At Line:  0", repeat('E', 36)}},
-               "hostile name");
-}
-
-TEST(Terminal, MissingFileWithUtf8Name) {
-  RunOptions options;
-  options.arguments = {"caf\xC3\xA9\xE4\xB8\xAD\xC2\x9B.zip"};
-  options.directory = "/";
-  const Screen screen = render(options, 25, 80);
-  EXPECT_EQ(screen.run.status, 99);
-  // é passes as itself, the wide character takes two cells, the C1 control
-  // shows as two code page 437 characters.
-  expectScreen(screen,
-               {{"Unable to find CAF\u00E9\u4E2D\u252C\u00A2.ZIP", repeat('E', 15 + 3 + 1 + 2 + 2 + 4)}},
-               "utf-8 name");
+TEST(Terminal, ErrorReports) {
+  const struct {
+    const char* name;
+    std::string argument;
+    std::string numberLine;
+  } rows[] = {
+      {"missing directory part", "nodir/demo.zip", "Error Info: Error #  76 At Line:  0"},
+      // An escape sequence, a C1 control in UTF-8 and a byte that is not
+      // UTF-8: the escape byte fails the name check, so it is never shown.
+      {"a name with an escape sequence", "\x1b[2J\xC2\x9B" "31m\xFF",
+       "Error Info: Error #  64 At Line:  0"},
+  };
+  for (const auto& row : rows) {
+    RunOptions options;
+    options.arguments = {row.argument};
+    options.directory = "/";
+    const Screen screen = render(options, 25, 80);
+    EXPECT_EQ(screen.run.status, 255) << row.name;
+    EXPECT_EQ(screen.run.output.substr(0, 2), "\a\a") << row.name;
+    expectScreen(screen, {{"Error!", "CCCCCC"}, {row.numberLine, repeat('E', 36)}}, row.name);
+  }
 }
 
 // Whether bytes sent to the terminal hold nothing but printable UTF-8
@@ -189,7 +172,7 @@ bool onlyPrintable(const std::string& bytes) {
   return true;
 }
 
-TEST(Terminal, HostileNamesShowAsCharacters) {
+TEST(Terminal, NamesShowAsCharacters) {
   const std::string e15 = repeat('E', 15);
   const struct {
     const char* name;
@@ -204,6 +187,10 @@ TEST(Terminal, HostileNamesShowAsCharacters) {
       {"an overlong slash", "\xC0\xAF" "etc",
        {{"Unable to find \u2514\u00BB" "ETC", repeat('E', 20)}}},
       {"a truncated sequence", "\xE2\x94" "z", {{"Unable to find \u0393\u00F6Z", repeat('E', 18)}}},
+      // é passes as itself, the wide character takes two cells, the C1
+      // control shows as two code page 437 characters.
+      {"UTF-8", "caf\xC3\xA9\xE4\xB8\xAD\xC2\x9B.zip",
+       {{"Unable to find CAF\u00E9\u4E2D\u252C\u00A2.ZIP", repeat('E', 15 + 3 + 1 + 2 + 2 + 4)}}},
       {"a wide character at the edge of the line", repeat('w', 79) + "\xE4\xB8\xAD",
        {{"Unable to find", e15}, {repeat('W', 79), repeat('E', 79)}, {"\u4E2D", "EE"}}},
   };
