@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/run_time_error.h"
+
 namespace vorka {
 
 class OutputBuffer;
@@ -29,7 +31,7 @@ struct WriterSetup {
 WriterSetup writerSetupFor(bool console, int columns, const char* term);
 
 // The place setColour raises from.
-inline constexpr std::uint32_t kSiteSetColour = 0x0002'0010;
+inline constexpr RaiseSite kSiteSetColour = 0x0002'0010;
 
 class ConsoleWriter {
  public:
