@@ -75,19 +75,18 @@ void ConsoleWriter::finish() {
 }
 
 void ConsoleWriter::writeItem(std::string_view item) {
+  // The fit rule: on a terminal the item's width is its screen cells.
+  const long width = static_cast<long>(setup_.console ? displayWidth(item) : item.size());
+  if (column_ > 1 && width > setup_.width - column_ + 1) lineEnd();
   if (setup_.console) {
-    writeConsoleItem(item);
+    writeCells(item);
     return;
   }
-  const long width = static_cast<long>(item.size());
-  if (column_ > 1 && width > setup_.width - column_ + 1) lineEnd();
   output_.append(item);
   column_ += width;
 }
 
-void ConsoleWriter::writeConsoleItem(std::string_view item) {
-  const long width = static_cast<long>(displayWidth(item));
-  if (column_ > 1 && width > setup_.width - column_ + 1) lineEnd();
+void ConsoleWriter::writeCells(std::string_view item) {
   for (std::size_t at = 0; at < item.size();) {
     const DisplayCell cell = nextDisplayCell(item, at);
     at += cell.consumed;

@@ -71,7 +71,8 @@ class ConsoleWriter {
   static constexpr int kDefault = -1;
 
   void writeItem(std::string_view item);
-  void writeConsoleItem(std::string_view item);
+  // Console mode: the item cell by cell, breaking it at the end of a line.
+  void writeCells(std::string_view item);
   void lineEnd();
   void sendColourFor(int colour);
   void hideCursor();

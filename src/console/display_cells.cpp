@@ -194,8 +194,8 @@ std::uint8_t decodeUtf8(std::string_view item, std::size_t at, char32_t& cp) {
   return length;
 }
 
-}  // namespace
-
+// The code point that byte shows as in code page 437 (the glyphs of 0x01 to
+// 0x1F and 0x7F included; 0x00 shows as a space).
 char32_t cp437CodePoint(std::uint8_t byte) {
   if (byte < 0x20) return kLowGlyphs[byte];
   if (byte == 0x7F) return 0x2302;
@@ -203,15 +203,19 @@ char32_t cp437CodePoint(std::uint8_t byte) {
   return kHighGlyphs[byte - 0x80];
 }
 
-bool isPrintableCodePoint(char32_t cp) {
-  if ((cp & 0xFFFE) == 0xFFFE) return false;  // U+xxFFFE and U+xxFFFF
-  return !inRanges(kNotPrintable, cp);
-}
-
+// Screen columns a printable code point takes: 0 for combining marks, 2 for
+// East Asian wide and fullwidth characters, else 1.
 std::uint8_t codePointWidth(char32_t cp) {
   if (inRanges(kZeroWidth, cp)) return 0;
   if (inRanges(kWide, cp)) return 2;
   return 1;
+}
+
+}  // namespace
+
+bool isPrintableCodePoint(char32_t cp) {
+  if ((cp & 0xFFFE) == 0xFFFE) return false;  // U+xxFFFE and U+xxFFFF
+  return !inRanges(kNotPrintable, cp);
 }
 
 DisplayCell nextDisplayCell(std::string_view item, std::size_t at) {

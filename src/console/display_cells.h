@@ -22,18 +22,10 @@ struct DisplayCell {
 // Requires at < item.size().
 DisplayCell nextDisplayCell(std::string_view item, std::size_t at);
 
-// The code point that byte shows as in code page 437 (the glyphs of 0x01 to
-// 0x1F and 0x7F included; 0x00 shows as a space).
-char32_t cp437CodePoint(std::uint8_t byte);
-
 // Whether code point (decoded from valid UTF-8, U+0080 or above) is a
 // printable character: not a C1 control, format character, line or
 // paragraph separator or noncharacter.
 bool isPrintableCodePoint(char32_t codePoint);
-
-// Screen columns a printable code point takes: 0 for combining marks,
-// 2 for East Asian wide and fullwidth characters, else 1.
-std::uint8_t codePointWidth(char32_t codePoint);
 
 // Total screen columns of item.
 std::size_t displayWidth(std::string_view item);

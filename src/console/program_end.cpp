@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "console/console_writer.h"
-#include "console/output_buffer.h"
 #include "console/system.h"
 
 namespace vorka {
@@ -16,7 +15,7 @@ void ProgramEnd::closeFiles() {
 
 void ProgramEnd::endProgram() {
   writer_.finish();
-  output_.flush();
+  writer_.flush();
   system_.exitProcess(exitStatus_);
   std::abort();  // exitProcess does not come back
 }

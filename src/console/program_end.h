@@ -5,13 +5,11 @@
 namespace vorka {
 
 class ConsoleWriter;
-class OutputBuffer;
 class System;
 
 class ProgramEnd {
  public:
-  ProgramEnd(System& system, ConsoleWriter& writer, OutputBuffer& output)
-      : system_(system), writer_(writer), output_(output) {}
+  ProgramEnd(System& system, ConsoleWriter& writer) : system_(system), writer_(writer) {}
 
   // Records value modulo 256 as the exit status, replacing what was there.
   void setExitStatus(int value) { exitStatus_ = static_cast<std::uint8_t>(value & 0xFF); }
@@ -31,7 +29,6 @@ class ProgramEnd {
  private:
   System& system_;
   ConsoleWriter& writer_;
-  OutputBuffer& output_;
   std::uint8_t exitStatus_ = 0;
   int openFile_ = -1;
 };

@@ -46,7 +46,7 @@ WriterSetup askWriterSetup(System& system) {
 void runProgram(System& system, int argumentCount, const char* const* arguments) {
   OutputBuffer output(system);
   ConsoleWriter writer(output, askWriterSetup(system));
-  ProgramEnd end(system, writer, output);
+  ProgramEnd end(system, writer);
   ErrorTrap trap(system, writer, end);
   trap.guard([&] {
     const std::string rawTail = rawCommandTail(argumentCount, arguments);

@@ -11,7 +11,7 @@ int main() {
   vorka::PosixSystem system;
   vorka::OutputBuffer output(system);
   vorka::ConsoleWriter writer(output, vorka::askWriterSetup(system));
-  vorka::ProgramEnd end(system, writer, output);
+  vorka::ProgramEnd end(system, writer);
   vorka::ErrorTrap trap(system, writer, end);
   trap.guard([&] {
     writer.setColour(12);

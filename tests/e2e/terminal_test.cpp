@@ -37,6 +37,14 @@ Screen render(RunOptions options, int rows, int columns) {
   return result;
 }
 
+// Renders a run on argument, from the top directory, at 80 x 25.
+Screen renderArgument(const std::string& argument) {
+  RunOptions options;
+  options.arguments = {argument};
+  options.directory = "/";
+  return render(options, 25, 80);
+}
+
 void expectScreen(const Screen& screen, const std::vector<Row>& expected, const char* name) {
   for (std::size_t row = 0; row < screen.rows.size(); ++row) {
     const Row want = row < expected.size() ? expected[row] : Row{};
@@ -132,10 +140,7 @@ TEST(Terminal, ErrorReports) {
        "Error Info: Error #  64 At Line:  0"},
   };
   for (const auto& row : rows) {
-    RunOptions options;
-    options.arguments = {row.argument};
-    options.directory = "/";
-    const Screen screen = render(options, 25, 80);
+    const Screen screen = renderArgument(row.argument);
     EXPECT_EQ(screen.run.status, 255) << row.name;
     EXPECT_EQ(screen.run.output.substr(0, 2), "\a\a") << row.name;
     expectScreen(screen, {{"Error!", "CCCCCC"}, {row.numberLine, repeat('E', 36)}}, row.name);
@@ -195,10 +200,7 @@ TEST(Terminal, NamesShowAsCharacters) {
        {{"Unable to find", e15}, {repeat('W', 79), repeat('E', 79)}, {"\u4E2D", "EE"}}},
   };
   for (const auto& c : cases) {
-    RunOptions options;
-    options.arguments = {c.typed};
-    options.directory = "/";
-    const Screen screen = render(options, 25, 80);
+    const Screen screen = renderArgument(c.typed);
     EXPECT_EQ(screen.run.status, 99) << c.name;
     EXPECT_TRUE(onlyPrintable(screen.run.output)) << c.name;
     expectScreen(screen, c.rows, c.name);

@@ -20,7 +20,6 @@ OpenAnswer FakeSystem::openForReading(const char* path) {
   if (file != files.end() && file->second.openError != 0) return {-1, file->second.openError};
   const int handle = nextHandle_++;
   handles_[handle] = Handle{path};
-  ++openHandles;
   return {handle, 0};
 }
 
@@ -56,7 +55,6 @@ ReadAnswer FakeSystem::read(int handle, std::uint8_t* into, std::size_t count) {
 void FakeSystem::close(int handle) {
   calls.push_back("close");
   handles_.erase(handle);
-  --openHandles;
 }
 
 int FakeSystem::currentDirectory(std::string& into) {

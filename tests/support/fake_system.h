@@ -45,7 +45,6 @@ class FakeSystem : public System {
   // What the program did.
   std::string output;
   std::vector<std::string> calls;  // "open PATH", "read H N", "close H", ...
-  int openHandles = 0;
 
   int standardOutputTerminalColumns() override { return stdoutColumns; }
   int controllingTerminalColumns() override { return controllingColumns; }

@@ -32,7 +32,7 @@ TrapRun runTrap(FakeSystem& system, Message report, Step step) {
   OutputBuffer output(system);
   ConsoleWriter writer(output, writerSetupFor(system.stdoutColumns >= 0, system.stdoutColumns,
                                               nullptr));
-  ProgramEnd end(system, writer, output);
+  ProgramEnd end(system, writer);
   ErrorTrap trap(system, writer, end, report);
   int status = -1;
   try {
