@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   }
   const std::string tail = vorka::rawCommandTail(static_cast<int>(argv.size()), argv.data());
-  FUZZ_CHECK(tail.find('\r') == std::string::npos);
 
   const std::string text = vorka::makeCommandText(tail);
   FUZZ_CHECK(text.empty() || text.front() != ' ');
@@ -33,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(text[i] == upper);
   }
 
-  const std::string_view name = vorka::nameAsTyped(tail);
+  const std::string_view name = vorka::trimmedName(tail);
   FUZZ_CHECK(vorka::isBlank(text) == name.empty());
   FUZZ_CHECK(name.empty() || (name.front() != ' ' && name.back() != ' '));
   return 0;

@@ -6,7 +6,7 @@
 
 #include "console/run_time_error.h"
 #include "fuzz/fuzz_check.h"
-#include "identify/header_probe.h"
+#include "identify/examination.h"
 #include "identify/name_check.h"
 #include "support/fake_system.h"
 
@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     vorka::checkName(system, name);
   } catch (const vorka::RunTimeError& error) {
-    number = error.errorNumber;
+    number = numberOf(error.errorNumber);
   }
   FUZZ_CHECK(number == 0 || number == 54 || number == 64 || number == 68);
 
-  const std::int16_t path = vorka::checkPathName(system.cwd, name);
-  FUZZ_CHECK(path == vorka::kNamePasses || path == 64);
+  const std::optional<vorka::ErrorNumber> path = vorka::checkPathName(system.cwd, name);
+  FUZZ_CHECK(!path || *path == vorka::ErrorNumber::BadFileName);
   // A name that passes holds no byte the check refuses.
   if (number == 0) {
     for (char c : name) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);

@@ -1,8 +1,10 @@
 // vorka NAME: tells which archive format the file NAME is in.
-#include "console/posix_system.h"
 #include "identify/program.h"
+#include "system/posix_file_system.h"
+#include "system/posix_terminal_system.h"
 
 int main(int argc, char** argv) {
-  vorka::PosixSystem system;
-  vorka::runProgram(system, argc, argv);
+  vorka::PosixTerminalSystem terminal;
+  vorka::PosixFileSystem files;
+  vorka::runProgram(terminal, files, argc, argv);
 }

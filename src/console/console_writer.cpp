@@ -20,10 +20,11 @@ constexpr std::string_view kForeground[16] = {"30", "34", "32", "36", "31", "35"
 
 }  // namespace
 
-WriterSetup writerSetupFor(bool console, int columns, const char* term) {
+WriterSetup writerSetupFor(bool console, std::optional<int> columns, const char* term) {
   WriterSetup setup;
   setup.console = console;
-  setup.width = columns > 0 ? columns : 80;
+  const int reported = columns.value_or(0);
+  if (reported > 0) setup.width = reported;
   setup.escapes = term == nullptr || std::string_view(term) != "dumb";
   return setup;
 }
@@ -34,7 +35,7 @@ ConsoleWriter::ConsoleWriter(OutputBuffer& output, WriterSetup setup)
 }
 
 void ConsoleWriter::setColour(int colour) {
-  if (colour < 0 || colour > 31) raiseError(5, kSiteSetColour);
+  if (colour < 0 || colour > 31) raiseError(ErrorNumber::IllegalFunctionCall, RaiseSite::SetColour);
   colour_ = colour;
 }
 

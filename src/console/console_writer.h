@@ -9,6 +9,7 @@
 // cells and also breaks an item wider than the line; Redirected mode counts
 // bytes and leaves every item whole.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/run_time_error.h"
@@ -25,13 +26,10 @@ struct WriterSetup {
 
 // The writer's setup from what the terminal says: console when standard
 // output is a terminal; columns is the column count of that terminal (of the
-// controlling terminal when output is redirected), 0 when unknown, giving
-// 80; term is TERM's value (nullptr when unset), and "dumb" turns escape
+// controlling terminal when output is redirected), 80 when none is known;
+// term is the terminal type (nullptr when unset), and "dumb" turns escape
 // sequences off.
-WriterSetup writerSetupFor(bool console, int columns, const char* term);
-
-// The place setColour raises from.
-inline constexpr RaiseSite kSiteSetColour = 0x0002'0010;
+WriterSetup writerSetupFor(bool console, std::optional<int> columns, const char* term);
 
 class ConsoleWriter {
  public:
@@ -39,7 +37,7 @@ class ConsoleWriter {
 
   // Makes colour (0-15, or 16-31 for the same colours blinking) the colour
   // of what is written from now on. Raises error 5 for any other value and
-  // keeps the colour in force.
+  // keeps the colour in force (raised from RaiseSite::SetColour).
   void setColour(int colour);
   // Writes text as one item, then a line end when lineEnd is set.
   void writeText(std::string_view text, bool lineEnd);

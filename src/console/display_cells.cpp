@@ -22,7 +22,8 @@ bool inRanges(const Range (&table)[N], char32_t codePoint) {
   return inRanges(std::begin(table), std::end(table), codePoint);
 }
 
-// Code page 437: the glyphs of 0x00-0x1F, then 0x7F, then 0x80-0xFF.
+// Code page 437: the glyphs of the bytes 0x00-0x1F, then of 0x80-0xFF.
+// 0x7F, the house, is the one glyph between them (cp437CodePoint).
 constexpr char16_t kLowGlyphs[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,

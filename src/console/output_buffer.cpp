@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/system.h"
+#include "system/terminal_system.h"
 
 namespace vorka {
 

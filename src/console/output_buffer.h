@@ -6,11 +6,11 @@
 
 namespace vorka {
 
-class System;
+class TerminalSystem;
 
 class OutputBuffer {
  public:
-  explicit OutputBuffer(System& system) : system_(system) {}
+  explicit OutputBuffer(TerminalSystem& system) : system_(system) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -21,7 +21,7 @@ class OutputBuffer {
 
  private:
   static constexpr std::size_t kCapacity = 8192;
-  System& system_;
+  TerminalSystem& system_;
   std::size_t used_ = 0;
   char data_[kCapacity];
 };

@@ -3,20 +3,14 @@
 #include <cstdlib>
 
 #include "console/console_writer.h"
-#include "console/system.h"
+#include "system/terminal_system.h"
 
 namespace vorka {
-
-void ProgramEnd::closeFiles() {
-  if (openFile_ < 0) return;
-  system_.close(openFile_);
-  openFile_ = -1;
-}
 
 void ProgramEnd::endProgram() {
   writer_.finish();
   writer_.flush();
-  system_.exitProcess(exitStatus_);
+  system_.exitProcess(valueOf(exitStatus_));
   std::abort();  // exitProcess does not come back
 }
 

@@ -2,8 +2,6 @@
 
 namespace vorka {
 
-void raiseError(std::int16_t errorNumber, RaiseSite site) {
-  throw RunTimeError{errorNumber, site};
-}
+void raiseError(ErrorNumber errorNumber, RaiseSite site) { throw RunTimeError{errorNumber, site}; }
 
 }  // namespace vorka

@@ -1,7 +1,5 @@
 #include "identify/command_line.h"
 
-#include <cstring>
-
 namespace vorka {
 
 std::string rawCommandTail(int argumentCount, const char* const* arguments) {
@@ -10,8 +8,6 @@ std::string rawCommandTail(int argumentCount, const char* const* arguments) {
     if (i > 1) tail += ' ';
     tail += arguments[i];
   }
-  const std::size_t carriageReturn = tail.find('\r');
-  if (carriageReturn != std::string::npos) tail.resize(carriageReturn);
   return tail;
 }
 
@@ -26,7 +22,7 @@ std::string makeCommandText(std::string_view rawTail) {
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string_view nameAsTyped(std::string_view rawTail) {
+std::string_view trimmedName(std::string_view rawTail) {
   const std::size_t start = rawTail.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   const std::size_t end = rawTail.find_last_not_of(' ');

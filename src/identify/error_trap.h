@@ -1,63 +1,79 @@
 #pragma once
-// The error trap: the one place where a run-time failure is caught. Armed
+// The error trap: the one place where a run-time failure is caught.
+// trapFailure catches; ErrorTrap decides what a caught failure prints. Armed
 // once, after the blank test; a failure from then on prints the error report
 // (two bells, "Error!", the error number and line) and ends the program with
 // status 255. A failure before the trap is armed, or while its report is
 // being written, takes the fatal path instead. Memory that cannot be had
 // (std::bad_alloc from the library) is the failure "Out of memory", 7.
 #include <new>
+#include <optional>
 
+#include "console/program_end.h"
 #include "console/run_time_error.h"
-#include "identify/message.h"
-#include "identify/messages.h"
+#include "identify/fragment_list.h"
+#include "identify/program_messages.h"
 
 namespace vorka {
 
 class ConsoleWriter;
-class ProgramEnd;
-class System;
+class OpenFile;
+class TerminalSystem;
 
 // The failure that memory which cannot be had is taken for.
-inline constexpr RunTimeError kOutOfMemory{7, 0x0001'0050};
+inline constexpr RunTimeError kOutOfMemory{ErrorNumber::OutOfMemory, RaiseSite::MemoryExhausted};
 
 // How long the fatal path pauses before it waits for a key.
 inline constexpr int kKeyPromptPauseMilliseconds = 500;
 
+// Runs step. Returns the failure it raised, or none when it returned. The
+// only catch of the program: every run-time failure ends its step here.
+template <typename Step>
+std::optional<RunTimeError> trapFailure(Step step) {
+  try {
+    step();
+  } catch (const RunTimeError& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+  return std::nullopt;
+}
+
 class ErrorTrap {
  public:
-  // report is the message the trap prints; the program's is kErrorReport.
-  ErrorTrap(System& system, ConsoleWriter& writer, ProgramEnd& end,
+  // file is the examination's file, closed before the fatal path waits for
+  // a key; report is the message the trap prints (the program's is
+  // kErrorReport).
+  ErrorTrap(TerminalSystem& system, ConsoleWriter& writer, ProgramEnd& end, OpenFile& file,
             Message report = kErrorReport)
-      : system_(system), writer_(writer), end_(end), report_(report) {}
+      : system_(system), writer_(writer), end_(end), file_(file), report_(report) {}
 
   void arm() { state_ = State::Armed; }
 
   // Runs step, which ends the program (a step that returns is ended here).
-  // A failure raised inside it is handled by the trap or the fatal path,
-  // which end the program too.
+  // A failure raised inside it is reported, and ends the program too.
   template <typename Step>
   [[noreturn]] void guard(Step step) {
-    try {
-      step();
-    } catch (const RunTimeError& failure) {
-      handle(failure);
-    } catch (const std::bad_alloc&) {
-      handle(kOutOfMemory);
-    }
-    endAfterStep();
+    if (const std::optional<RunTimeError> failure = trapFailure(step)) report(*failure);
+    end_.endProgram();
   }
+
+  // Reports failure and ends the program with status 255: the error report
+  // when the trap is armed, else (or when the report itself fails) the
+  // fatal path.
+  [[noreturn]] void report(const RunTimeError& failure);
 
  private:
   enum class State { NotArmed, Armed, Running };
 
-  [[noreturn]] void handle(const RunTimeError& failure);
   [[noreturn]] void writeReport(const RunTimeError& failure);
   [[noreturn]] void fatalPath(const RunTimeError& failure);
-  [[noreturn]] void endAfterStep();
 
-  System& system_;
+  TerminalSystem& system_;
   ConsoleWriter& writer_;
   ProgramEnd& end_;
+  OpenFile& file_;
   Message report_;
   State state_ = State::NotArmed;
 };

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/program_end.h"
-#include "identify/error_numbers.h"
-#include "identify/name_check.h"
+#include "console/run_time_error.h"
+#include "identify/kernel_errors.h"
 
 namespace vorka {
 namespace {
@@ -22,47 +21,36 @@ std::string directoryPart(const std::string& path) {
 
 }  // namespace
 
-void checkName(System& system, std::string_view typedName) {
-  const DeviceName device = deviceNameOf(typedName);
-  if (device.word != DeviceWord::None) {
-    raiseError(deviceErrorNumber(device, [&](int port) { return system.serialPort(port); }),
-               kSiteNameCheck);
-  }
-  std::string currentDirectory;
-  if (isRelativeName(typedName)) {
-    const int error = system.currentDirectory(currentDirectory);
-    if (error != 0) raiseError(currentDirectoryErrorNumber(error), kSiteCurrentDirectory);
-  }
-  const std::int16_t verdict = checkPathName(currentDirectory, typedName);
-  if (verdict != kNamePasses) raiseError(verdict, kSiteNameCheck);
+void OpenFile::close() {
+  if (handle_ < 0) return;
+  files_.close(handle_);
+  handle_ = -1;
 }
 
-bool openNamedFile(System& system, std::string_view typedName, ProgramEnd& end, OpenFile& file) {
-  checkName(system, typedName);
-  std::string path(typedName);
+bool openNamedFile(FileSystem& files, std::string_view name, OpenFile& file) {
+  std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
-  const OpenAnswer answer = system.openForReading(path.c_str());
+  const OpenAnswer answer = files.openForReading(path.c_str());
   if (answer.handle < 0) {
-    const std::int16_t number = openErrorNumber(
-        answer.error, [&] { return system.isDirectory(directoryPart(path).c_str()); });
-    if (number == kMissingFile) return false;
-    raiseError(number, kSiteOpen);
+    const std::optional<ErrorNumber> number = openErrorNumber(
+        answer.error, [&] { return files.isDirectory(directoryPart(path).c_str()); });
+    if (!number) return false;
+    raiseError(*number, RaiseSite::Open);
   }
-  end.adoptFile(answer.handle);
-  file.handle = answer.handle;
+  file.adopt(answer.handle);
   return true;
 }
 
-HeaderProbe readHeaderProbe(System& system, const OpenFile& file) {
+HeaderProbe readHeaderProbe(FileSystem& files, const OpenFile& file) {
   HeaderProbe probe;
   // Pipes and terminals deliver bytes in pieces: read until 45 or the end.
   while (probe.size < kHeaderProbeSize) {
-    const ReadAnswer answer = system.read(file.handle, probe.bytes.data() + probe.size,
-                                          kHeaderProbeSize - probe.size);
+    const ReadAnswer answer = files.read(file.handle(), probe.bytes.data() + probe.size,
+                                         kHeaderProbeSize - probe.size);
     // What kind of file it is matters only for a refused read (a directory
     // is refused with EISDIR), so it is asked only then.
     if (answer.error != 0) {
-      raiseError(readErrorNumber(answer.error, system.fileKind(file.handle)), kSiteRead);
+      raiseError(readErrorNumber(answer.error, files.fileKind(file.handle())), RaiseSite::Read);
     }
     if (answer.count == 0) break;
     probe.size += answer.count;

@@ -85,7 +85,8 @@ DeviceName deviceNameOf(std::string_view name) {
 
 bool isRelativeName(std::string_view name) { return name.empty() || !isSeparator(name.front()); }
 
-std::int16_t checkPathName(std::string_view currentDirectory, std::string_view name) {
+std::optional<ErrorNumber> checkPathName(std::string_view currentDirectory,
+                                         std::string_view name) {
   bool fails = false;
   PathWalk walk;
   forEachPartBackwards(name, [&](std::string_view part, bool last) {
@@ -95,9 +96,10 @@ std::int16_t checkPathName(std::string_view currentDirectory, std::string_view n
   if (isRelativeName(name)) {
     forEachPartBackwards(currentDirectory, [&](std::string_view part, bool) { walk.take(part); });
   }
-  if (fails || walk.unmatchedUps > 0) return 64;
+  if (fails || walk.unmatchedUps > 0) return ErrorNumber::BadFileName;
   const std::size_t length = std::max<std::size_t>(walk.length, 1);  // the top is "/"
-  return length > kLongestPath ? 64 : kNamePasses;
+  if (length > kLongestPath) return ErrorNumber::BadFileName;
+  return std::nullopt;
 }
 
 }  // namespace vorka

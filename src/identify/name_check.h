@@ -2,16 +2,15 @@
 // The name check that a file name passes before it is opened. Pure: the
 // facts it needs from the system (the current directory, the serial ports)
 // are asked by the caller and passed in.
-#include <cstdint>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
-#include "console/system.h"
+#include "console/error_number.h"
 #include "identify/serial_settings.h"
+#include "system/file_system.h"
 
 namespace vorka {
-
-// The passing result of a check.
-inline constexpr std::int16_t kNamePasses = 0;
 
 enum class DeviceWord : std::uint8_t { None, Pipe, SerialPort, Other };
 
@@ -30,20 +29,21 @@ DeviceName deviceNameOf(std::string_view name);
 // unreadable settings give 64; otherwise port() is asked whether the port is
 // there: 68 when it is not, else 54. PIPE: gives 68; every other word 54.
 template <typename AskPort>
-std::int16_t deviceErrorNumber(const DeviceName& device, AskPort port) {
+ErrorNumber deviceErrorNumber(const DeviceName& device, AskPort port) {
   switch (device.word) {
     case DeviceWord::Pipe:
-      return 68;
+      return ErrorNumber::DeviceUnavailable;
     case DeviceWord::SerialPort: {
-      if (!isValidSerialSettings(device.settings)) return 64;
+      if (!isValidSerialSettings(device.settings)) return ErrorNumber::BadFileName;
       const SerialPortAnswer answer = port(device.serialPort);
-      return answer.deviceExists && answer.hasUart ? 54 : 68;
+      return answer.deviceExists && answer.hasUart ? ErrorNumber::BadFileMode
+                                                   : ErrorNumber::DeviceUnavailable;
     }
     case DeviceWord::Other:
     case DeviceWord::None:
       break;
   }
-  return 54;
+  return ErrorNumber::BadFileMode;
 }
 
 // Whether name is relative: it does not begin with a slash or backslash.
@@ -57,8 +57,8 @@ bool isRelativeName(std::string_view name);
 // second dot, is .. at the top directory, or is the last part and holds * or
 // ?. The path built from the parts (. dropped, .. dropping the part before
 // it, "/" before each part) may hold at most 4095 bytes, else 64.
-// Returns kNamePasses or 64.
-std::int16_t checkPathName(std::string_view currentDirectory, std::string_view name);
+// Returns none when the name passes, else 64.
+std::optional<ErrorNumber> checkPathName(std::string_view currentDirectory, std::string_view name);
 
 // The longest path that the check lets through.
 inline constexpr std::size_t kLongestPath = 4095;

@@ -2,61 +2,59 @@
 
 #include <string>
 
-#include "console/console_writer.h"
 #include "console/output_buffer.h"
 #include "console/program_end.h"
 #include "identify/command_line.h"
 #include "identify/error_trap.h"
-#include "identify/header_probe.h"
-#include "identify/message.h"
-#include "identify/messages.h"
-#include "identify/signature.h"
+#include "identify/examination.h"
+#include "identify/fragment_list.h"
+#include "identify/program_messages.h"
 
 namespace vorka {
 namespace {
 
-// Opens the file that typedName names, reads its header and prints the
-// verdict, or the missing-file line. Ends the program.
-[[noreturn]] void identifyFile(System& system, ConsoleWriter& writer, ProgramEnd& end,
-                               std::string_view typedName, std::string_view commandText) {
+// Prints the message of an outcome that is not a failure: the verdict's
+// lines, or the missing-file line, showing commandText as the name.
+void printOutcome(ConsoleWriter& writer, const Outcome& outcome, std::string_view commandText) {
   const MessageValues values{.name = commandText, .errorNumber = 0, .errorLine = 0};
-  OpenFile file;
-  if (!openNamedFile(system, typedName, end, file)) {
+  if (outcome.kind == OutcomeKind::MissingFile) {
     printMessage(writer, kMissingFileLine, values);
-    end.setExitStatus(99);
-    end.endProgram();
+    return;
   }
-  const HeaderProbe probe = readHeaderProbe(system, file);
-  const Verdict& verdict = verdictOf(identifyFormat(probe.view()));
+  const Verdict& verdict = verdictOf(outcome.verdict);
   printMessage(writer, verdict.preamble, values);
   printMessage(writer, verdict.lines, values);
-  end.setExitStatus(verdict.exitStatus);
-  end.endProgram();
 }
 
 }  // namespace
 
-WriterSetup askWriterSetup(System& system) {
-  int columns = system.standardOutputTerminalColumns();
-  const bool console = columns >= 0;
-  if (!console) columns = system.controllingTerminalColumns();
-  return writerSetupFor(console, columns, system.environmentValue("TERM"));
+WriterSetup askWriterSetup(TerminalSystem& terminal) {
+  const bool console = terminal.standardOutputIsTerminal();
+  const std::optional<int> columns =
+      console ? terminal.standardOutputColumns() : terminal.controllingTerminalColumns();
+  return writerSetupFor(console, columns, terminal.terminalType());
 }
 
-void runProgram(System& system, int argumentCount, const char* const* arguments) {
-  OutputBuffer output(system);
-  ConsoleWriter writer(output, askWriterSetup(system));
-  ProgramEnd end(system, writer);
-  ErrorTrap trap(system, writer, end);
+void runProgram(TerminalSystem& terminal, FileSystem& files, int argumentCount,
+                const char* const* arguments) {
+  OutputBuffer output(terminal);
+  ConsoleWriter writer(output, askWriterSetup(terminal));
+  ProgramEnd end(terminal, writer);
+  OpenFile file(files);
+  ErrorTrap trap(terminal, writer, end, file);
   trap.guard([&] {
     const std::string rawTail = rawCommandTail(argumentCount, arguments);
     const std::string commandText = makeCommandText(rawTail);
     if (isBlank(commandText)) {
       printMessage(writer, kUsagePanel, {});
-      end.endProgram();
+      end.endProgram();  // nothing recorded: status 0
     }
     trap.arm();
-    identifyFile(system, writer, end, nameAsTyped(rawTail), commandText);
+    const Outcome outcome = examineName(files, rawTail, file);
+    if (outcome.kind == OutcomeKind::Failure) trap.report(outcome.failure);
+    printOutcome(writer, outcome, commandText);
+    end.setExitStatus(exitStatusOf(outcome));
+    end.endProgram();
   });
 }
 

@@ -1,15 +1,17 @@
 #pragma once
-// The signature tests: which verdict the first bytes of a file give.
+// The signature tests: which verdict the first bytes of a file give. Pure:
+// bytes in, a verdict out.
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include "identify/messages.h"
 
 namespace vorka {
 
 // The number of bytes of a file that are read and examined.
 inline constexpr std::size_t kHeaderProbeSize = 45;
+
+// The seven verdicts, in the order of the verdict table.
+enum class VerdictId : std::uint8_t { Z2, Z1, LZH, ARJ, PKA, A6, UNK };
 
 // Chooses the verdict for probe, the first bytes of a file (at most 45,
 // fewer for a short file; a position past its end never matches). The tests

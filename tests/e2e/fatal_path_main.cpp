@@ -2,20 +2,24 @@
 // trap and writer on the real system, with a failure raised before the trap
 // is armed, after some coloured text. No ordinary run of vorka gets there.
 #include "console/output_buffer.h"
-#include "console/posix_system.h"
 #include "console/program_end.h"
 #include "identify/error_trap.h"
+#include "identify/header_probe.h"
 #include "identify/program.h"
+#include "system/posix_file_system.h"
+#include "system/posix_terminal_system.h"
 
 int main() {
-  vorka::PosixSystem system;
-  vorka::OutputBuffer output(system);
-  vorka::ConsoleWriter writer(output, vorka::askWriterSetup(system));
-  vorka::ProgramEnd end(system, writer);
-  vorka::ErrorTrap trap(system, writer, end);
+  vorka::PosixTerminalSystem terminal;
+  vorka::PosixFileSystem files;
+  vorka::OutputBuffer output(terminal);
+  vorka::ConsoleWriter writer(output, vorka::askWriterSetup(terminal));
+  vorka::ProgramEnd end(terminal, writer);
+  vorka::OpenFile file(files);
+  vorka::ErrorTrap trap(terminal, writer, end, file);
   trap.guard([&] {
     writer.setColour(12);
     writer.writeText("half a line", false);
-    vorka::raiseError(57, 0x0001'0040);
+    vorka::raiseError(vorka::ErrorNumber::DeviceIoError, vorka::RaiseSite::Read);
   });
 }

@@ -7,14 +7,18 @@
 #include "identify/program.h"
 
 namespace vorka::testing {
+namespace {
 
-const char* FakeSystem::environmentValue(const char* name) {
-  const auto it = environment.find(name);
-  return it == environment.end() ? nullptr : it->second.c_str();
+std::string absolutePath(const std::string& path, const std::string& cwd) {
+  if (path == ".") return cwd;
+  if (!path.empty() && path.front() == '/') return path;
+  return cwd + "/" + path;
 }
 
-OpenAnswer FakeSystem::openForReading(const char* path) {
-  calls.push_back(std::string("open ") + path);
+}  // namespace
+
+OpenAnswer FakeFileSystem::openForReading(const char* path) {
+  log_.push_back(std::string("open ") + path);
   const auto file = files.find(path);
   if (file == files.end() && directories.count(path) == 0) return {-1, ENOENT};
   if (file != files.end() && file->second.openError != 0) return {-1, file->second.openError};
@@ -23,23 +27,25 @@ OpenAnswer FakeSystem::openForReading(const char* path) {
   return {handle, 0};
 }
 
-FileKind FakeSystem::fileKind(int handle) {
-  calls.push_back("fstat");
+FileKind FakeFileSystem::fileKind(int handle) {
+  log_.push_back("fstat");
   const std::string& path = handles_.at(handle).path;
   const auto file = files.find(path);
   return file == files.end() ? FileKind::Directory : file->second.kind;
 }
 
-bool FakeSystem::isDirectory(const char* path) {
-  calls.push_back(std::string("stat ") + path);
-  std::string absolute = path;
-  if (absolute == ".") absolute = cwd;
-  if (absolute.front() != '/') absolute = cwd + "/" + absolute;
-  return directories.count(absolute) != 0;
+bool FakeFileSystem::isDirectory(const char* path) {
+  log_.push_back(std::string("stat ") + path);
+  return directories.count(absolutePath(path, cwd)) != 0;
 }
 
-ReadAnswer FakeSystem::read(int handle, std::uint8_t* into, std::size_t count) {
-  calls.push_back("read " + std::to_string(count));
+bool FakeFileSystem::entryExists(const char* path) {
+  log_.push_back(std::string("exists ") + path);
+  return files.count(path) != 0 || directories.count(absolutePath(path, cwd)) != 0;
+}
+
+ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t count) {
+  log_.push_back("read " + std::to_string(count));
   Handle& open = handles_.at(handle);
   const auto found = files.find(open.path);
   if (found == files.end() || found->second.kind == FileKind::Directory) return {0, EISDIR};
@@ -52,35 +58,35 @@ ReadAnswer FakeSystem::read(int handle, std::uint8_t* into, std::size_t count) {
   return {take, 0};
 }
 
-void FakeSystem::close(int handle) {
-  calls.push_back("close");
+void FakeFileSystem::close(int handle) {
+  log_.push_back("close");
   handles_.erase(handle);
 }
 
-int FakeSystem::currentDirectory(std::string& into) {
-  calls.push_back("getcwd");
+int FakeFileSystem::currentDirectory(std::string& into) {
+  log_.push_back("getcwd");
   if (cwdError != 0) return cwdError;
   into = cwd;
   return 0;
 }
 
-SerialPortAnswer FakeSystem::serialPort(int index) {
-  calls.push_back("serial " + std::to_string(index));
+SerialPortAnswer FakeFileSystem::serialPort(int index) {
+  log_.push_back("serial " + std::to_string(index));
   return ports[index];
 }
 
-void FakeSystem::writeOutput(const char* bytes, std::size_t count) {
-  calls.push_back("write");
+void FakeTerminal::writeOutput(const char* bytes, std::size_t count) {
+  log_.push_back("write");
   output.append(bytes, count);
 }
 
-void FakeSystem::waitForKey(int pauseMilliseconds, std::string_view restoreBytes) {
-  calls.push_back("wait-key " + std::to_string(pauseMilliseconds) + " " +
-                  std::to_string(restoreBytes.size()));
+void FakeTerminal::waitForKey(int pauseMilliseconds, std::string_view restoreBytes) {
+  log_.push_back("wait-key " + std::to_string(pauseMilliseconds) + " " +
+                 std::to_string(restoreBytes.size()));
 }
 
-void FakeSystem::exitProcess(int status) {
-  calls.push_back("exit " + std::to_string(status));
+void FakeTerminal::exitProcess(int status) {
+  log_.push_back("exit " + std::to_string(status));
   throw FakeExit{status};
 }
 
@@ -89,7 +95,7 @@ int runWithFake(FakeSystem& system, const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   try {
-    runProgram(system, static_cast<int>(argv.size() - 1), argv.data());
+    runProgram(system, system, static_cast<int>(argv.size() - 1), argv.data());
   } catch (const FakeExit& exit) {
     return exit.status;
   }

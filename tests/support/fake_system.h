@@ -1,16 +1,24 @@
 #pragma once
-// An in-memory System for tests: files, directories and terminals are
-// whatever the test sets up, and everything the program asks is recorded.
+// In-memory stand-ins for the two halves of the system seam. Files,
+// directories and terminals are whatever the test sets up, and every call
+// the program makes is written to one call log, in order, across both
+// halves: "open PATH", "read N" (N the bytes asked for), "fstat", "stat PATH"
+// (is it a directory), "exists PATH", "close", "getcwd", "serial N",
+// "write", "wait-key MS RESTORE-BYTES", "exit STATUS".
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "console/system.h"
+#include "system/file_system.h"
+#include "system/terminal_system.h"
 
 namespace vorka::testing {
+
+using CallLog = std::vector<std::string>;
 
 struct FakeFile {
   FakeFile() = default;
@@ -29,37 +37,29 @@ struct FakeExit {
   int status;
 };
 
-class FakeSystem : public System {
+class FakeFileSystem : public FileSystem {
  public:
-  // What the test sets up.
-  int stdoutColumns = -1;        // -1: standard output is not a terminal
-  int controllingColumns = 0;    // 0: no controlling terminal
-  bool stdinTerminal = false;
-  std::map<std::string, std::string> environment;
+  explicit FakeFileSystem(CallLog& log) : log_(log) {}
+
+  // What the test sets up. Paths are as the program opens them; a relative
+  // one is taken from cwd.
   std::map<std::string, FakeFile> files;
   std::set<std::string> directories = {"/", "/data"};
   std::string cwd = "/data";
   int cwdError = 0;
   SerialPortAnswer ports[2];
 
-  // What the program did.
-  std::string output;
-  std::vector<std::string> calls;  // "open PATH", "read H N", "close H", ...
-
-  int standardOutputTerminalColumns() override { return stdoutColumns; }
-  int controllingTerminalColumns() override { return controllingColumns; }
-  bool standardInputIsTerminal() override { return stdinTerminal; }
-  const char* environmentValue(const char* name) override;
   OpenAnswer openForReading(const char* path) override;
   FileKind fileKind(int handle) override;
   bool isDirectory(const char* path) override;
+  bool entryExists(const char* path) override;
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
-  void writeOutput(const char* bytes, std::size_t count) override;
-  void waitForKey(int pauseMilliseconds, std::string_view restoreBytes) override;
-  [[noreturn]] void exitProcess(int status) override;
+
+  // How many files are open now.
+  std::size_t openCount() const { return handles_.size(); }
 
  private:
   struct Handle {
@@ -67,8 +67,51 @@ class FakeSystem : public System {
     std::size_t position = 0;
     std::size_t piece = 0;
   };
+  CallLog& log_;
   std::map<int, Handle> handles_;
   int nextHandle_ = 3;
+};
+
+class FakeTerminal : public TerminalSystem {
+ public:
+  explicit FakeTerminal(CallLog& log) : log_(log) {}
+
+  // What the test sets up.
+  bool stdoutTerminal = false;
+  std::optional<int> stdoutColumns;      // what standard output's terminal reports
+  std::optional<int> controllingColumns; // none: no controlling terminal
+  bool stdinTerminal = false;
+  std::optional<std::string> term;       // TERM, none when unset
+
+  // What the program wrote to standard output.
+  std::string output;
+
+  // Standard output becomes a terminal of columns.
+  void outputToTerminal(int columns) {
+    stdoutTerminal = true;
+    stdoutColumns = columns;
+  }
+
+  bool standardOutputIsTerminal() override { return stdoutTerminal; }
+  std::optional<int> standardOutputColumns() override { return stdoutColumns; }
+  std::optional<int> controllingTerminalColumns() override { return controllingColumns; }
+  bool standardInputIsTerminal() override { return stdinTerminal; }
+  const char* terminalType() override { return term ? term->c_str() : nullptr; }
+  void writeOutput(const char* bytes, std::size_t count) override;
+  void waitForKey(int pauseMilliseconds, std::string_view restoreBytes) override;
+  [[noreturn]] void exitProcess(int status) override;
+
+ private:
+  CallLog& log_;
+};
+
+// Both halves over one call log, for tests of the whole program.
+struct FakeLog {
+  CallLog calls;
+};
+class FakeSystem : public FakeLog, public FakeFileSystem, public FakeTerminal {
+ public:
+  FakeSystem() : FakeFileSystem(calls), FakeTerminal(calls) {}
 };
 
 // Runs the program on system with the given arguments (without the program

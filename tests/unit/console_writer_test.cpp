@@ -151,7 +151,7 @@ TEST(ConsoleWriter, ColoursOutsideTheRangeRaiseFive) {
       writer.setColour(bad);
       ADD_FAILURE() << bad << " was accepted";
     } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.errorNumber, 5) << bad;
+      EXPECT_EQ(numberOf(error.errorNumber), 5) << bad;
     }
   }
   writer.setColour(31);

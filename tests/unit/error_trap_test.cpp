@@ -10,6 +10,7 @@
 #include "console/console_writer.h"
 #include "console/output_buffer.h"
 #include "console/program_end.h"
+#include "identify/header_probe.h"
 #include "support/fake_system.h"
 
 namespace vorka {
@@ -30,13 +31,14 @@ struct TrapRun {
 template <typename Step>
 TrapRun runTrap(FakeSystem& system, Message report, Step step) {
   OutputBuffer output(system);
-  ConsoleWriter writer(output, writerSetupFor(system.stdoutColumns >= 0, system.stdoutColumns,
-                                              nullptr));
+  ConsoleWriter writer(output,
+                       writerSetupFor(system.stdoutTerminal, system.stdoutColumns, nullptr));
   ProgramEnd end(system, writer);
-  ErrorTrap trap(system, writer, end, report);
+  OpenFile file(system);
+  ErrorTrap trap(system, writer, end, file, report);
   int status = -1;
   try {
-    trap.guard([&] { step(trap, end); });
+    trap.guard([&] { step(trap, end, file); });
   } catch (const FakeExit& exit) {
     status = exit.status;
   }
@@ -45,10 +47,10 @@ TrapRun runTrap(FakeSystem& system, Message report, Step step) {
 
 TEST(ErrorTrap, ArmedTrapWritesTheReport) {
   FakeSystem system;
-  const TrapRun run = runTrap(system, kErrorReport, [](ErrorTrap& trap, ProgramEnd& end) {
+  const TrapRun run = runTrap(system, kErrorReport, [](ErrorTrap& trap, ProgramEnd& end, OpenFile&) {
     trap.arm();
-    end.setExitStatus(11);  // an earlier status is not left behind
-    raiseError(57, 0x0001'0040);
+    end.setExitStatus(ExitStatus::Arj);  // an earlier status is not left behind
+    raiseError(ErrorNumber::DeviceIoError, RaiseSite::Read);
   });
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.output, "\a\aError!\r\nError Info: Error #  57 At Line:  0 \r\n");
@@ -56,9 +58,9 @@ TEST(ErrorTrap, ArmedTrapWritesTheReport) {
 
 TEST(ErrorTrap, FailureBeforeArmingTakesTheFatalPath) {
   FakeSystem system;
-  const TrapRun run = runTrap(system, kErrorReport, [](ErrorTrap&, ProgramEnd& end) {
-    end.adoptFile(7);
-    raiseError(5, kSiteSetColour);
+  const TrapRun run = runTrap(system, kErrorReport, [](ErrorTrap&, ProgramEnd&, OpenFile& file) {
+    file.adopt(7);
+    raiseError(ErrorNumber::IllegalFunctionCall, RaiseSite::SetColour);
   });
   EXPECT_EQ(run.output,
             "\r\nIllegal function call in line 0 of module VORKA    at address 0002:0010\r\n");
@@ -69,9 +71,9 @@ TEST(ErrorTrap, FailureBeforeArmingTakesTheFatalPath) {
 
 TEST(ErrorTrap, FailureInsideTheTrapTakesTheFatalPath) {
   FakeSystem system;
-  const TrapRun run = runTrap(system, kFailingReport, [](ErrorTrap& trap, ProgramEnd&) {
+  const TrapRun run = runTrap(system, kFailingReport, [](ErrorTrap& trap, ProgramEnd&, OpenFile&) {
     trap.arm();
-    raiseError(76, 0x0001'0030);
+    raiseError(ErrorNumber::PathNotFound, RaiseSite::Open);
   });
   EXPECT_EQ(run.status, 255);
   // The bells of the report came first; then the failure of the report.
@@ -82,24 +84,25 @@ TEST(ErrorTrap, FailureInsideTheTrapTakesTheFatalPath) {
 TEST(ErrorTrap, FatalPathWaitsForAKeyOnlyOnATerminal) {
   const struct {
     const char* name;
-    int stdoutColumns;
+    bool stdoutTerminal;
     bool stdinTerminal;
     bool waits;
   } rows[] = {
-      {"both terminals", 80, true, true},
-      {"output redirected", -1, true, false},
-      {"input redirected", 80, false, false},
+      {"both terminals", true, true, true},
+      {"output redirected", false, true, false},
+      {"input redirected", true, false, false},
   };
   for (const auto& row : rows) {
     FakeSystem system;
-    system.stdoutColumns = row.stdoutColumns;
+    if (row.stdoutTerminal) system.outputToTerminal(80);
     system.stdinTerminal = row.stdinTerminal;
-    const TrapRun run =
-        runTrap(system, kErrorReport, [](ErrorTrap&, ProgramEnd&) { raiseError(64, 0x0001'0010); });
+    const TrapRun run = runTrap(system, kErrorReport, [](ErrorTrap&, ProgramEnd&, OpenFile&) {
+      raiseError(ErrorNumber::BadFileName, RaiseSite::NameCheck);
+    });
     EXPECT_EQ(run.status, 255) << row.name;
     const bool waited =
         std::find(run.calls.begin(), run.calls.end(),
-                  row.stdoutColumns >= 0 ? "wait-key 500 10" : "wait-key 500 0") != run.calls.end();
+                  row.stdoutTerminal ? "wait-key 500 10" : "wait-key 500 0") != run.calls.end();
     EXPECT_EQ(waited, row.waits) << row.name;
     const std::string fatal = "\r\nBad file name in line 0 of module VORKA    at address 0001:0010\r\n";
     EXPECT_EQ(run.output, row.waits ? fatal + "\r\nHit any key to return to system\r\n" : fatal)
@@ -109,7 +112,7 @@ TEST(ErrorTrap, FatalPathWaitsForAKeyOnlyOnATerminal) {
 
 TEST(ErrorTrap, MemoryThatCannotBeHadIsOutOfMemory) {
   FakeSystem before;
-  const TrapRun fatal = runTrap(before, kErrorReport, [](ErrorTrap&, ProgramEnd&) {
+  const TrapRun fatal = runTrap(before, kErrorReport, [](ErrorTrap&, ProgramEnd&, OpenFile&) {
     throw std::bad_alloc();
   });
   EXPECT_EQ(fatal.status, 255);
@@ -117,7 +120,7 @@ TEST(ErrorTrap, MemoryThatCannotBeHadIsOutOfMemory) {
             "\r\nOut of memory in line 0 of module VORKA    at address 0001:0050\r\n");
 
   FakeSystem armed;
-  const TrapRun trapped = runTrap(armed, kErrorReport, [](ErrorTrap& trap, ProgramEnd&) {
+  const TrapRun trapped = runTrap(armed, kErrorReport, [](ErrorTrap& trap, ProgramEnd&, OpenFile&) {
     trap.arm();
     throw std::bad_alloc();
   });
@@ -130,9 +133,9 @@ TEST(ErrorTrap, TheTrapRunsOnce) {
   // the trap does not return to the step.
   FakeSystem system;
   int resumed = 0;
-  const TrapRun run = runTrap(system, kErrorReport, [&](ErrorTrap& trap, ProgramEnd&) {
+  const TrapRun run = runTrap(system, kErrorReport, [&](ErrorTrap& trap, ProgramEnd&, OpenFile&) {
     trap.arm();
-    raiseError(70, 0x0001'0030);
+    raiseError(ErrorNumber::PermissionDenied, RaiseSite::Open);
     ++resumed;
   });
   EXPECT_EQ(resumed, 0);

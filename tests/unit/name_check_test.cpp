@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/run_time_error.h"
-#include "identify/header_probe.h"
+#include "identify/examination.h"
 #include "identify/serial_settings.h"
 #include "support/fake_system.h"
 
@@ -24,6 +24,20 @@ struct Row {
 };
 
 const std::string kLongPart(200, 'n');
+
+// A current directory of 25 parts, 5025 bytes, and the way up from it.
+std::string deepDirectory() {
+  std::string path;
+  for (int i = 0; i < 25; ++i) path += "/" + kLongPart;
+  return path;
+}
+const std::string kDeepDirectory = deepDirectory();
+std::string upToTheTop() {
+  std::string ups;
+  for (int i = 0; i < 25; ++i) ups += "../";
+  return ups;
+}
+const std::string kUpToTheTop = upToTheTop();
 
 // A relative name that makes a path of exactly length bytes from "/data".
 std::string relativeOfLength(std::size_t length) {
@@ -56,7 +70,10 @@ const Row kRows[] = {
     {"plain relative name", "demo.zip", 0},
     {"no current directory", "demo.zip", 68, "", ENOENT},
     {"no current directory wins over a bad part", "a+b", 68, "", ENOENT},
-    {"a current directory too long", "demo.zip", 64, "", ERANGE},
+    {"a current directory not to be had for its length", "demo.zip", 68, "", ERANGE},
+    {"a current directory over the limit", "demo.zip", 64, kDeepDirectory},
+    {"dot dots out of a directory over the limit", kUpToTheTop + "t/demo.zip", 0, kDeepDirectory},
+    {"dot dots that leave the path over the limit", "../x", 64, kDeepDirectory},
     {"absolute name needs no current directory", "/tmp/demo.zip", 0, "", ENOENT},
     {"the current directory's own parts are not checked", "demo.zip", 0, "/home/u/.config/a.b.c"},
     // The part rules.
@@ -105,7 +122,7 @@ int check(const Row& row) {
   try {
     checkName(system, row.typed);
   } catch (const RunTimeError& error) {
-    return error.errorNumber;
+    return numberOf(error.errorNumber);
   }
   return 0;
 }
@@ -138,7 +155,7 @@ TEST(NameCheck, SerialPortIsAskedOnlyForGoodSettings) {
     try {
       checkName(system, row.typed);
     } catch (const RunTimeError& error) {
-      number = error.errorNumber;
+      number = numberOf(error.errorNumber);
     }
     EXPECT_EQ(number, row.expected) << row.name;
     const bool asked = !system.calls.empty() && system.calls[0].rfind("serial", 0) == 0;

@@ -38,7 +38,7 @@ TEST(Program, UsagePanel) {
 
 TEST(Program, UsagePanelIsColouredOnATerminal) {
   FakeSystem system;
-  system.stdoutColumns = 80;
+  system.outputToTerminal(80);
   EXPECT_EQ(runWithFake(system, {}), 0);
   const std::string expected =
       "\x1b[?25l"
@@ -252,7 +252,7 @@ TEST(Program, NameCheckFailuresAreTrapped) {
 
 TEST(Program, ErrorReportOnATerminal) {
   FakeSystem system;
-  system.stdoutColumns = 80;
+  system.outputToTerminal(80);
   EXPECT_EQ(runWithFake(system, {"nodir/x"}), 255);
   EXPECT_EQ(system.output,
             "\a\a\x1b[?25l\x1b[91;40mError!\x1b[0m\r\n"

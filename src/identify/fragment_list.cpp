@@ -1,4 +1,4 @@
-#include "identify/message.h"
+#include "identify/fragment_list.h"
 
 #include "console/console_writer.h"
 

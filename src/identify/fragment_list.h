@@ -1,7 +1,8 @@
 #pragma once
-// A message is a table of fragments. Each fragment optionally changes the
-// colour, then writes its text, a value of the run (the name, or a number),
-// and a line end when it says so.
+// The mechanism of every message: a list of fragments and its printer. Each
+// fragment optionally changes the colour, then writes its text, a value of
+// the run (the name, or a number), and a line end when it says so. The
+// program's own messages are in program_messages.h.
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "identify/messages.h"
+#include "identify/program_messages.h"
 
 #include <iterator>
 
@@ -84,29 +84,13 @@ constexpr Fragment kUnknownFragments[] = {{15, "UnKn"}, {7, "own!!", kEnd}};
 
 // Indexed by VerdictId.
 const Verdict kVerdicts[] = {
-    {0, {}, kZ2Fragments},
-    {1, {}, kZ1Fragments},
-    {10, kOtherFamilyPreamble, kLzhFragments},
-    {11, kOtherFamilyPreamble, kArjFragments},
-    {12, kOtherFamilyPreamble, kPkaFragments},
-    {13, kOtherFamilyPreamble, kA6Fragments},
-    {98, kOtherFamilyPreamble, kUnknownFragments},
-};
-
-struct ErrorText {
-  int errorNumber;
-  std::string_view text;
-};
-
-constexpr ErrorText kErrorTexts[] = {
-    {5, "Illegal function call"}, {7, "Out of memory"},
-    {14, "Out of string space"},  {24, "Device timeout"},
-    {25, "Device fault"},         {27, "Out of paper"},
-    {54, "Bad file mode"},        {57, "Device I/O error"},
-    {64, "Bad file name"},        {68, "Device unavailable"},
-    {70, "Permission denied"},    {71, "Disk not ready"},
-    {72, "Disk-media error"},     {75, "Path/File access error"},
-    {76, "Path not found"},
+    {ExitStatus::ZipNewer, {}, kZ2Fragments},
+    {ExitStatus::ZipOlder, {}, kZ1Fragments},
+    {ExitStatus::Lzh, kOtherFamilyPreamble, kLzhFragments},
+    {ExitStatus::Arj, kOtherFamilyPreamble, kArjFragments},
+    {ExitStatus::Pka, kOtherFamilyPreamble, kPkaFragments},
+    {ExitStatus::Arc6, kOtherFamilyPreamble, kA6Fragments},
+    {ExitStatus::Unknown, kOtherFamilyPreamble, kUnknownFragments},
 };
 
 }  // namespace
@@ -117,12 +101,5 @@ const Message kMissingFileLine = kMissingFileFragments;
 const Message kErrorReport = kErrorReportFragments;
 
 const Verdict& verdictOf(VerdictId id) { return kVerdicts[static_cast<std::size_t>(id)]; }
-
-std::string_view errorMessageText(int errorNumber) {
-  for (const ErrorText& entry : kErrorTexts) {
-    if (entry.errorNumber == errorNumber) return entry.text;
-  }
-  return {};
-}
 
 }  // namespace vorka

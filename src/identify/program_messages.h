@@ -1,9 +1,11 @@
 #pragma once
-// Every text of the program, as tables of fragments in code page 437.
-#include <cstdint>
+// The program's messages: every text it prints, as tables of fragments in
+// code page 437, and the verdict table with each verdict's exit status.
 #include <string_view>
 
-#include "identify/message.h"
+#include "console/exit_status.h"
+#include "identify/fragment_list.h"
+#include "identify/signature.h"
 
 namespace vorka {
 
@@ -17,19 +19,13 @@ extern const Message kMissingFileLine;
 // Two bells come before it: "Error!", then the error number and line.
 extern const Message kErrorReport;
 
-enum class VerdictId : std::uint8_t { Z2, Z1, LZH, ARJ, PKA, A6, UNK };
-
 struct Verdict {
-  std::uint8_t exitStatus;
+  ExitStatus exitStatus;
   Message preamble;  // the lines before the verdict's own (empty for ZIP)
   Message lines;     // the verdict's own fragments
 };
 
 const Verdict& verdictOf(VerdictId id);
-
-// The message text that belongs to an error number; empty for a number the
-// program never raises.
-std::string_view errorMessageText(int errorNumber);
 
 // The module name that the fatal report shows.
 inline constexpr std::string_view kModuleName = "VORKA   ";

@@ -1,0 +1,51 @@
+#pragma once
+// The examination of one name: the one place where what a name gives is
+// decided. It writes no text and does not end the process, so that every
+// command that examines names (vorka for one, vorka-scan for many) gives the
+// same answer for the same name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/exit_status.h"
+#include "console/run_time_error.h"
+#include "identify/header_probe.h"
+#include "identify/signature.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+enum class OutcomeKind : std::uint8_t {
+  Verdict,      // the file was read: verdict says what it is
+  MissingFile,  // the name names no file, in a directory that exists
+  Failure,      // a run-time failure was trapped: failure says which
+};
+
+struct Outcome {
+  OutcomeKind kind = OutcomeKind::Failure;
+  VerdictId verdict = VerdictId::UNK;
+  RunTimeError failure{};
+};
+
+// The exit status that outcome ends the program with.
+ExitStatus exitStatusOf(const Outcome& outcome);
+
+// The name that is opened for the command tail rawTail: the tail exactly as
+// given when a file of that exact name exists, else the tail without its
+// leading and trailing spaces. The existence is asked only when the two
+// differ.
+std::string nameToOpen(FileSystem& files, std::string_view rawTail);
+
+// The name check on name, with the facts it needs from files (the current
+// directory for a relative name, the serial port for COM1: and COM2:).
+// Raises the error number of a name that fails it.
+void checkName(FileSystem& files, std::string_view name);
+
+// Examines the file that the command tail rawTail names (rawTail is not
+// blank): the name to open, the name check, the open, the read of at most
+// 45 bytes and the signature tests. Any failure on the way is trapped and
+// is the outcome. The file opened, if any, is left in file: the caller
+// closes it, or leaves it to the end of the process.
+Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file);
+
+}  // namespace vorka

@@ -1,0 +1,65 @@
+#pragma once
+// The file half of the seam between the program and the operating system:
+// what the examination of a named file asks of the machine (files, the
+// current directory, the serial ports). Every call reports raw facts (byte
+// counts, errno values, file kinds); what they mean for the program (error
+// numbers, verdicts) is decided in pure code in identify/. PosixFileSystem
+// is the real implementation; the tests use an in-memory fake that records
+// what was asked of it. The terminal and process half is TerminalSystem.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vorka {
+
+// Answer to an open for reading: a handle, or the errno that refused it.
+struct OpenAnswer {
+  int handle = -1;
+  int error = 0;
+};
+
+// What kind of file an open handle designates.
+enum class FileKind { Regular, Directory, CharacterDevice, Other };
+
+// Answer to one read: the bytes obtained (0 at the end of the file), or the
+// errno that refused it.
+struct ReadAnswer {
+  std::size_t count = 0;
+  int error = 0;
+};
+
+// What the machine says of a serial port.
+struct SerialPortAnswer {
+  bool deviceExists = false;  // the device node is there
+  bool hasUart = false;       // the kernel reports a UART behind it
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens path for reading only, without waiting: a lease or lock held
+  // elsewhere, or a device without its carrier, answers at once. Never
+  // creates anything. EINTR is retried.
+  virtual OpenAnswer openForReading(const char* path) = 0;
+  // The kind of file behind an open handle.
+  virtual FileKind fileKind(int handle) = 0;
+  // Whether path names an existing directory (following symbolic links).
+  virtual bool isDirectory(const char* path) = 0;
+  // Whether a directory entry of exactly this path exists (a symbolic link
+  // counts, whatever it points to).
+  virtual bool entryExists(const char* path) = 0;
+  // Reads up to count bytes, waiting for them as a blocking read does when
+  // a pipe, FIFO or terminal has none yet (a FIFO waits for its writer);
+  // 0 at the end of the file. EINTR is retried.
+  virtual ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) = 0;
+  virtual void close(int handle) = 0;
+  // Fills into with the current directory, whatever its length; returns 0
+  // or the errno.
+  virtual int currentDirectory(std::string& into) = 0;
+  // Asks, without opening or configuring it, whether serial port number
+  // index (0 for the first) is there.
+  virtual SerialPortAnswer serialPort(int index) = 0;
+};
+
+}  // namespace vorka

@@ -1,0 +1,139 @@
+#include "system/posix_file_system.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace vorka {
+namespace {
+
+// Non-blocking, so that the open itself never waits: not for a lease or a
+// lock held by another program (refused at once with EWOULDBLOCK), not for
+// a terminal's carrier, not for a FIFO's writer. Reads wait as they must,
+// in PosixFileSystem::read.
+constexpr int kOpenFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+
+bool isFifo(int handle) {
+  struct stat status {};
+  return fstat(handle, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// Waits until handle has bytes to read or its writer has gone; true when
+// there are bytes. A FIFO that never had a writer waits for one.
+bool waitForBytes(int handle) {
+  pollfd ready{handle, POLLIN, 0};
+  while (poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return (ready.revents & POLLIN) != 0;
+}
+
+}  // namespace
+
+OpenAnswer PosixFileSystem::openForReading(const char* path) {
+  for (;;) {
+    const int handle = ::open(path, kOpenFlags);
+    if (handle >= 0) return {handle, 0};
+    if (errno != EINTR) return {-1, errno};
+  }
+}
+
+FileKind PosixFileSystem::fileKind(int handle) {
+  struct stat status {};
+  if (fstat(handle, &status) != 0) return FileKind::Other;
+  if (S_ISREG(status.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(status.st_mode)) return FileKind::Directory;
+  if (S_ISCHR(status.st_mode)) return FileKind::CharacterDevice;
+  return FileKind::Other;
+}
+
+bool PosixFileSystem::isDirectory(const char* path) {
+  struct stat status {};
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool PosixFileSystem::entryExists(const char* path) {
+  return faccessat(AT_FDCWD, path, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t count) {
+  for (;;) {
+    const ssize_t got = ::read(handle, into, count);
+    if (got > 0) {
+      handleWithBytes_ = handle;
+      return {static_cast<std::size_t>(got), 0};
+    }
+    if (got == 0) {
+      // The end of the file. But a FIFO opened without waiting reads as
+      // ended until its first writer comes: before any byte came, wait for
+      // one (a file that gave bytes is not asked again).
+      if (handle != handleWithBytes_ && isFifo(handle) && waitForBytes(handle)) continue;
+      return {0, 0};
+    }
+    if (errno == EINTR) continue;
+    // A pipe, FIFO or terminal with no bytes yet: wait for them, as a
+    // blocking read would. On a regular file EAGAIN is a lock held
+    // elsewhere, and is the answer.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      struct stat status {};
+      if (fstat(handle, &status) == 0 && !S_ISREG(status.st_mode) && waitForBytes(handle)) {
+        continue;
+      }
+      return {0, EAGAIN};
+    }
+    return {0, errno};
+  }
+}
+
+void PosixFileSystem::close(int handle) {
+  if (handle == handleWithBytes_) handleWithBytes_ = -1;
+  ::close(handle);
+}
+
+int PosixFileSystem::currentDirectory(std::string& into) {
+  // The kernel answers for a directory of up to a page in one call, with
+  // no memory taken. A longer one only the C library's walk up through the
+  // parent directories can find.
+  char buffer[PATH_MAX];
+  const long got = syscall(SYS_getcwd, buffer, sizeof buffer);
+  if (got > 0 && buffer[0] == '/') {
+    into.assign(buffer);
+    return 0;
+  }
+  if (got < 0 && errno != ENAMETOOLONG && errno != ERANGE) return errno;
+  const std::unique_ptr<char, decltype(&std::free)> walked(getcwd(nullptr, 0), &std::free);
+  if (walked == nullptr) return errno;
+  into.assign(walked.get());
+  return 0;
+}
+
+SerialPortAnswer PosixFileSystem::serialPort(int index) {
+  // The port is only looked at: opening a serial device raises its modem
+  // lines, so the UART type comes from the kernel's description in sysfs.
+  char device[32];
+  char type[48];
+  std::snprintf(device, sizeof device, "/dev/ttyS%d", index);
+  std::snprintf(type, sizeof type, "/sys/class/tty/ttyS%d/type", index);
+  SerialPortAnswer answer;
+  struct stat status {};
+  answer.deviceExists = stat(device, &status) == 0 && S_ISCHR(status.st_mode);
+  if (!answer.deviceExists) return answer;
+  const int handle = ::open(type, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (handle < 0) return answer;
+  char text[16] = {};
+  const ssize_t got = ::read(handle, text, sizeof text - 1);
+  ::close(handle);
+  answer.hasUart = got > 0 && std::strtol(text, nullptr, 10) != 0;
+  return answer;
+}
+
+}  // namespace vorka

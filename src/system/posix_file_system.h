@@ -1,0 +1,22 @@
+#pragma once
+// The real operating system behind the FileSystem half of the seam.
+#include "system/file_system.h"
+
+namespace vorka {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  OpenAnswer openForReading(const char* path) override;
+  FileKind fileKind(int handle) override;
+  bool isDirectory(const char* path) override;
+  bool entryExists(const char* path) override;
+  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
+  void close(int handle) override;
+  int currentDirectory(std::string& into) override;
+  SerialPortAnswer serialPort(int index) override;
+
+ private:
+  int handleWithBytes_ = -1;  // the handle whose last read gave bytes
+};
+
+}  // namespace vorka
