@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorka {
 
@@ -26,6 +27,16 @@ enum class FileKind { Regular, Directory, CharacterDevice, Other };
 struct ReadAnswer {
   std::size_t count = 0;
   int error = 0;
+};
+
+// What kind of file a directory entry is, as the directory tells it: a
+// symbolic link is the link itself, never what it points to.
+enum class EntryKind { Regular, Directory, SymbolicLink, Other };
+
+// One entry of a directory: its name's bytes (no directory part) and kind.
+struct DirectoryEntry {
+  std::string name;
+  EntryKind kind = EntryKind::Other;
 };
 
 // What the machine says of a serial port.
@@ -60,6 +71,13 @@ class FileSystem {
   // Asks, without opening or configuring it, whether serial port number
   // index (0 for the first) is there.
   virtual SerialPortAnswer serialPort(int index) = 0;
+  // Lists the directory path without following a symbolic link at its last
+  // part: appends every entry but . and .. to into, in the order the
+  // directory gives them, the kind from the entry itself (or from lstat
+  // when the file system does not tell it). Returns 0, or the errno that
+  // refused the listing (ENOTDIR for a file that is no directory, ELOOP for
+  // a symbolic link); into may then hold the entries read before it.
+  virtual int listDirectory(const char* path, std::vector<DirectoryEntry>& into) = 0;
 };
 
 }  // namespace vorka

@@ -1,5 +1,6 @@
 #include "system/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace vorka {
 namespace {
@@ -35,6 +38,27 @@ bool waitForBytes(int handle) {
     if (errno != EINTR) return false;
   }
   return (ready.revents & POLLIN) != 0;
+}
+
+// The kind of the entry name of the open directory handle, from its
+// d_type, or from lstat when the file system leaves that unknown.
+EntryKind entryKindOf(int directory, const dirent& entry) {
+  unsigned char type = entry.d_type;
+  if (type == DT_UNKNOWN) {
+    struct stat status {};
+    if (fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+    type = IFTODT(status.st_mode);
+  }
+  switch (type) {
+    case DT_REG:
+      return EntryKind::Regular;
+    case DT_DIR:
+      return EntryKind::Directory;
+    case DT_LNK:
+      return EntryKind::SymbolicLink;
+    default:
+      return EntryKind::Other;
+  }
 }
 
 }  // namespace
@@ -134,6 +158,34 @@ SerialPortAnswer PosixFileSystem::serialPort(int index) {
   ::close(handle);
   answer.hasUart = got > 0 && std::strtol(text, nullptr, 10) != 0;
   return answer;
+}
+
+int PosixFileSystem::listDirectory(const char* path, std::vector<DirectoryEntry>& into) {
+  int handle = -1;
+  do {
+    handle = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return errno;
+  DIR* const directory = fdopendir(handle);
+  if (directory == nullptr) {
+    const int error = errno;
+    ::close(handle);
+    return error;
+  }
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* const entry = readdir(directory);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    into.push_back(DirectoryEntry{std::string(name), entryKindOf(handle, *entry)});
+  }
+  closedir(directory);
+  return error;
 }
 
 }  // namespace vorka

@@ -14,6 +14,7 @@ class PosixFileSystem final : public FileSystem {
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
+  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
 
  private:
   int handleWithBytes_ = -1;  // the handle whose last read gave bytes

@@ -75,6 +75,15 @@ SerialPortAnswer FakeFileSystem::serialPort(int index) {
   return ports[index];
 }
 
+int FakeFileSystem::listDirectory(const char* path, std::vector<DirectoryEntry>& into) {
+  log_.push_back(std::string("list ") + path);
+  if (const auto error = listErrors.find(path); error != listErrors.end()) return error->second;
+  const auto listing = listings.find(path);
+  if (listing == listings.end()) return ENOTDIR;
+  into.insert(into.end(), listing->second.begin(), listing->second.end());
+  return 0;
+}
+
 void FakeTerminal::writeOutput(const char* bytes, std::size_t count) {
   log_.push_back("write");
   output.append(bytes, count);

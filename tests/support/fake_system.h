@@ -4,7 +4,8 @@
 // the program makes is written to one call log, in order, across both
 // halves: "open PATH", "read N" (N the bytes asked for), "fstat", "stat PATH"
 // (is it a directory), "exists PATH", "close", "getcwd", "serial N",
-// "write", "wait-key MS RESTORE-BYTES", "exit STATUS".
+// "list PATH" (a directory listing), "write", "wait-key MS RESTORE-BYTES",
+// "exit STATUS".
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -48,6 +49,10 @@ class FakeFileSystem : public FileSystem {
   std::string cwd = "/data";
   int cwdError = 0;
   SerialPortAnswer ports[2];
+  // Directory listings by path as it is asked for, entries in the order
+  // the directory gives them; a path that is not here answers ENOTDIR.
+  std::map<std::string, std::vector<DirectoryEntry>> listings;
+  std::map<std::string, int> listErrors;  // errno a listing answers instead
 
   OpenAnswer openForReading(const char* path) override;
   FileKind fileKind(int handle) override;
@@ -57,6 +62,7 @@ class FakeFileSystem : public FileSystem {
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
+  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
 
   // How many files are open now.
   std::size_t openCount() const { return handles_.size(); }
