@@ -47,11 +47,13 @@ SYSCALL_REASONS = [
     ("mprotect", "", "C library start-up: relocated data made read-only"),
     ("ioctl", "TIOCGWINSZ", "standard output: a terminal or not, and its width"),
     ("openat", "/dev/tty", "output is redirected: the controlling terminal's width"),
-    ("openat", "", "the named file, for reading only"),
+    ("openat", "", "the named file, for reading only and without waiting (O_NONBLOCK)"),
     ("getcwd", "", "the name check of a relative name starts from the current directory"),
     ("read", "", "the 45 bytes of the header, in one read"),
     ("rt_sigaction", "SIGPIPE", "SIGPIPE ignored: a reader that went away cannot change "
      "the exit status"),
+    ("rt_sigaction", "SIGXFSZ", "SIGXFSZ ignored: a file size limit on the output cannot "
+     "change the exit status"),
     ("write", "", "the whole verdict, in one write"),
     ("exit_group", "", "ends the process with the verdict's status; the kernel closes the file"),
 ]

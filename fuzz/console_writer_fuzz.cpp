@@ -15,6 +15,7 @@
 #include "console/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "support/fake_system.h"
+#include "support/terminal_bytes.h"
 
 // libvterm's own character widths (exported, not in its header).
 extern "C" int vterm_unicode_width(uint32_t codepoint);
@@ -50,44 +51,6 @@ bool widthsAgree(const std::string& text) {
     if (cell.width == 0) return false;  // combining marks: placement varies by terminal
   }
   return true;
-}
-
-// Checks that bytes, sent to a terminal, hold only printable UTF-8
-// characters, CR LF, bells and the writer's own escape sequences.
-void checkTerminalSafe(const std::string& bytes, bool escapes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (byte == 0x1B) {
-      FUZZ_CHECK(escapes);
-      if (bytes.compare(i, 6, "\x1b[?25l") == 0 || bytes.compare(i, 6, "\x1b[?25h") == 0) {
-        i += 6;
-        continue;
-      }
-      FUZZ_CHECK(bytes.compare(i, 2, "\x1b[") == 0);
-      std::size_t j = i + 2;
-      while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) ++j;
-      FUZZ_CHECK(j < bytes.size() && bytes[j] == 'm');
-      i = j + 1;
-    } else if (byte == '\r') {
-      FUZZ_CHECK(i + 1 < bytes.size() && bytes[i + 1] == '\n');
-      i += 2;
-    } else if (byte == '\a') {
-      ++i;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      FUZZ_CHECK(false);
-    } else if (byte < 0x80) {
-      ++i;
-    } else {
-      std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-      FUZZ_CHECK(byte >= 0xC2 && byte <= 0xF4 && i + length <= bytes.size());
-      for (std::size_t k = 1; k < length; ++k) {
-        FUZZ_CHECK((static_cast<std::uint8_t>(bytes[i + k]) & 0xC0) == 0x80);
-      }
-      const char32_t cp = decode(bytes.data() + i, static_cast<std::uint8_t>(length));
-      FUZZ_CHECK(cp >= 0xA0 && vorka::isPrintableCodePoint(cp));
-      i += length;
-    }
-  }
 }
 
 }  // namespace
@@ -159,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vterm_free(terminal);
 
   if (setup.console) {
-    checkTerminalSafe(system.output, setup.escapes);
+    FUZZ_CHECK(vorka::testing::onlyTerminalSafe(system.output, setup.escapes));
   } else {
     std::string withoutLineEnds;
     for (std::size_t i = 0; i < system.output.size(); ++i) {

@@ -10,17 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/process.h"
 #include "e2e/terminal_screen.h"
+#include "support/expected_text.h"
 
 namespace vorka::e2e {
 namespace {
 
-const std::string kFatalReport =
-    "Device I/O error in line 0 of module VORKA    at address 0001:0040";
+const std::string kFatalReport = testing::expectedFatalLine("Device I/O error", "0001:0040");
 
 struct Child {
   pid_t pid = -1;
@@ -56,26 +58,31 @@ struct Child {
     return !echoing();
   }
 
-  int wait(int& signal) {
+  // Whether the child is still running after a while.
+  bool stillRunningAfter(std::chrono::milliseconds pause) const {
+    std::this_thread::sleep_for(pause);
     int status = 0;
-    waitpid(pid, &status, 0);
-    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return waitpid(pid, &status, WNOHANG) == 0;
+  }
+
+  RunResult wait() {
+    RunResult result;
+    collectEnd(pid, result);
+    return result;
   }
 };
 
-Child start() {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+// The fatal-path program on an 80 x 25 terminal, with nothing but TERM in
+// its environment and no shell around it to repair the terminal.
+Child start(const std::vector<int>& ignoredSignals = {}) {
+  RunOptions options;
+  options.binary = VORKA_FATAL_PATH;
+  options.environment = {"TERM=xterm"};
+  options.ignoredSignals = ignoredSignals;
+  const TerminalChild started = startOnTerminal(options, 25, 80);
   Child child;
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  if (child.pid == 0) {
-    char* const argv[] = {const_cast<char*>(VORKA_FATAL_PATH), nullptr};
-    char* const envp[] = {const_cast<char*>("TERM=xterm"), nullptr};
-    execve(argv[0], argv, envp);
-    _exit(121);
-  }
+  child.pid = started.pid;
+  child.master = started.master;
   return child;
 }
 
@@ -86,9 +93,9 @@ TEST(FatalPath, ReportThenKeyPrompt) {
   ASSERT_TRUE(child.waitForRawMode());
   ASSERT_EQ(write(child.master, "x", 1), 1);
   child.readToEnd();
-  int signal = 0;
-  EXPECT_EQ(child.wait(signal), 255);
-  EXPECT_EQ(signal, 0);
+  const RunResult end = child.wait();
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.signal, 0);
   EXPECT_TRUE(child.echoing()) << "the terminal's modes are put back";
   close(child.master);
 
@@ -107,22 +114,42 @@ TEST(FatalPath, ReportThenKeyPrompt) {
 }
 
 TEST(FatalPath, SignalDuringTheKeyWaitPutsTheTerminalBack) {
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+  // Every signal that ends a process by default and can be caught.
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                           SIGXFSZ, SIGVTALRM, SIGPROF, SIGPIPE, SIGRTMIN}) {
+    SCOPED_TRACE(strsignal(signalNumber));
     Child child = start();
     ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
     ASSERT_TRUE(child.waitForRawMode());
     kill(child.pid, signalNumber);
     child.readToEnd();
-    int signal = 0;
-    child.wait(signal);
-    EXPECT_EQ(signal, signalNumber);
-    EXPECT_TRUE(child.echoing()) << signalNumber;
+    const RunResult end = child.wait();
+    EXPECT_EQ(end.signal, signalNumber);
+    EXPECT_TRUE(child.echoing());
     close(child.master);
     TerminalScreen screen(25, 80);
     screen.feed(child.output);
-    EXPECT_TRUE(screen.cursorVisible()) << signalNumber;
-    EXPECT_TRUE(screen.penIsDefault()) << signalNumber;
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_TRUE(screen.penIsDefault());
   }
+}
+
+TEST(FatalPath, ASignalTheCallerIgnoresStaysIgnored) {
+  // As under nohup: a hangup during the key wait changes nothing, and the
+  // key still ends the wait.
+  Child child = start({SIGHUP});
+  ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
+  ASSERT_TRUE(child.waitForRawMode());
+  kill(child.pid, SIGHUP);
+  EXPECT_TRUE(child.stillRunningAfter(std::chrono::milliseconds(200)));
+  EXPECT_FALSE(child.echoing()) << "still waiting for the key";
+  ASSERT_EQ(write(child.master, "x", 1), 1);
+  child.readToEnd();
+  const RunResult end = child.wait();
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_TRUE(child.echoing());
+  close(child.master);
 }
 
 }  // namespace

@@ -91,8 +91,7 @@ TEST(Hostile, NoMemoryForAHugeNameIsAFailureNotACrash) {
   const RunResult run = runRedirected(options);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 255);
-  const std::string fatal =
-      "\r\nOut of memory in line 0 of module VORKA    at address 0001:0050\r\n";
+  const std::string fatal = testing::expectedFatalReport("Out of memory", "0001:0050");
   EXPECT_TRUE(run.output == fatal || run.output == expectedReport(7)) << run.output;
 }
 

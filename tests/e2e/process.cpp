@@ -25,21 +25,51 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
   return result;
 }
 
-// In the child: changes directory and runs the binary. Never returns.
-[[noreturn]] void execute(const RunOptions& options) {
-  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
+// The command line of a run: the prefix command (its path looked up here,
+// in the test, not in the child), the binary and its arguments.
+std::vector<std::string> commandOf(const RunOptions& options) {
+  std::vector<std::string> command = options.commandPrefix;
+  if (!command.empty()) command[0] = findOnPath(command[0]);
+  command.push_back(options.binary != nullptr ? options.binary : vorkaBinary());
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+  return command;
+}
+
+// Changes to directory, part by part when it is longer than the kernel
+// takes in one path.
+bool changeDirectory(const std::string& directory) {
+  if (chdir(directory.c_str()) == 0) return true;
+  if (errno != ENAMETOOLONG) return false;
+  if (directory.front() == '/' && chdir("/") != 0) return false;
+  std::size_t start = 0;
+  while (start < directory.size()) {
+    std::size_t end = directory.find('/', start);
+    if (end == std::string::npos) end = directory.size();
+    const std::string part = directory.substr(start, end - start);
+    if (!part.empty() && chdir(part.c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// In the child: sets up the process as options say and runs command.
+// Never returns.
+[[noreturn]] void execute(const RunOptions& options, const std::vector<std::string>& command) {
+  if (!options.directory.empty() && !changeDirectory(options.directory)) _exit(120);
   if (options.stackLimit > 0) {
     // The room for arguments is a quarter of the stack limit.
     struct rlimit limit {static_cast<rlim_t>(options.stackLimit), RLIM_INFINITY};
     setrlimit(RLIMIT_STACK, &limit);
   }
-  std::vector<std::string> command = options.commandPrefix;
-  command.push_back(options.binary != nullptr ? options.binary : vorkaBinary());
-  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+  if (options.fileSizeLimit >= 0) {
+    struct rlimit limit {static_cast<rlim_t>(options.fileSizeLimit),
+                         static_cast<rlim_t>(options.fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  for (int signalNumber : options.ignoredSignals) signal(signalNumber, SIG_IGN);
   std::vector<char*> argv = pointers(command);
   std::vector<char*> envp = pointers(options.environment);
-  execve(argv[0][0] == '/' ? argv[0] : ("/usr/bin/" + command[0]).c_str(), argv.data(),
-         envp.data());
+  execve(argv[0], argv.data(), envp.data());
   _exit(121);
 }
 
@@ -54,23 +84,46 @@ std::string readAll(int handle) {
   }
 }
 
-void collect(pid_t child, RunResult& result) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-}
-
 }  // namespace
 
 const char* vorkaBinary() { return VORKA_BINARY; }
 
+std::string findOnPath(const std::string& command) {
+  if (command.find('/') != std::string::npos) return command;
+  const char* path = getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = directories.find(':', start);
+    const std::string directory = directories.substr(start, colon - start);
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + command;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  throw std::runtime_error(command + " is not on PATH");
+}
+
+void collectEnd(pid_t child, RunResult& result) {
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (ended != child) throw std::runtime_error("waitpid");
+  result.status = -1;
+  result.signal = 0;
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (!WIFEXITED(status) && !WIFSIGNALED(status)) throw std::runtime_error("waitpid: still running");
+}
+
 RunResult runRedirected(const RunOptions& options) {
+  const std::vector<std::string> command = commandOf(options);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
   if (options.output == Output::BrokenPipe) close(pipeEnds[0]);
   const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
     setsid();  // no controlling terminal: the width is 80
     signal(SIGPIPE, SIG_DFL);
@@ -87,9 +140,12 @@ RunResult runRedirected(const RunOptions& options) {
       case Output::Full:
         dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
         break;
+      case Output::File:
+        dup2(open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        break;
     }
     if (options.output != Output::BrokenPipe) close(pipeEnds[0]);
-    execute(options);
+    execute(options, command);
   }
   close(pipeEnds[1]);
   RunResult result;
@@ -97,22 +153,28 @@ RunResult runRedirected(const RunOptions& options) {
     result.output = readAll(pipeEnds[0]);
     close(pipeEnds[0]);
   }
-  collect(child, result);
+  collectEnd(child, result);
   return result;
 }
 
-RunResult runOnTerminal(const RunOptions& options, int rows, int columns) {
+TerminalChild startOnTerminal(const RunOptions& options, int rows, int columns) {
+  const std::vector<std::string> command = commandOf(options);
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) throw std::runtime_error("forkpty");
-  if (child == 0) execute(options);
+  TerminalChild child;
+  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
+  if (child.pid < 0) throw std::runtime_error("forkpty");
+  if (child.pid == 0) execute(options, command);
+  return child;
+}
+
+RunResult runOnTerminal(const RunOptions& options, int rows, int columns) {
+  const TerminalChild child = startOnTerminal(options, rows, columns);
   RunResult result;
-  result.output = readAll(master);
-  close(master);
-  collect(child, result);
+  result.output = readAll(child.master);
+  close(child.master);
+  collectEnd(child.pid, result);
   return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the real vorka binary, with its output redirected to a pipe or on a
 // pseudo-terminal of a given size, and collects what it wrote.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ enum class Output {
   Closed,      // no standard output at all
   Full,        // /dev/full: every write fails with ENOSPC
   BrokenPipe,  // a pipe whose reader is already gone: EPIPE
+  File,        // the file RunOptions::outputFile, created empty; output stays empty
 };
 
 struct RunOptions {
@@ -25,9 +28,20 @@ struct RunOptions {
   std::string directory;                    // working directory; empty: inherit
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
   std::vector<std::string> commandPrefix;   // runs binary through this, e.g. setpriv
+                                            // (found on the test's PATH)
   Output output = Output::Pipe;
+  std::string outputFile;                   // for Output::File
   long stackLimit = 0;                      // bytes; room for a huge command line
   const char* binary = nullptr;             // another build of vorka to run
+  std::vector<int> ignoredSignals;          // set to be ignored, as nohup does
+  long fileSizeLimit = -1;                  // bytes (ulimit -f); -1: unlimited
+};
+
+// A program started on a new pseudo-terminal: its process and the
+// terminal's master side, which the test reads and writes.
+struct TerminalChild {
+  pid_t pid = -1;
+  int master = -1;
 };
 
 // The path of the binary under test.
@@ -37,9 +51,21 @@ const char* vorkaBinary();
 // controlling terminal.
 RunResult runRedirected(const RunOptions& options);
 
+// Starts vorka (or options.binary) on a new pseudo-terminal of rows x
+// columns, standard input and output both the terminal, and returns at once.
+TerminalChild startOnTerminal(const RunOptions& options, int rows, int columns);
+
 // Runs vorka on a new pseudo-terminal of rows x columns, standard input and
-// output both the terminal.
+// output both the terminal, and collects all it wrote.
 RunResult runOnTerminal(const RunOptions& options, int rows, int columns);
+
+// Waits for the child to end and tells how: its status, or the signal.
+// Throws when it cannot be waited for.
+void collectEnd(pid_t child, RunResult& result);
+
+// The full path of command: itself when it holds a slash, else the first
+// match on the test's PATH. Throws when there is none.
+std::string findOnPath(const std::string& command);
 
 // A new empty directory, removed with its contents when the object goes.
 class TemporaryDirectory {

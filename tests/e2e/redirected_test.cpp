@@ -135,10 +135,12 @@ TEST(Redirected, ReadOnlyFileIsExamined) {
 std::string absolutePathOfLength(const TemporaryDirectory& directory, std::size_t length) {
   std::string path = directory.path();
   while (path.size() + 1 + 200 + 1 < length) {
-    path += "/" + std::string(200, 'd');
+    path += '/';
+    path.append(200, 'd');
   }
   std::filesystem::create_directories(path);
-  path += "/" + std::string(length - path.size() - 1, 'f');
+  path += '/';
+  path.append(length - path.size(), 'f');
   return path;
 }
 

@@ -7,6 +7,7 @@
 
 #include "e2e/process.h"
 #include "e2e/terminal_screen.h"
+#include "support/terminal_bytes.h"
 
 namespace vorka::e2e {
 namespace {
@@ -147,36 +148,6 @@ TEST(Terminal, ErrorReports) {
   }
 }
 
-// Whether bytes sent to the terminal hold nothing but printable UTF-8
-// characters from U+0020 up (no C1 control), CR LF, bells and the program's
-// own SGR and cursor sequences.
-bool onlyPrintable(const std::string& bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0x1B) {
-      if (bytes.compare(i, 6, "\x1b[?25l") == 0 || bytes.compare(i, 6, "\x1b[?25h") == 0) {
-        i += 6;
-        continue;
-      }
-      if (bytes.compare(i, 2, "\x1b[") != 0) return false;
-      const std::size_t end = bytes.find_first_not_of("0123456789;", i + 2);
-      if (end == std::string::npos || bytes[end] != 'm') return false;
-      i = end + 1;
-    } else if (byte == '\r' || byte == '\n' || byte == '\a' || (byte >= 0x20 && byte < 0x7F)) {
-      ++i;
-    } else if (byte == 0xC2 && i + 1 < bytes.size() &&
-               static_cast<unsigned char>(bytes[i + 1]) < 0xA0) {
-      return false;  // a C1 control
-    } else if (byte >= 0xC2) {
-      ++i;
-      while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) ++i;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 TEST(Terminal, NamesShowAsCharacters) {
   const std::string e15 = repeat('E', 15);
   const struct {
@@ -202,7 +173,7 @@ TEST(Terminal, NamesShowAsCharacters) {
   for (const auto& c : cases) {
     const Screen screen = renderArgument(c.typed);
     EXPECT_EQ(screen.run.status, 99) << c.name;
-    EXPECT_TRUE(onlyPrintable(screen.run.output)) << c.name;
+    EXPECT_TRUE(testing::onlyTerminalSafe(screen.run.output)) << c.name;
     expectScreen(screen, c.rows, c.name);
   }
 }

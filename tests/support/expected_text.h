@@ -22,6 +22,17 @@ inline std::string expectedReport(int number) {
   return "\a\aError!\r\nError Info: Error #  " + std::to_string(number) + " At Line:  0 \r\n";
 }
 
+// The fatal report's line for the failure with message text, raised at
+// address ("SSSS:OOOO"), without the line ends around it.
+inline std::string expectedFatalLine(const std::string& text, const std::string& address) {
+  return text + " in line 0 of module VORKA    at address " + address;
+}
+
+// The fatal report as it is written: the line between two line ends.
+inline std::string expectedFatalReport(const std::string& text, const std::string& address) {
+  return "\r\n" + expectedFatalLine(text, address) + "\r\n";
+}
+
 // Line P1 and the start of line P2, printed for every file not of the ZIP
 // family.
 inline std::string expectedPreamble(const std::string& name) {

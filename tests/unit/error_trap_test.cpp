@@ -11,12 +11,14 @@
 #include "console/output_buffer.h"
 #include "console/program_end.h"
 #include "identify/header_probe.h"
+#include "support/expected_text.h"
 #include "support/fake_system.h"
 
 namespace vorka {
 namespace {
 
 using testing::FakeExit;
+using testing::expectedFatalReport;
 using testing::FakeSystem;
 
 // A report whose first colour the writer refuses, so that writing it fails.
@@ -62,8 +64,7 @@ TEST(ErrorTrap, FailureBeforeArmingTakesTheFatalPath) {
     file.adopt(7);
     raiseError(ErrorNumber::IllegalFunctionCall, RaiseSite::SetColour);
   });
-  EXPECT_EQ(run.output,
-            "\r\nIllegal function call in line 0 of module VORKA    at address 0002:0010\r\n");
+  EXPECT_EQ(run.output, expectedFatalReport("Illegal function call", "0002:0010"));
   // A failure is never reported as success.
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.calls, (std::vector<std::string>{"close", "write", "exit 255"}));
@@ -77,8 +78,7 @@ TEST(ErrorTrap, FailureInsideTheTrapTakesTheFatalPath) {
   });
   EXPECT_EQ(run.status, 255);
   // The bells of the report came first; then the failure of the report.
-  EXPECT_EQ(run.output,
-            "\a\a\r\nIllegal function call in line 0 of module VORKA    at address 0002:0010\r\n");
+  EXPECT_EQ(run.output, "\a\a" + expectedFatalReport("Illegal function call", "0002:0010"));
 }
 
 TEST(ErrorTrap, FatalPathWaitsForAKeyOnlyOnATerminal) {
@@ -104,7 +104,7 @@ TEST(ErrorTrap, FatalPathWaitsForAKeyOnlyOnATerminal) {
         std::find(run.calls.begin(), run.calls.end(),
                   row.stdoutTerminal ? "wait-key 500 10" : "wait-key 500 0") != run.calls.end();
     EXPECT_EQ(waited, row.waits) << row.name;
-    const std::string fatal = "\r\nBad file name in line 0 of module VORKA    at address 0001:0010\r\n";
+    const std::string fatal = expectedFatalReport("Bad file name", "0001:0010");
     EXPECT_EQ(run.output, row.waits ? fatal + "\r\nHit any key to return to system\r\n" : fatal)
         << row.name;
   }
@@ -116,8 +116,7 @@ TEST(ErrorTrap, MemoryThatCannotBeHadIsOutOfMemory) {
     throw std::bad_alloc();
   });
   EXPECT_EQ(fatal.status, 255);
-  EXPECT_EQ(fatal.output,
-            "\r\nOut of memory in line 0 of module VORKA    at address 0001:0050\r\n");
+  EXPECT_EQ(fatal.output, expectedFatalReport("Out of memory", "0001:0050"));
 
   FakeSystem armed;
   const TrapRun trapped = runTrap(armed, kErrorReport, [](ErrorTrap& trap, ProgramEnd&, OpenFile&) {

@@ -78,6 +78,9 @@ const Row kRows[] = {
     {"the current directory's own parts are not checked", "demo.zip", 0, "/home/u/.config/a.b.c"},
     // The part rules.
     {"a tab", "\t", 64},
+    {"the last control byte, 0x1F", "de\x1Fmo", 64},
+    {"a carriage return", "notes\r", 64},
+    {"a space, the first byte that passes", "de mo", 0},
     {"a control byte inside", "de\x01mo", 64},
     {"double quote", "a\"b", 64},
     {"plus", "A+B.ZIP", 64},

@@ -250,6 +250,67 @@ TEST(Program, NameCheckFailuresAreTrapped) {
   }
 }
 
+TEST(Program, ConsoleOutputLongerThanTheOutputBuffer) {
+  // 4,000 bytes that each show as a three-byte character, and the line ends
+  // between them: more than the output buffer holds, so it is written in
+  // several pieces, all of them, in order.
+  const std::string name(4000, '\xB0');
+  std::string glyphs;
+  for (std::size_t i = 0; i < name.size(); ++i) glyphs += "\u2591";
+  FakeSystem system;
+  system.outputToTerminal(80);
+  EXPECT_EQ(runWithFake(system, {name}), 99);
+  EXPECT_GT(std::count(system.calls.begin(), system.calls.end(), "write"), 1);
+  std::string shown;
+  for (std::size_t at = 0; at < system.output.size();) {
+    if (system.output[at] == '\x1b') {
+      at = system.output.find_first_of("mlh", at) + 1;  // a colour or cursor sequence
+    } else if (system.output.compare(at, 2, "\r\n") == 0) {
+      at += 2;
+    } else {
+      shown += system.output[at++];
+    }
+  }
+  EXPECT_TRUE(shown == "Unable to find " + glyphs) << "shown: " << shown.size() << " bytes";
+}
+
+TEST(Program, ANameWithSpacesAtEitherEnd) {
+  // The file of the exact name is examined when there is one; otherwise
+  // the name without the spaces. The name shown is always commandText.
+  const struct {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> files;
+    int status;
+    std::string output;
+  } rows[] = {
+      {"both there: the exact name", " x.zip", {" x.zip", "x.zip"}, 0,
+       "PkZip 2.00 Or higher .ZIP'ed X.ZIP\r\n"},
+      {"only the exact name", "x.zip ", {"x.zip "}, 0, "PkZip 2.00 Or higher .ZIP'ed X.ZIP \r\n"},
+      {"only the trimmed name", "  x.zip  ", {"x.zip"}, 11,
+       expectedPreamble("X.ZIP  ") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"neither", " x.zip", {}, 99, "Unable to find X.ZIP\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeSystem system;
+    // x.zip is an ARJ archive; the names with spaces are ZIP archives.
+    for (const std::string& file : row.files) {
+      system.files[file] = FakeFile{header(file == "x.zip" ? "\x60\xEA" : "PK\x03\x04\x14")};
+    }
+    EXPECT_EQ(runWithFake(system, {row.typed}), row.status);
+    EXPECT_EQ(system.output, row.output);
+  }
+}
+
+TEST(Program, ANameWithoutSpacesAtItsEndsIsNotLookedUpTwice) {
+  FakeSystem system;
+  system.files["x.zip"] = FakeFile{header("PK\x03\x04\x14")};
+  EXPECT_EQ(runWithFake(system, {"x.zip"}), 0);
+  EXPECT_EQ(system.calls,
+            (std::vector<std::string>{"getcwd", "open x.zip", "read 45", "write", "exit 0"}));
+}
+
 TEST(Program, ErrorReportOnATerminal) {
   FakeSystem system;
   system.outputToTerminal(80);

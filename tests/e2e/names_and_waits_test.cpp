@@ -1,0 +1,283 @@
+// The real binary on the names and files where a careless program answers
+// for the wrong file, waits, or loses its status: names with spaces at their
+// ends or a carriage return, leases, FIFOs, pipes, device nodes, a file size
+// limit, an interrupted read and a current directory beyond the path limit.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/process.h"
+#include "support/expected_text.h"
+
+namespace vorka::e2e {
+namespace {
+
+using testing::expectedPreamble;
+using testing::expectedReport;
+using testing::header;
+
+const std::string kZip = header("PK\x03\x04\x14");
+const std::string kArj = header("\x60\xEA");
+const std::string kZipLine = "PkZip 2.00 Or higher .ZIP'ed ";
+
+RunResult runIn(const std::string& directory, std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  options.directory = directory;
+  return runRedirected(options);
+}
+
+TEST(NamesAndWaits, SpacesAtTheEndsOfAName) {
+  // " x.zip" and "x.zip " are ZIP archives, "x.zip" an ARJ one.
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    std::string typed;
+    int status;
+    std::string output;
+  } rows[] = {
+      {"both there: the exact name", {" x.zip", "x.zip"}, " x.zip", 0, kZipLine + "X.ZIP\r\n"},
+      {"both there: a trailing space", {"x.zip ", "x.zip"}, "x.zip ", 0, kZipLine + "X.ZIP \r\n"},
+      {"only the exact name", {" x.zip"}, " x.zip", 0, kZipLine + "X.ZIP\r\n"},
+      {"only the trimmed name", {"x.zip"}, " x.zip", 11,
+       expectedPreamble("X.ZIP") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"trailing spaces find the trimmed name", {"x.zip"}, "x.zip   ", 11,
+       expectedPreamble("X.ZIP   ") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"neither", {}, " x.zip ", 99, "Unable to find X.ZIP \r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TemporaryDirectory directory;
+    for (const std::string& file : row.files) directory.write(file, file == "x.zip" ? kArj : kZip);
+    const RunResult run = runIn(directory.path(), {row.typed});
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.output, row.output);
+  }
+}
+
+TEST(NamesAndWaits, ACarriageReturnIsRefusedLikeAnyControlByte) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } rows[] = {
+      {"a name that starts with one", {"\rnotes"}},
+      {"a name with one inside, though its start exists", {"abc\rdef"}},
+      {"spaces and a carriage return are not blank", {"  \r "}},
+      {"one in a later argument", {"abc", "\r"}},
+  };
+  TemporaryDirectory directory;
+  directory.write("\rnotes", kZip);
+  directory.write("abc", kZip);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RunResult run = runIn(directory.path(), row.arguments);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, expectedReport(64));
+  }
+}
+
+TEST(NamesAndWaits, ALeaseHeldElsewhereIsRefusedAtOnce) {
+  TemporaryDirectory directory;
+  const std::string path = directory.write("leased.zip", kZip);
+  // The lease holder is this test; the break the open starts signals it.
+  signal(SIGIO, SIG_IGN);
+  const int holder = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  if (fcntl(holder, F_SETLEASE, F_WRLCK) != 0) {
+    close(holder);
+    GTEST_SKIP() << "this file system takes no leases";
+  }
+  const RunResult run = runIn(directory.path(), {"leased.zip"});
+  fcntl(holder, F_SETLEASE, F_UNLCK);
+  close(holder);
+  signal(SIGIO, SIG_DFL);
+  // A waiting open would have had the file after the lease-break time and
+  // given the verdict.
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output, expectedReport(70));
+}
+
+TEST(NamesAndWaits, ANamedFifoWaitsForItsWriter) {
+  TemporaryDirectory directory;
+  const std::string path = directory.path() + "/fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  int readEnd[2];
+  ASSERT_EQ(pipe(readEnd), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // vorka, its output into the pipe.
+    dup2(readEnd[1], STDOUT_FILENO);
+    close(readEnd[0]);
+    if (chdir(directory.path().c_str()) != 0) _exit(120);
+    char* const argv[] = {const_cast<char*>(vorkaBinary()), const_cast<char*>("fifo"), nullptr};
+    char* const envp[] = {nullptr};
+    execve(argv[0], argv, envp);
+    _exit(121);
+  }
+  close(readEnd[1]);
+  // No writer yet: vorka waits, as cat would.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "it ended before the writer came";
+  const int writer = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, kArj.data(), kArj.size()), static_cast<ssize_t>(kArj.size()));
+  close(writer);
+  RunResult run;
+  collectEnd(child, run);
+  char buffer[256];
+  const ssize_t got = read(readEnd[0], buffer, sizeof buffer);
+  close(readEnd[0]);
+  EXPECT_EQ(run.status, 11);
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
+            expectedPreamble("FIFO") + "ARJ 2.xx (.ARJ)\r\n");
+}
+
+TEST(NamesAndWaits, ProcessSubstitution) {
+  TemporaryDirectory directory;
+  const std::string archive = directory.write("demo.zip", kZip);
+  RunOptions options;
+  options.commandPrefix = {"bash", "-c", "exec \"$0\" <(cat \"$1\")"};
+  options.arguments = {archive};
+  options.directory = directory.path();
+  // bash -c SCRIPT VORKA ARCHIVE: the binary is $0, the archive $1.
+  const RunResult run = runRedirected(options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind(kZipLine, 0), 0u) << run.output;
+}
+
+TEST(NamesAndWaits, DeviceNodesAreOpenedWithoutWaiting) {
+  // No serial line is at hand to hold back a carrier; the kernel's trace
+  // shows the open that cannot wait for one.
+  TemporaryDirectory directory;
+  const std::string trace = directory.path() + "/trace";
+  RunOptions options;
+  options.commandPrefix = {"strace", "-qq", "-e", "trace=openat", "-o", trace};
+  options.arguments = {"/dev/null"};
+  const RunResult run = runRedirected(options);
+  EXPECT_EQ(run.status, 98);
+  std::ifstream lines(trace);
+  bool opened = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"/dev/null\"") == std::string::npos) continue;
+    opened = true;
+    EXPECT_NE(line.find("O_NONBLOCK"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(opened);
+}
+
+TEST(NamesAndWaits, AReadInterruptedOnceIsRetried) {
+  TemporaryDirectory directory;
+  directory.write("demo.arj", kArj);
+  RunOptions options;
+  options.commandPrefix = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=read",
+                           "-e", "inject=read:error=EINTR:when=1"};
+  options.arguments = {"demo.arj"};
+  options.directory = directory.path();
+  const RunResult run = runRedirected(options);
+  EXPECT_EQ(run.status, 11);
+  EXPECT_EQ(run.output, expectedPreamble("DEMO.ARJ") + "ARJ 2.xx (.ARJ)\r\n");
+}
+
+TEST(NamesAndWaits, AFileSizeLimitLeavesTheStatus) {
+  // As under `ulimit -f 0`: every write to the output file is refused.
+  TemporaryDirectory directory;
+  directory.write("demo.arj", kArj);
+  for (const auto& [arguments, status] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{}, 0}, {{"demo.arj"}, 11}, {{"missing"}, 99}, {{"nodir/x"}, 255}}) {
+    SCOPED_TRACE(status);
+    RunOptions options;
+    options.arguments = arguments;
+    options.directory = directory.path();
+    options.output = Output::File;
+    options.outputFile = directory.path() + "/out";
+    options.fileSizeLimit = 0;
+    const RunResult run = runRedirected(options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, status);
+  }
+}
+
+// A chain of directories below base, 25 parts of 200 bytes: its path is
+// longer than any path the kernel takes in one call, so it is made and
+// removed one part at a time.
+class DeepDirectory {
+ public:
+  explicit DeepDirectory(const std::string& base) : base_(base) {
+    int parent = open(base.c_str(), O_DIRECTORY | O_RDONLY);
+    for (int i = 0; i < kParts && parent >= 0; ++i) {
+      mkdirat(parent, kPart.c_str(), 0755);
+      const int next = openat(parent, kPart.c_str(), O_DIRECTORY | O_RDONLY);
+      close(parent);
+      parent = next;
+      path_ += "/" + kPart;
+    }
+    if (parent >= 0) close(parent);
+  }
+  ~DeepDirectory() { removeBelow(open(base_.c_str(), O_DIRECTORY | O_RDONLY), 0); }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+
+  // The deepest directory's full path.
+  std::string path() const { return base_ + path_; }
+  // The relative name that climbs from the deepest directory back to base.
+  static std::string upToBase() {
+    std::string ups;
+    for (int i = 0; i < kParts; ++i) ups += "../";
+    return ups;
+  }
+
+ private:
+  static constexpr int kParts = 25;
+  inline static const std::string kPart = std::string(200, 'd');
+
+  static void removeBelow(int directory, int depth) {
+    if (directory < 0) return;
+    if (depth < kParts) {
+      removeBelow(openat(directory, kPart.c_str(), O_DIRECTORY | O_RDONLY), depth + 1);
+      unlinkat(directory, kPart.c_str(), AT_REMOVEDIR);
+    }
+    close(directory);
+  }
+
+  std::string base_;
+  std::string path_;
+};
+
+TEST(NamesAndWaits, ACurrentDirectoryBeyondThePathLimit) {
+  TemporaryDirectory directory;
+  directory.write("demo.zip", kZip);
+  const DeepDirectory deep(directory.path());
+  ASSERT_GT(deep.path().size(), 4095u);
+  const struct {
+    const char* name;
+    std::string typed;
+    int status;
+    std::string output;
+  } rows[] = {
+      {"a built path that fits is examined", DeepDirectory::upToBase() + "demo.zip", 0,
+       kZipLine},
+      {"a built path over the limit is refused", "demo.zip", 255, expectedReport(64)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RunResult run = runIn(deep.path(), {row.typed});
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.output.rfind(row.output, 0), 0u) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace vorka::e2e
