@@ -1,0 +1,14 @@
+// vorka-scan [OPTION]... [NAME]...: what vorka tells of each of many names,
+// one record a name, in one process.
+#include "scan/current_directory_cache.h"
+#include "scan/posix_scan_console.h"
+#include "scan/scan_options.h"
+#include "scan/scan_run.h"
+#include "system/posix_file_system.h"
+
+int main(int argc, char** argv) {
+  vorka::PosixScanConsole console;
+  vorka::PosixFileSystem system;
+  vorka::CurrentDirectoryCache files(system);
+  return vorka::runScan(vorka::parseScanOptions(argc, argv), files, console);
+}

@@ -1,0 +1,50 @@
+#include "scan/name_escape.h"
+
+#include "scan/utf8.h"
+
+namespace vorka {
+namespace {
+
+void appendOctal(std::string& into, char raw) {
+  const auto byte = static_cast<unsigned char>(raw);
+  const char escape[4] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                          static_cast<char>('0' + ((byte >> 3) & 7)),
+                          static_cast<char>('0' + (byte & 7))};
+  into.append(escape, sizeof escape);
+}
+
+}  // namespace
+
+void appendEscapedName(std::string& into, std::string_view name) {
+  std::size_t at = 0;
+  while (at < name.size()) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte >= 0x80) {
+      // A sequence of two to four bytes, kept whole when it is valid UTF-8
+      // of anything but a C1 control.
+      const std::size_t length = utf8SequenceLength(name, at);
+      const std::size_t taken = length == 0 ? 1 : length;
+      if (length == 0 || isC1Control(name, at, length)) {
+        for (std::size_t i = 0; i < taken; ++i) appendOctal(into, name[at + i]);
+      } else {
+        into.append(name.substr(at, length));
+      }
+      at += taken;
+      continue;
+    }
+    if (byte == '\\') {
+      into += "\\\\";
+    } else if (byte == '\t') {
+      into += "\\t";
+    } else if (byte == '\n') {
+      into += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      appendOctal(into, name[at]);
+    } else {
+      into += name[at];
+    }
+    ++at;
+  }
+}
+
+}  // namespace vorka

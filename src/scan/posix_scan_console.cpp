@@ -1,0 +1,45 @@
+#include "scan/posix_scan_console.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vorka {
+namespace {
+
+// Writes all of bytes to handle; 0 or the errno that stopped it.
+int writeAll(int handle, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(handle, bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+PosixScanConsole::PosixScanConsole() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+int PosixScanConsole::writeOutput(const char* bytes, std::size_t count) {
+  return writeAll(STDOUT_FILENO, bytes, count);
+}
+
+void PosixScanConsole::writeError(std::string_view text) {
+  writeAll(STDERR_FILENO, text.data(), text.size());
+}
+
+bool PosixScanConsole::standardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+
+bool PosixScanConsole::standardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+}  // namespace vorka

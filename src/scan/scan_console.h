@@ -1,0 +1,25 @@
+#pragma once
+// What vorka-scan asks of its standard streams: raw facts and errno values
+// only. PosixScanConsole is the real one; the tests use a fake.
+#include <cstddef>
+#include <string_view>
+
+namespace vorka {
+
+class ScanConsole {
+ public:
+  virtual ~ScanConsole() = default;
+
+  // Writes all of bytes to standard output, retrying short writes and
+  // EINTR. Returns 0, or the errno of the write that failed; a reader that
+  // has gone or a file size limit is such an errno, never a signal.
+  virtual int writeOutput(const char* bytes, std::size_t count) = 0;
+  // Writes text to standard error; a failure is ignored.
+  virtual void writeError(std::string_view text) = 0;
+  // Whether standard output is an open file descriptor.
+  virtual bool standardOutputIsOpen() = 0;
+  // Whether standard input is a terminal.
+  virtual bool standardInputIsTerminal() = 0;
+};
+
+}  // namespace vorka

@@ -1,0 +1,43 @@
+#include "scan/scan_help.h"
+
+namespace vorka {
+
+const std::string_view kScanHelp =
+    "Usage: vorka-scan [OPTION]... [NAME]...\n"
+    "Tell, for each NAME, what 'vorka NAME' tells: one record a name, in the\n"
+    "order of the names, STATUS<TAB>FORMAT<TAB>NAME by default.\n"
+    "With no NAME and no -f, read the names from standard input, one a line.\n"
+    "\n"
+    "  -0, --null              names in a list end in NUL, and each record ends\n"
+    "                            in NUL and holds the name's bytes unescaped\n"
+    "  -f, --files-from=FILE   read the names from FILE, one a line; FILE '-' is\n"
+    "                            standard input\n"
+    "  -r, --recursive         walk each NAME that is a directory: a record for\n"
+    "                            every regular file under it; symbolic links\n"
+    "                            inside are not followed\n"
+    "      --json              one JSON object a name (JSON Lines)\n"
+    "      --help              display this help and exit\n"
+    "      --version           output version information and exit\n"
+    "\n"
+    "STATUS is the exit status of 'vorka NAME'. FORMAT is zip2 (0), zip1 (1),\n"
+    "lzh (10), arj (11), pka (12), arc6 (13), unknown (98), missing (99),\n"
+    "error-NN (255, NN the error number), or usage (0) for a blank name.\n"
+    "In the default form a backslash, a tab, a line feed and every other\n"
+    "control byte or byte that is not UTF-8 in a name are written as \\\\, \\t,\n"
+    "\\n and \\ooo (octal).\n"
+    "\n"
+    "Exit status: 0 if every name got a verdict (0 to 98), 1 if any name was\n"
+    "missing, failed or blank, 2 for a usage error, a list that cannot be read\n"
+    "or output that cannot be written.\n"
+    "\n"
+    "Full documentation: man vorka-scan\n";
+
+const std::string_view kScanVersion = "vorka-scan (VORKA) " VORKA_VERSION "\n";
+
+const std::string_view kScanUsageLine =
+    "Usage: vorka-scan [OPTION]... NAME... (or names on standard input, not a terminal); "
+    "try 'vorka-scan --help'\n";
+
+const std::string_view kScanTryHelp = "Try 'vorka-scan --help' for more information.\n";
+
+}  // namespace vorka

@@ -1,0 +1,153 @@
+#include "scan/scan_options.h"
+
+namespace vorka {
+namespace {
+
+enum class OptionId { Null, FilesFrom, Recursive, Json, Help, Version };
+
+struct OptionSpec {
+  char shortName;          // 0 for a long option only
+  std::string_view longName;
+  bool takesValue;
+  OptionId id;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'0', "null", false, OptionId::Null},
+    {'f', "files-from", true, OptionId::FilesFrom},
+    {'r', "recursive", false, OptionId::Recursive},
+    {0, "json", false, OptionId::Json},
+    {0, "help", false, OptionId::Help},
+    {0, "version", false, OptionId::Version},
+};
+
+const OptionSpec* shortOption(char letter) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.shortName != 0 && spec.shortName == letter) return &spec;
+  }
+  return nullptr;
+}
+
+// The option that name is, or an unambiguous prefix of; null otherwise
+// (ambiguous is set when it is a prefix of more than one).
+const OptionSpec* longOption(std::string_view name, bool& ambiguous) {
+  const OptionSpec* found = nullptr;
+  int prefixes = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.longName == name) return &spec;
+    if (spec.longName.starts_with(name)) {
+      found = &spec;
+      ++prefixes;
+    }
+  }
+  ambiguous = prefixes > 1;
+  return prefixes == 1 ? found : nullptr;
+}
+
+void apply(ScanOptions& options, OptionId id, std::string_view value) {
+  switch (id) {
+    case OptionId::Null:
+      options.nullSeparated = true;
+      break;
+    case OptionId::FilesFrom:
+      options.lists.push_back(value);
+      break;
+    case OptionId::Recursive:
+      options.recursive = true;
+      break;
+    case OptionId::Json:
+      options.json = true;
+      break;
+    case OptionId::Help:
+      if (options.action == ScanAction::Scan) options.action = ScanAction::Help;
+      break;
+    case OptionId::Version:
+      if (options.action == ScanAction::Scan) options.action = ScanAction::Version;
+      break;
+  }
+}
+
+void refuse(ScanOptions& options, std::string problem) {
+  if (options.action != ScanAction::Scan) return;
+  options.action = ScanAction::UsageError;
+  options.problem = std::move(problem);
+}
+
+// Reads the long option in argument ("--name" or "--name=value"); the value
+// may be the next argument, at index + 1, which is then taken.
+void readLongOption(ScanOptions& options, std::string_view argument, int& index,
+                    int argumentCount, const char* const* arguments) {
+  const std::string_view body = argument.substr(2);
+  const std::size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  bool ambiguous = false;
+  const OptionSpec* const spec = longOption(name, ambiguous);
+  if (spec == nullptr) {
+    refuse(options, ambiguous ? "option '--" + std::string(name) + "' is ambiguous"
+                              : "unrecognized option '" + std::string(argument) + "'");
+    return;
+  }
+  const std::string fullName = "--" + std::string(spec->longName);
+  if (!spec->takesValue) {
+    if (equals != std::string_view::npos) {
+      refuse(options, "option '" + fullName + "' doesn't allow an argument");
+      return;
+    }
+    apply(options, spec->id, {});
+    return;
+  }
+  if (equals != std::string_view::npos) {
+    apply(options, spec->id, body.substr(equals + 1));
+  } else if (index + 1 < argumentCount) {
+    apply(options, spec->id, arguments[++index]);
+  } else {
+    refuse(options, "option '" + fullName + "' requires an argument");
+  }
+}
+
+// Reads the bundle of short options in argument ("-0r", "-fFILE", "-f"
+// with FILE the next argument).
+void readShortOptions(ScanOptions& options, std::string_view argument, int& index,
+                      int argumentCount, const char* const* arguments) {
+  for (std::size_t at = 1; at < argument.size(); ++at) {
+    const OptionSpec* const spec = shortOption(argument[at]);
+    if (spec == nullptr) {
+      refuse(options, std::string("invalid option -- '") + argument[at] + "'");
+      return;
+    }
+    if (!spec->takesValue) {
+      apply(options, spec->id, {});
+      continue;
+    }
+    if (at + 1 < argument.size()) {
+      apply(options, spec->id, argument.substr(at + 1));
+    } else if (index + 1 < argumentCount) {
+      apply(options, spec->id, arguments[++index]);
+    } else {
+      refuse(options, std::string("option requires an argument -- '") + argument[at] + "'");
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+ScanOptions parseScanOptions(int argumentCount, const char* const* arguments) {
+  ScanOptions options;
+  bool optionsEnded = false;
+  for (int index = 1; index < argumentCount; ++index) {
+    const std::string_view argument = arguments[index];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.names.push_back(argument);  // "-" alone is a name, too
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument[1] == '-') {
+      readLongOption(options, argument, index, argumentCount, arguments);
+    } else {
+      readShortOptions(options, argument, index, argumentCount, arguments);
+    }
+  }
+  return options;
+}
+
+}  // namespace vorka

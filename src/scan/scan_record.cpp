@@ -1,0 +1,89 @@
+#include "scan/scan_record.h"
+
+#include "console/error_number.h"
+#include "scan/json_text.h"
+#include "scan/name_escape.h"
+#include "scan/utf8.h"
+
+namespace vorka {
+namespace {
+
+struct FormatWord {
+  VerdictId verdict;
+  std::string_view word;
+};
+
+constexpr FormatWord kFormatWords[] = {
+    {VerdictId::Z2, "zip2"}, {VerdictId::Z1, "zip1"}, {VerdictId::LZH, "lzh"},
+    {VerdictId::ARJ, "arj"}, {VerdictId::PKA, "pka"}, {VerdictId::A6, "arc6"},
+    {VerdictId::UNK, "unknown"},
+};
+
+std::string_view formatWordOf(VerdictId verdict) {
+  for (const FormatWord& entry : kFormatWords) {
+    if (entry.verdict == verdict) return entry.word;
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+ScanRecord recordOf(const Outcome& outcome) {
+  ScanRecord record;
+  record.status = valueOf(exitStatusOf(outcome));
+  switch (outcome.kind) {
+    case OutcomeKind::Verdict:
+      record.format = formatWordOf(outcome.verdict);
+      record.verdict = true;
+      break;
+    case OutcomeKind::MissingFile:
+      record.format = "missing";
+      break;
+    case OutcomeKind::Failure:
+      record.error = numberOf(outcome.failure.errorNumber);
+      record.format = "error-" + std::to_string(record.error);
+      break;
+  }
+  return record;
+}
+
+ScanRecord usageRecord() {
+  ScanRecord record;
+  record.status = valueOf(ExitStatus::UsagePanel);
+  record.format = "usage";
+  return record;
+}
+
+void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
+                  RecordForm form) {
+  if (form == RecordForm::Json) {
+    into += "{\"name\":";
+    appendJsonString(into, name);
+    if (!isValidUtf8(name)) {
+      into += ",\"name_base64\":\"";
+      appendBase64(into, name);
+      into += '"';
+    }
+    into += ",\"status\":";
+    into += std::to_string(record.status);
+    into += ",\"format\":\"";
+    into += record.format;
+    into += "\",\"error\":";
+    into += record.error != 0 ? std::to_string(record.error) : "null";
+    into += "}\n";
+    return;
+  }
+  into += std::to_string(record.status);
+  into += '\t';
+  into += record.format;
+  into += '\t';
+  if (form == RecordForm::Null) {
+    into += name;
+    into += '\0';
+  } else {
+    appendEscapedName(into, name);
+    into += '\n';
+  }
+}
+
+}  // namespace vorka

@@ -1,0 +1,38 @@
+#pragma once
+// One record of vorka-scan: what vorka says of one name, and the three
+// forms it is written in.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "identify/examination.h"
+
+namespace vorka {
+
+enum class RecordForm {
+  Lines,  // STATUS<TAB>FORMAT<TAB>NAME<LF>, the name escaped
+  Null,   // STATUS<TAB>FORMAT<TAB>NAME<NUL>, the name's raw bytes
+  Json,   // one JSON object a line
+};
+
+struct ScanRecord {
+  int status = 0;          // the exit status vorka ends with for the name
+  std::string format;      // zip2 ... unknown, missing, error-NN, usage
+  std::int32_t error = 0;  // the error number of status 255; 0 for none
+  bool verdict = false;    // the name got a verdict (statuses 0 to 98)
+};
+
+// The record of an examination's outcome.
+ScanRecord recordOf(const Outcome& outcome);
+
+// The record of a blank name (empty, or spaces only), for which vorka shows
+// its usage panel with status 0: no verdict.
+ScanRecord usageRecord();
+
+// Appends record, for name, to into in form. In the JSON form a name that
+// is not valid UTF-8 is written lossily in "name" and exactly, in base64,
+// in "name_base64".
+void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
+                  RecordForm form);
+
+}  // namespace vorka

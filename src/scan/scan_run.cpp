@@ -1,0 +1,176 @@
+#include "scan/scan_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "identify/command_line.h"
+#include "identify/examination.h"
+#include "identify/header_probe.h"
+#include "scan/block_writer.h"
+#include "scan/name_escape.h"
+#include "scan/name_stream.h"
+#include "scan/scan_help.h"
+#include "scan/scan_record.h"
+#include "scan/tree_walk.h"
+
+namespace vorka {
+namespace {
+
+// Writes "vorka-scan: WHAT[ 'SUBJECT']: REASON" to standard error, the
+// subject escaped as a record's name is.
+void complain(ScanConsole& console, std::string_view what, std::string_view subject, int error) {
+  std::string line = "vorka-scan: ";
+  line += what;
+  if (!subject.empty()) {
+    line += " '";
+    appendEscapedName(line, subject);
+    line += '\'';
+  }
+  line += ": ";
+  line += std::strerror(error);
+  line += '\n';
+  console.writeError(line);
+}
+
+// Examines names one at a time and writes their records.
+class Scanner {
+ public:
+  Scanner(const ScanOptions& options, FileSystem& files, BlockWriter& writer)
+      : files_(files), writer_(writer), file_(files), form_(options.form()),
+        recursive_(options.recursive) {}
+
+  // Writes the record (or with -r the records of the tree) of name. False
+  // when the output has failed and the run must stop.
+  bool scan(std::string_view name) {
+    if (!recursive_ || isBlank(makeCommandText(name))) return scanName(name);
+    return walkTree(files_, std::string(name),
+                    [this](const std::string& path) { return scanName(path); });
+  }
+
+  // Whether every name scanned so far got a verdict.
+  bool allVerdicts() const { return allVerdicts_; }
+
+ private:
+  bool scanName(std::string_view name) {
+    ScanRecord record;
+    if (isBlank(makeCommandText(name))) {
+      record = usageRecord();
+    } else {
+      const Outcome outcome = examineName(files_, name, file_);
+      file_.close();
+      record = recordOf(outcome);
+    }
+    allVerdicts_ = allVerdicts_ && record.verdict;
+    text_.clear();
+    appendRecord(text_, record, name, form_);
+    writer_.append(text_);
+    return writer_.error() == 0;
+  }
+
+  FileSystem& files_;
+  BlockWriter& writer_;
+  OpenFile file_;
+  RecordForm form_;
+  bool recursive_;
+  bool allVerdicts_ = true;
+  std::string text_;  // the record being made, its memory kept from name to name
+};
+
+// The end of one list of names.
+enum class ListEnd { Read, OutputFailed, Unreadable };
+
+// Scans the names of the list named list ("-": standard input).
+ListEnd scanList(std::string_view list, char separator, FileSystem& files, Scanner& scanner,
+                 ScanConsole& console) {
+  int handle = 0;
+  const bool standardInput = list == "-";
+  if (!standardInput) {
+    const OpenAnswer answer = files.openForReading(std::string(list).c_str());
+    if (answer.handle < 0) {
+      complain(console, "cannot read names from", list, answer.error);
+      return ListEnd::Unreadable;
+    }
+    handle = answer.handle;
+  }
+  ListEnd end = ListEnd::Read;
+  {
+    NameStream stream(files, handle, separator);
+    std::string name;
+    while (end == ListEnd::Read && stream.next(name)) {
+      if (!scanner.scan(name)) end = ListEnd::OutputFailed;
+    }
+    if (end == ListEnd::Read && stream.error() != 0) {
+      complain(console, "cannot read names from", standardInput ? "-" : list, stream.error());
+      end = ListEnd::Unreadable;
+    }
+  }
+  if (!standardInput) files.close(handle);
+  return end;
+}
+
+// Writes text alone (the help or the version) and returns the exit status.
+int writeText(std::string_view text, ScanConsole& console) {
+  BlockWriter writer(console);
+  writer.append(text);
+  if (const int error = writer.flush(); error != 0) {
+    complain(console, "cannot write standard output", {}, error);
+    return kScanTrouble;
+  }
+  return kScanAllVerdicts;
+}
+
+}  // namespace
+
+int runScan(const ScanOptions& options, FileSystem& files, ScanConsole& console) {
+  switch (options.action) {
+    case ScanAction::Help:
+      return writeText(kScanHelp, console);
+    case ScanAction::Version:
+      return writeText(kScanVersion, console);
+    case ScanAction::UsageError:
+      console.writeError("vorka-scan: " + options.problem + "\n");
+      console.writeError(kScanTryHelp);
+      return kScanTrouble;
+    case ScanAction::Scan:
+      break;
+  }
+  std::vector<std::string_view> lists = options.lists;
+  if (options.names.empty() && lists.empty()) {
+    if (console.standardInputIsTerminal()) {
+      console.writeError(kScanUsageLine);
+      return kScanTrouble;
+    }
+    lists.push_back("-");
+  }
+  if (!console.standardOutputIsOpen()) {
+    complain(console, "cannot write standard output", {}, EBADF);
+    return kScanTrouble;
+  }
+
+  BlockWriter writer(console);
+  Scanner scanner(options, files, writer);
+  bool going = true;
+  for (const std::string_view name : options.names) {
+    going = scanner.scan(name);
+    if (!going) break;
+  }
+  const char separator = options.nullSeparated ? '\0' : '\n';
+  for (const std::string_view list : lists) {
+    if (!going) break;
+    const ListEnd end = scanList(list, separator, files, scanner, console);
+    if (end == ListEnd::Unreadable) {
+      writer.flush();
+      return kScanTrouble;
+    }
+    going = end == ListEnd::Read;
+  }
+  if (const int error = writer.flush(); error != 0) {
+    complain(console, "cannot write standard output", {}, error);
+    return kScanTrouble;
+  }
+  return scanner.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
+}
+
+}  // namespace vorka
