@@ -1,5 +1,7 @@
 // vorka-scan [OPTION]... [NAME]...: what vorka tells of each of many names,
 // one record a name, in one process.
+#include <memory>
+
 #include "scan/current_directory_cache.h"
 #include "scan/posix_scan_console.h"
 #include "scan/scan_options.h"
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
   vorka::PosixScanConsole console;
   vorka::PosixFileSystem system;
   vorka::CurrentDirectoryCache files(system);
-  return vorka::runScan(vorka::parseScanOptions(argc, argv), files, console);
+  const vorka::MakeFileSystem makeFiles = [] { return std::make_unique<vorka::PosixFileSystem>(); };
+  return vorka::runScan(vorka::parseScanOptions(argc, argv), files, makeFiles, console);
 }

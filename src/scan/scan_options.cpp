@@ -1,9 +1,11 @@
 #include "scan/scan_options.h"
 
+#include "scan/name_escape.h"
+
 namespace vorka {
 namespace {
 
-enum class OptionId { Null, FilesFrom, Recursive, Json, Help, Version };
+enum class OptionId { Null, FilesFrom, Recursive, Jobs, Json, Help, Version };
 
 struct OptionSpec {
   char shortName;          // 0 for a long option only
@@ -16,6 +18,7 @@ constexpr OptionSpec kOptions[] = {
     {'0', "null", false, OptionId::Null},
     {'f', "files-from", true, OptionId::FilesFrom},
     {'r', "recursive", false, OptionId::Recursive},
+    {'j', "jobs", true, OptionId::Jobs},
     {0, "json", false, OptionId::Json},
     {0, "help", false, OptionId::Help},
     {0, "version", false, OptionId::Version},
@@ -44,8 +47,42 @@ const OptionSpec* longOption(std::string_view name, bool& ambiguous) {
   return prefixes == 1 ? found : nullptr;
 }
 
+// text between single quotes, escaped as a record's name is: no byte of a
+// command line reaches the terminal raw.
+std::string quoted(std::string_view text) {
+  std::string result = "'";
+  appendEscapedName(result, text);
+  return result + "'";
+}
+
+void refuse(ScanOptions& options, std::string problem) {
+  if (options.action != ScanAction::Scan) return;
+  options.action = ScanAction::UsageError;
+  options.problem = std::move(problem);
+}
+
+// The number of jobs that value gives: decimal digits only, 1 to kMostJobs;
+// 0 when it gives none.
+int jobCount(std::string_view value) {
+  if (value.empty() || value.size() > 3) return 0;
+  int count = 0;
+  for (const char digit : value) {
+    if (digit < '0' || digit > '9') return 0;
+    count = count * 10 + (digit - '0');
+  }
+  return count <= kMostJobs ? count : 0;
+}
+
 void apply(ScanOptions& options, OptionId id, std::string_view value) {
   switch (id) {
+    case OptionId::Jobs:
+      options.jobs = jobCount(value);
+      if (options.jobs == 0) {
+        options.jobs = 1;
+        refuse(options, "invalid number of jobs " + quoted(value) + " (1 to " +
+                            std::to_string(kMostJobs) + ")");
+      }
+      break;
     case OptionId::Null:
       options.nullSeparated = true;
       break;
@@ -67,12 +104,6 @@ void apply(ScanOptions& options, OptionId id, std::string_view value) {
   }
 }
 
-void refuse(ScanOptions& options, std::string problem) {
-  if (options.action != ScanAction::Scan) return;
-  options.action = ScanAction::UsageError;
-  options.problem = std::move(problem);
-}
-
 // Reads the long option in argument ("--name" or "--name=value"); the value
 // may be the next argument, at index + 1, which is then taken.
 void readLongOption(ScanOptions& options, std::string_view argument, int& index,
@@ -83,8 +114,8 @@ void readLongOption(ScanOptions& options, std::string_view argument, int& index,
   bool ambiguous = false;
   const OptionSpec* const spec = longOption(name, ambiguous);
   if (spec == nullptr) {
-    refuse(options, ambiguous ? "option '--" + std::string(name) + "' is ambiguous"
-                              : "unrecognized option '" + std::string(argument) + "'");
+    refuse(options, ambiguous ? "option " + quoted("--" + std::string(name)) + " is ambiguous"
+                              : "unrecognized option " + quoted(argument));
     return;
   }
   const std::string fullName = "--" + std::string(spec->longName);
@@ -112,7 +143,7 @@ void readShortOptions(ScanOptions& options, std::string_view argument, int& inde
   for (std::size_t at = 1; at < argument.size(); ++at) {
     const OptionSpec* const spec = shortOption(argument[at]);
     if (spec == nullptr) {
-      refuse(options, std::string("invalid option -- '") + argument[at] + "'");
+      refuse(options, "invalid option -- " + quoted(argument.substr(at, 1)));
       return;
     }
     if (!spec->takesValue) {
@@ -124,7 +155,7 @@ void readShortOptions(ScanOptions& options, std::string_view argument, int& inde
     } else if (index + 1 < argumentCount) {
       apply(options, spec->id, arguments[++index]);
     } else {
-      refuse(options, std::string("option requires an argument -- '") + argument[at] + "'");
+      refuse(options, "option requires an argument -- " + quoted(argument.substr(at, 1)));
     }
     return;
   }

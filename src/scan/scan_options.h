@@ -10,6 +10,9 @@
 
 namespace vorka {
 
+// The most threads -j may ask for.
+inline constexpr int kMostJobs = 256;
+
 enum class ScanAction {
   Scan,        // examine the names
   Help,        // --help
@@ -23,6 +26,7 @@ struct ScanOptions {
   bool nullSeparated = false;          // -0: lists and records end in NUL
   bool json = false;                   // --json
   bool recursive = false;              // -r
+  int jobs = 1;                        // -j N: names examined at once
   std::vector<std::string_view> lists; // -f FILE, in order ("-": standard input)
   std::vector<std::string_view> names; // the NAME arguments, in order
 

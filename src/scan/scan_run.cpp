@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "identify/command_line.h"
-#include "identify/examination.h"
 #include "identify/header_probe.h"
 #include "scan/block_writer.h"
 #include "scan/name_escape.h"
+#include "scan/name_record.h"
 #include "scan/name_stream.h"
 #include "scan/scan_help.h"
 #include "scan/scan_record.h"
@@ -34,48 +34,73 @@ void complain(ScanConsole& console, std::string_view what, std::string_view subj
   console.writeError(line);
 }
 
-// Examines names one at a time and writes their records.
+// Examines names and writes their records in order: one at a time, or
+// with -j in batches shared among threads.
 class Scanner {
  public:
-  Scanner(const ScanOptions& options, FileSystem& files, BlockWriter& writer)
-      : files_(files), writer_(writer), file_(files), form_(options.form()),
-        recursive_(options.recursive) {}
+  Scanner(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
+          BlockWriter& writer)
+      : files_(files), makeFiles_(makeFiles), writer_(writer), file_(files),
+        form_(options.form()), recursive_(options.recursive), jobs_(options.jobs) {}
 
-  // Writes the record (or with -r the records of the tree) of name. False
-  // when the output has failed and the run must stop.
+  // Writes the record of name, or with -r the records of the tree under
+  // it (a batch's records may wait for finish()). False when the output
+  // has failed and the run must stop.
   bool scan(std::string_view name) {
-    if (!recursive_ || isBlank(makeCommandText(name))) return scanName(name);
+    if (!recursive_ || isBlank(makeCommandText(name))) return take(name);
     return walkTree(files_, std::string(name),
-                    [this](const std::string& path) { return scanName(path); });
+                    [this](const std::string& path) { return take(path); });
+  }
+
+  // Writes the records still waiting in a batch. False when the output
+  // has failed.
+  bool finish() {
+    if (!batch_.empty()) examineBatch();
+    return writer_.error() == 0;
   }
 
   // Whether every name scanned so far got a verdict.
   bool allVerdicts() const { return allVerdicts_; }
 
  private:
-  bool scanName(std::string_view name) {
-    ScanRecord record;
-    if (isBlank(makeCommandText(name))) {
-      record = usageRecord();
+  static constexpr std::size_t kBatchSize = 4096;
+
+  bool take(std::string_view name) {
+    if (jobs_ == 1) {
+      write(recordOfName(files_, file_, name), name);
     } else {
-      const Outcome outcome = examineName(files_, name, file_);
-      file_.close();
-      record = recordOf(outcome);
+      batch_.emplace_back(name);
+      if (batch_.size() == kBatchSize) examineBatch();
     }
+    return writer_.error() == 0;
+  }
+
+  void examineBatch() {
+    examineInParallel(batch_, records_, jobs_, makeFiles_);
+    for (std::size_t i = 0; i < batch_.size() && writer_.error() == 0; ++i) {
+      write(records_[i], batch_[i]);
+    }
+    batch_.clear();
+  }
+
+  void write(const ScanRecord& record, std::string_view name) {
     allVerdicts_ = allVerdicts_ && record.verdict;
     text_.clear();
     appendRecord(text_, record, name, form_);
     writer_.append(text_);
-    return writer_.error() == 0;
   }
 
   FileSystem& files_;
+  const MakeFileSystem& makeFiles_;
   BlockWriter& writer_;
   OpenFile file_;
   RecordForm form_;
   bool recursive_;
+  int jobs_;
   bool allVerdicts_ = true;
   std::string text_;  // the record being made, its memory kept from name to name
+  std::vector<std::string> batch_;
+  std::vector<ScanRecord> records_;
 };
 
 // The end of one list of names.
@@ -123,7 +148,8 @@ int writeText(std::string_view text, ScanConsole& console) {
 
 }  // namespace
 
-int runScan(const ScanOptions& options, FileSystem& files, ScanConsole& console) {
+int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
+            ScanConsole& console) {
   switch (options.action) {
     case ScanAction::Help:
       return writeText(kScanHelp, console);
@@ -150,7 +176,7 @@ int runScan(const ScanOptions& options, FileSystem& files, ScanConsole& console)
   }
 
   BlockWriter writer(console);
-  Scanner scanner(options, files, writer);
+  Scanner scanner(options, files, makeFiles, writer);
   bool going = true;
   for (const std::string_view name : options.names) {
     going = scanner.scan(name);
@@ -161,11 +187,13 @@ int runScan(const ScanOptions& options, FileSystem& files, ScanConsole& console)
     if (!going) break;
     const ListEnd end = scanList(list, separator, files, scanner, console);
     if (end == ListEnd::Unreadable) {
+      scanner.finish();
       writer.flush();
       return kScanTrouble;
     }
     going = end == ListEnd::Read;
   }
+  if (going) scanner.finish();
   if (const int error = writer.flush(); error != 0) {
     complain(console, "cannot write standard output", {}, error);
     return kScanTrouble;
