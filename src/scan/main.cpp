@@ -2,7 +2,6 @@
 // one record a name, in one process.
 #include <memory>
 
-#include "scan/current_directory_cache.h"
 #include "scan/posix_scan_console.h"
 #include "scan/scan_options.h"
 #include "scan/scan_run.h"
@@ -10,8 +9,7 @@
 
 int main(int argc, char** argv) {
   vorka::PosixScanConsole console;
-  vorka::PosixFileSystem system;
-  vorka::CurrentDirectoryCache files(system);
+  vorka::PosixFileSystem files;
   const vorka::MakeFileSystem makeFiles = [] { return std::make_unique<vorka::PosixFileSystem>(); };
   return vorka::runScan(vorka::parseScanOptions(argc, argv), files, makeFiles, console);
 }

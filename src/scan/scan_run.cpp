@@ -8,6 +8,7 @@
 #include "identify/command_line.h"
 #include "identify/header_probe.h"
 #include "scan/block_writer.h"
+#include "scan/current_directory_cache.h"
 #include "scan/name_escape.h"
 #include "scan/name_record.h"
 #include "scan/name_stream.h"
@@ -175,8 +176,11 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return kScanTrouble;
   }
 
+  // The examination asks for the current directory for every relative
+  // name; vorka-scan never changes it, so it is asked once.
+  CurrentDirectoryCache cachedFiles(files);
   BlockWriter writer(console);
-  Scanner scanner(options, files, makeFiles, writer);
+  Scanner scanner(options, cachedFiles, makeFiles, writer);
   bool going = true;
   for (const std::string_view name : options.names) {
     going = scanner.scan(name);
@@ -185,7 +189,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const char separator = options.nullSeparated ? '\0' : '\n';
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, files, scanner, console);
+    const ListEnd end = scanList(list, separator, cachedFiles, scanner, console);
     if (end == ListEnd::Unreadable) {
       scanner.finish();
       writer.flush();

@@ -17,7 +17,8 @@ inline constexpr int kScanTrouble = 2;       // usage error, unreadable list, fa
 // Runs options: writes the records (or the help, or the version) to
 // console's standard output and any complaint to its standard error, and
 // returns the exit status. files is asked for every name in turn, each
-// file closed before the next is opened; with -j N the examination is
+// file closed before the next is opened, the current directory asked
+// once; with -j N the examination is
 // shared among N threads, each with a file system from makeFiles (never
 // asked without -j).
 int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,

@@ -1,0 +1,159 @@
+// The text of records: the default form's escapes, JSON strings, base64 and
+// the three record forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan/json_text.h"
+#include "scan/name_escape.h"
+#include "scan/scan_record.h"
+#include "scan/utf8.h"
+#include "escape_decoding.h"
+
+namespace vorka {
+namespace {
+
+struct EscapeRow {
+  const char* name;
+  std::string bytes;
+  std::string escaped;  // the default form
+  std::string json;     // the JSON string, quotes included
+};
+
+const EscapeRow kEscapeRows[] = {
+    {"plain", "demo.zip", "demo.zip", "\"demo.zip\""},
+    {"spaces at both ends", "  a b  ", "  a b  ", "\"  a b  \""},
+    {"backslash", "a\\b", "a\\\\b", "\"a\\\\b\""},
+    {"quotation mark", "a\"b", "a\"b", "\"a\\\"b\""},
+    {"tab and line feed", "a\tb\nc", "a\\tb\\nc", "\"a\\tb\\nc\""},
+    {"carriage return", "a\rb", "a\\015b", "\"a\\rb\""},
+    {"escape and bell", "\x1b[2J\a", "\\033[2J\\007", "\"\\u001b[2J\\u0007\""},
+    {"NUL", std::string("a\0b", 3), "a\\000b", "\"a\\u0000b\""},
+    {"DEL", "a\x7f", "a\\177", "\"a\\u007f\""},
+    {"two-byte UTF-8", "caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},
+    {"four-byte UTF-8", "\xf0\x9f\x93\xa6", "\xf0\x9f\x93\xa6", "\"\xf0\x9f\x93\xa6\""},
+    {"C1 control CSI", "\xc2\x9b" "2J", "\\302\\2332J", "\"\\u009b2J\""},
+    {"first letter past C1", "\xc2\xa0", "\xc2\xa0", "\"\xc2\xa0\""},
+    {"lone byte FF", "a\xff", "a\\377", "\"a\xef\xbf\xbd\""},
+    {"stray continuation byte", "\x80", "\\200", "\"\xef\xbf\xbd\""},
+    {"overlong slash", "\xc0\xaf", "\\300\\257", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+    {"overlong three bytes", "\xe0\x80\xaf", "\\340\\200\\257",
+     "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+    {"surrogate", "\xed\xa0\x80", "\\355\\240\\200", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+    {"past U+10FFFF", "\xf4\x90\x80\x80", "\\364\\220\\200\\200",
+     "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+    {"cut short at the end", "a\xe2\x82", "a\\342\\202", "\"a\xef\xbf\xbd\xef\xbf\xbd\""},
+    {"cut short by ASCII", "\xe2\x82x", "\\342\\202x", "\"\xef\xbf\xbd\xef\xbf\xbdx\""},
+};
+
+TEST(NameEscape, Table) {
+  for (const EscapeRow& row : kEscapeRows) {
+    std::string escaped;
+    appendEscapedName(escaped, row.bytes);
+    EXPECT_EQ(escaped, row.escaped) << row.name;
+    EXPECT_EQ(testing::unescapeName(escaped), row.bytes) << row.name;
+    // One line of valid UTF-8 with no control byte in it.
+    EXPECT_TRUE(isValidUtf8(escaped)) << row.name;
+    for (const char c : escaped) {
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << row.name;
+    }
+  }
+}
+
+TEST(JsonText, StringTable) {
+  for (const EscapeRow& row : kEscapeRows) {
+    std::string json;
+    appendJsonString(json, row.bytes);
+    EXPECT_EQ(json, row.json) << row.name;
+    EXPECT_EQ(isValidUtf8(row.bytes), json.find("\xef\xbf\xbd") == std::string::npos) << row.name;
+  }
+}
+
+TEST(JsonText, Base64) {
+  // The test vectors of RFC 4648, and bytes of every value.
+  const std::pair<std::string, std::string> rows[] = {
+      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},
+      {"foo", "Zm9v"},   {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00\x80", 4), "//4AgA=="},
+  };
+  for (const auto& [bytes, expected] : rows) {
+    std::string encoded;
+    appendBase64(encoded, bytes);
+    EXPECT_EQ(encoded, expected) << bytes;
+  }
+}
+
+ScanRecord failure(ErrorNumber number) {
+  Outcome outcome;
+  outcome.kind = OutcomeKind::Failure;
+  outcome.failure = RunTimeError{number, RaiseSite::Open};
+  return recordOf(outcome);
+}
+
+ScanRecord verdict(VerdictId id) {
+  Outcome outcome;
+  outcome.kind = OutcomeKind::Verdict;
+  outcome.verdict = id;
+  return recordOf(outcome);
+}
+
+TEST(ScanRecord, OutcomesTable) {
+  Outcome missing;
+  missing.kind = OutcomeKind::MissingFile;
+  const struct {
+    const char* name;
+    ScanRecord record;
+    int status;
+    std::string format;
+    bool verdict;
+  } rows[] = {
+      {"Z2", verdict(VerdictId::Z2), 0, "zip2", true},
+      {"Z1", verdict(VerdictId::Z1), 1, "zip1", true},
+      {"LZH", verdict(VerdictId::LZH), 10, "lzh", true},
+      {"ARJ", verdict(VerdictId::ARJ), 11, "arj", true},
+      {"PKA", verdict(VerdictId::PKA), 12, "pka", true},
+      {"A6", verdict(VerdictId::A6), 13, "arc6", true},
+      {"UNK", verdict(VerdictId::UNK), 98, "unknown", true},
+      {"missing", recordOf(missing), 99, "missing", false},
+      {"bad file name", failure(ErrorNumber::BadFileName), 255, "error-64", false},
+      {"path not found", failure(ErrorNumber::PathNotFound), 255, "error-76", false},
+      {"blank name", usageRecord(), 0, "usage", false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.record.status, row.status) << row.name;
+    EXPECT_EQ(row.record.format, row.format) << row.name;
+    EXPECT_EQ(row.record.verdict, row.verdict) << row.name;
+  }
+}
+
+TEST(ScanRecord, FormsTable) {
+  const struct {
+    const char* name;
+    ScanRecord record;
+    std::string fileName;
+    RecordForm form;
+    std::string text;
+  } rows[] = {
+      {"line", verdict(VerdictId::ARJ), "a\tb.arj", RecordForm::Lines, "11\tarj\ta\\tb.arj\n"},
+      {"line of a failure", failure(ErrorNumber::BadFileName), "a.b.c", RecordForm::Lines,
+       "255\terror-64\ta.b.c\n"},
+      {"line of a blank name", usageRecord(), "", RecordForm::Lines, "0\tusage\t\n"},
+      {"NUL-ended, raw bytes", verdict(VerdictId::Z2), "a\n\xff", RecordForm::Null,
+       std::string("0\tzip2\ta\n\xff\0", 11)},
+      {"JSON", verdict(VerdictId::UNK), "x \"y\"", RecordForm::Json,
+       "{\"name\":\"x \\\"y\\\"\",\"status\":98,\"format\":\"unknown\",\"error\":null}\n"},
+      {"JSON of a failure", failure(ErrorNumber::PathNotFound), "d/x", RecordForm::Json,
+       "{\"name\":\"d/x\",\"status\":255,\"format\":\"error-76\",\"error\":76}\n"},
+      {"JSON of a name that is not UTF-8", verdict(VerdictId::Z1), "a\xff", RecordForm::Json,
+       "{\"name\":\"a\xef\xbf\xbd\",\"name_base64\":\"Yf8=\",\"status\":1,\"format\":\"zip1\","
+       "\"error\":null}\n"},
+  };
+  for (const auto& row : rows) {
+    std::string text;
+    appendRecord(text, row.record, row.fileName, row.form);
+    EXPECT_EQ(text, row.text) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace vorka

@@ -1,0 +1,35 @@
+#pragma once
+// An in-memory ScanConsole: what was written where, and standard streams as
+// the test sets them up.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scan/scan_console.h"
+
+namespace vorka::testing {
+
+class FakeScanConsole : public ScanConsole {
+ public:
+  // What the test sets up.
+  bool outputOpen = true;
+  bool inputTerminal = false;
+  int outputError = 0;  // errno every write of standard output answers; 0 to write
+
+  // What the program did.
+  std::string output;
+  std::string errors;
+  std::vector<std::size_t> writes;  // the size of each write asked of standard output
+
+  int writeOutput(const char* bytes, std::size_t count) override {
+    writes.push_back(count);
+    if (outputError != 0) return outputError;
+    output.append(bytes, count);
+    return 0;
+  }
+  void writeError(std::string_view text) override { errors += text; }
+  bool standardOutputIsOpen() override { return outputOpen; }
+  bool standardInputIsTerminal() override { return inputTerminal; }
+};
+
+}  // namespace vorka::testing

@@ -1,0 +1,308 @@
+// vorka-scan on a fake system: the records and their order, what is asked
+// of the system for each name, the walk, lists, the exit statuses and
+// output that cannot be written.
+#include "scan/scan_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fake_scan_console.h"
+#include "support/expected_text.h"
+#include "support/fake_system.h"
+
+namespace vorka {
+namespace {
+
+using testing::CallLog;
+using testing::FakeFile;
+using testing::FakeFileSystem;
+using testing::FakeScanConsole;
+using testing::header;
+
+// A file system made of one fake, for several threads at once: each call
+// is passed on under one lock.
+class LockedFileSystem final : public FileSystem {
+ public:
+  LockedFileSystem(FileSystem& files, std::mutex& lock) : files_(files), lock_(lock) {}
+
+  template <typename Call, typename... Arguments>
+  auto locked(Call call, Arguments&&... arguments) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return (files_.*call)(std::forward<Arguments>(arguments)...);
+  }
+  OpenAnswer openForReading(const char* path) override { return locked(&FileSystem::openForReading, path); }
+  FileKind fileKind(int handle) override { return locked(&FileSystem::fileKind, handle); }
+  bool isDirectory(const char* path) override { return locked(&FileSystem::isDirectory, path); }
+  bool entryExists(const char* path) override { return locked(&FileSystem::entryExists, path); }
+  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
+    return locked(&FileSystem::read, handle, into, count);
+  }
+  void close(int handle) override { locked(&FileSystem::close, handle); }
+  int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
+  SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
+  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+    return locked(&FileSystem::listDirectory, path, into);
+  }
+
+ private:
+  FileSystem& files_;
+  std::mutex& lock_;
+};
+
+// A fake system, a fake console and the run of a command line on them.
+struct ScanFixture {
+  CallLog log;
+  FakeFileSystem files{log};
+  FakeScanConsole console;
+  std::mutex lock;
+
+  int run(std::vector<std::string> arguments) {
+    std::vector<const char*> argv = {"vorka-scan"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    const MakeFileSystem makeFiles = [this] { return std::make_unique<LockedFileSystem>(files, lock); };
+    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), files, makeFiles,
+                   console);
+  }
+  long count(const std::string& call) const { return std::count(log.begin(), log.end(), call); }
+};
+
+TEST(ScanRun, RecordsInOrderEachFileClosedBeforeTheNext) {
+  ScanFixture scan;
+  scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+  scan.files.files["b.arj"] = FakeFile{header("\x60\xEA")};
+  scan.files.files["short"] = FakeFile{"PK"};
+  EXPECT_EQ(scan.run({"a.zip", "b.arj", "short", "gone.zip", "nodir/x", "a.b.c", "KYBD:", "  "}), 1);
+  EXPECT_EQ(scan.console.output,
+            "0\tzip2\ta.zip\n"
+            "11\tarj\tb.arj\n"
+            "1\tzip1\tshort\n"
+            "99\tmissing\tgone.zip\n"
+            "255\terror-76\tnodir/x\n"
+            "255\terror-64\ta.b.c\n"
+            "255\terror-54\tKYBD:\n"
+            "0\tusage\t  \n");
+  // The current directory is asked once; every file is opened, read and
+  // closed before the next is opened; the records are one write.
+  EXPECT_EQ(scan.count("getcwd"), 1);
+  EXPECT_EQ(scan.log, (CallLog{"getcwd", "open a.zip", "read 45", "close", "open b.arj", "read 45",
+                               "close", "open short", "read 45", "read 43", "close",
+                               "open gone.zip", "stat .", "open nodir/x", "stat nodir"}))
+      << "a.b.c, KYBD: and the blank name ask nothing of the system";
+  EXPECT_EQ(scan.files.openCount(), 0u);
+  EXPECT_EQ(scan.console.writes, (std::vector<std::size_t>{scan.console.output.size()}));
+}
+
+TEST(ScanRun, ExitStatusTable) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+  } rows[] = {
+      {"every name a verdict", {"a.zip", "u.bin"}, 0},
+      {"a missing file", {"a.zip", "gone"}, 1},
+      {"a failure", {"a.zip", "a.b.c"}, 1},
+      {"a blank name", {"a.zip", ""}, 1},
+      {"no names from an empty list", {"-f", "empty"}, 0},
+      {"an unknown option, nothing examined", {"a.zip", "--bogus"}, 2},
+  };
+  for (const auto& row : rows) {
+    ScanFixture scan;
+    scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+    scan.files.files["u.bin"] = FakeFile{"text"};
+    scan.files.files["empty"] = FakeFile{""};
+    EXPECT_EQ(scan.run(row.arguments), row.status) << row.name;
+    if (row.status == 2) {
+      EXPECT_EQ(scan.count("open a.zip"), 0) << row.name;
+    }
+  }
+}
+
+TEST(ScanRun, ArgumentsThenEachList) {
+  ScanFixture scan;
+  scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x0A")};
+  scan.files.files["one"] = FakeFile{"a.zip\nx y\n"};
+  scan.files.files["two"] = FakeFile{"a.zip\n\n"};
+  EXPECT_EQ(scan.run({"-f", "one", "gone", "-f", "two"}), 1);
+  EXPECT_EQ(scan.console.output,
+            "99\tmissing\tgone\n"
+            "1\tzip1\ta.zip\n"
+            "99\tmissing\tx y\n"
+            "1\tzip1\ta.zip\n"
+            "0\tusage\t\n");
+  // Each list is closed after it is read.
+  EXPECT_EQ(scan.files.openCount(), 0u);
+}
+
+TEST(ScanRun, ListsThatCannotBeRead) {
+  const struct {
+    const char* name;
+    int openError;
+    int readError;
+    std::string complaint;
+  } rows[] = {
+      {"missing list", ENOENT, 0,
+       "vorka-scan: cannot read names from 'l\\033st': No such file or directory\n"},
+      {"list that cannot be read", 0, EIO,
+       "vorka-scan: cannot read names from 'l\\033st': Input/output error\n"},
+  };
+  for (const auto& row : rows) {
+    ScanFixture scan;
+    scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+    FakeFile list{"a.zip\n"};
+    list.openError = row.openError;
+    list.readError = row.readError;
+    scan.files.files["l\x1bst"] = list;
+    // The names before the list keep their records; nothing after it is examined.
+    EXPECT_EQ(scan.run({"a.zip", "-f", "l\x1bst", "-f", "a.zip"}), 2) << row.name;
+    EXPECT_EQ(scan.console.output, "0\tzip2\ta.zip\n") << row.name;
+    EXPECT_EQ(scan.console.errors, row.complaint) << row.name;
+    EXPECT_EQ(scan.files.openCount(), 0u) << row.name;
+  }
+}
+
+TEST(ScanRun, NoNamesFromATerminal) {
+  ScanFixture scan;
+  scan.console.inputTerminal = true;
+  EXPECT_EQ(scan.run({"-r", "--json"}), 2);
+  EXPECT_EQ(scan.console.output, "");
+  EXPECT_EQ(std::count(scan.console.errors.begin(), scan.console.errors.end(), '\n'), 1);
+  EXPECT_TRUE(scan.console.errors.starts_with("Usage: vorka-scan ")) << scan.console.errors;
+  EXPECT_TRUE(scan.log.empty());
+}
+
+TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
+  // Enough names for many blocks.
+  std::string list;
+  for (int i = 0; i < 20000; ++i) list += "missing-file-number-" + std::to_string(i) + "\n";
+  for (const int error : {0, ENOSPC, EPIPE, EBADF}) {
+    ScanFixture scan;
+    scan.files.files["list"] = FakeFile{list};
+    scan.console.outputError = error;
+    const int status = scan.run({"-f", "list"});
+    ASSERT_FALSE(scan.console.writes.empty());
+    for (const std::size_t size : scan.console.writes) EXPECT_LE(size, 65536u) << error;
+    if (error == 0) {
+      EXPECT_EQ(status, 1);
+      EXPECT_GE(scan.console.writes.size(), 10u);
+      EXPECT_EQ(scan.console.errors, "");
+      continue;
+    }
+    // The first failed write ends the run: one write, and the names after
+    // that block are never examined.
+    EXPECT_EQ(status, 2) << error;
+    EXPECT_EQ(scan.console.writes.size(), 1u) << error;
+    EXPECT_LT(scan.count("stat ."), 5000) << error;
+    EXPECT_EQ(scan.console.errors,
+              std::string("vorka-scan: cannot write standard output: ") + std::strerror(error) + "\n");
+  }
+}
+
+TEST(ScanRun, ClosedOutputExaminesNothing) {
+  ScanFixture scan;
+  scan.console.outputOpen = false;
+  EXPECT_EQ(scan.run({"a.zip"}), 2);
+  EXPECT_TRUE(scan.log.empty());
+  EXPECT_EQ(scan.console.errors, "vorka-scan: cannot write standard output: Bad file descriptor\n");
+}
+
+TEST(ScanRun, HelpAndVersion) {
+  for (const auto& [option, first] : {std::pair<std::string, std::string>{"--help", "Usage: vorka-scan [OPTION]... [NAME]...\n"},
+                                      {"--version", "vorka-scan (VORKA) 0.96\n"}}) {
+    ScanFixture scan;
+    EXPECT_EQ(scan.run({option, "a.zip"}), 0) << option;
+    EXPECT_TRUE(scan.console.output.starts_with(first)) << option;
+    EXPECT_TRUE(scan.log.empty()) << option;
+    ScanFixture full;
+    full.console.outputError = ENOSPC;
+    EXPECT_EQ(full.run({option}), 2) << option;
+  }
+}
+
+// A tree: /data/tree with files, a subdirectory, links and a directory that
+// refuses its listing.
+void plantTree(FakeFileSystem& files) {
+  const auto entry = [](std::string name, EntryKind kind) { return DirectoryEntry{std::move(name), kind}; };
+  files.listings["tree"] = {entry("z.arj", EntryKind::Regular), entry("sub", EntryKind::Directory),
+                            entry("A.ZIP", EntryKind::Regular), entry("link", EntryKind::SymbolicLink),
+                            entry("fifo", EntryKind::Other), entry("locked", EntryKind::Directory),
+                            entry("\xc3\xa9", EntryKind::Regular), entry("a b", EntryKind::Regular)};
+  files.listings["tree/sub"] = {entry("m.lzh", EntryKind::Regular), entry("deeper", EntryKind::Directory)};
+  files.listings["tree/sub/"] = files.listings["tree/sub"];
+  files.listings["tree/sub/deeper"] = {};
+  files.listErrors["tree/locked"] = EACCES;
+  files.directories.insert("tree/locked");
+  files.files["tree/z.arj"] = FakeFile{header("\x60\xEA")};
+  files.files["tree/A.ZIP"] = FakeFile{header("PK\x03\x04\x14")};
+  files.files["tree/\xc3\xa9"] = FakeFile{"text"};
+  files.files["tree/a b"] = FakeFile{"text"};
+  files.files["tree/sub/m.lzh"] = FakeFile{header("\x24\x1A-lh5-")};
+  files.files["plain.arj"] = FakeFile{header("\x60\xEA")};
+}
+
+TEST(ScanRun, RecursiveWalk) {
+  ScanFixture scan;
+  plantTree(scan.files);
+  EXPECT_EQ(scan.run({"-r", "tree", "plain.arj", "tree/sub/", "gone"}), 1);
+  // In byte order within each directory, a directory walked where its name
+  // falls; links and other kinds passed over; a directory that refuses its
+  // listing examined as vorka examines it.
+  EXPECT_EQ(scan.console.output,
+            "0\tzip2\ttree/A.ZIP\n"
+            "98\tunknown\ttree/a b\n"
+            "255\terror-75\ttree/locked\n"
+            "10\tlzh\ttree/sub/m.lzh\n"
+            "11\tarj\ttree/z.arj\n"
+            "98\tunknown\ttree/\xc3\xa9\n"
+            "11\tarj\tplain.arj\n"
+            "10\tlzh\ttree/sub/m.lzh\n"
+            "99\tmissing\tgone\n");
+  EXPECT_EQ(scan.count("open tree/link"), 0);
+  EXPECT_EQ(scan.count("open tree/fifo"), 0);
+  EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);
+  EXPECT_EQ(scan.files.openCount(), 0u);
+}
+
+TEST(ScanRun, WithoutRecursionADirectoryIsAName) {
+  ScanFixture scan;
+  plantTree(scan.files);
+  scan.files.directories.insert("tree");
+  EXPECT_EQ(scan.run({"tree"}), 1);
+  EXPECT_EQ(scan.console.output, "255\terror-75\ttree\n");
+  EXPECT_EQ(scan.count("list tree"), 0);
+}
+
+TEST(ScanRun, JobsKeepTheOrder) {
+  // More names than a batch, so that batches follow one another.
+  std::string list;
+  std::string expected;
+  for (int i = 0; i < 9000; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    list += name + "\n";
+    if (i % 3 == 0) {
+      expected += "99\tmissing\t" + name + "\n";
+    } else {
+      expected += (i % 3 == 1 ? "11\tarj\t" : "0\tzip2\t") + name + "\n";
+    }
+  }
+  for (const int jobs : {1, 2, 7}) {
+    ScanFixture scan;
+    for (int i = 0; i < 9000; ++i) {
+      if (i % 3 == 0) continue;
+      scan.files.files["f" + std::to_string(i)] = FakeFile{header(i % 3 == 1 ? "\x60\xEA" : "PK\x03\x04\x14")};
+    }
+    scan.files.files["list"] = FakeFile{list};
+    EXPECT_EQ(scan.run({"-j", std::to_string(jobs), "-f", "list"}), 1) << jobs;
+    EXPECT_EQ(scan.console.output, expected) << jobs;
+    EXPECT_EQ(scan.files.openCount(), 0u) << jobs;
+  }
+}
+
+}  // namespace
+}  // namespace vorka
