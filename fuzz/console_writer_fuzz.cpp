@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.setColour(colour);
         FUZZ_CHECK(colour >= 0 && colour <= 31);
       } catch (const vorka::RunTimeError& error) {
-        FUZZ_CHECK(error.errorNumber == 5 && (colour < 0 || colour > 31));
+        FUZZ_CHECK(vorka::numberOf(error.errorNumber) == 5 && (colour < 0 || colour > 31));
       }
     } else if (op == 1) {
       std::string text;

@@ -30,17 +30,20 @@ bool have(const char* tool) {
 TEST(Hostile, OutputThatCannotBeWrittenKeepsTheStatus) {
   TemporaryDirectory directory;
   directory.write("demo.arj", header("\x60\xEA"));
-  for (Output output : {Output::Closed, Output::Full, Output::BrokenPipe}) {
+  const std::pair<Output, const char*> outputs[] = {
+      {Output::Closed, "closed"}, {Output::Full, "full"}, {Output::BrokenPipe, "broken pipe"}};
+  for (const auto& [output, outputName] : outputs) {
     for (const auto& [arguments, status] :
          std::vector<std::pair<std::vector<std::string>, int>>{
              {{}, 0}, {{"demo.arj"}, 11}, {{"missing"}, 99}, {{"nodir/x"}, 255}}) {
+      SCOPED_TRACE(::testing::Message() << "output " << outputName << ", status " << status);
       RunOptions options;
       options.arguments = arguments;
       options.directory = directory.path();
       options.output = output;
       const RunResult run = runRedirected(options);
-      EXPECT_EQ(run.signal, 0) << static_cast<int>(output);
-      EXPECT_EQ(run.status, status) << static_cast<int>(output);
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.status, status);
     }
   }
 }
@@ -178,6 +181,7 @@ TEST(Hostile, KernelTraceShowsNothingWrittenOrCreated) {
       "utimensat", "mknod", "mknodat", "setxattr", "removexattr", "fallocate"};
   const std::set<std::string> writes = {"write", "pwrite64", "writev", "pwritev", "pwritev2"};
   for (const auto& [arguments, status] : mainPaths()) {
+    SCOPED_TRACE(::testing::Message() << "status " << status);
     const std::string trace = directory.path() + "/../trace-" + std::to_string(status);
     RunOptions options;
     options.arguments = arguments;

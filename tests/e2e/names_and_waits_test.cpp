@@ -182,7 +182,8 @@ TEST(NamesAndWaits, AReadInterruptedOnceIsRetried) {
   TemporaryDirectory directory;
   directory.write("demo.arj", kArj);
   RunOptions options;
-  options.commandPrefix = {"strace", "-qq", "-o", "/dev/null", "-e", "trace=read",
+  // The first read of the named file (-P), not one of the loader's.
+  options.commandPrefix = {"strace", "-qq", "-o", "/dev/null", "-P", "demo.arj", "-e", "trace=read",
                            "-e", "inject=read:error=EINTR:when=1"};
   options.arguments = {"demo.arj"};
   options.directory = directory.path();

@@ -35,6 +35,7 @@ RunResult runIn(const TemporaryDirectory& directory, std::vector<std::string> ar
 TEST(Redirected, UsagePanelIs237Bytes) {
   TemporaryDirectory directory;
   for (const auto& arguments : {std::vector<std::string>{}, {"  "}, {" ", " "}}) {
+    SCOPED_TRACE(::testing::Message() << arguments.size() << " arguments");
     const RunResult run = runIn(directory, arguments);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, kExpectedUsagePanel);

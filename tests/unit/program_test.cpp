@@ -27,6 +27,7 @@ using testing::runWithFake;
 TEST(Program, UsagePanel) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"   "}, {" ", " "}}) {
+    SCOPED_TRACE(::testing::Message() << arguments.size() << " arguments");
     FakeSystem system;
     EXPECT_EQ(runWithFake(system, arguments), 0);
     EXPECT_EQ(system.output, kExpectedUsagePanel);
@@ -241,6 +242,7 @@ TEST(Program, MissingFileOrMissingDirectory) {
 
 TEST(Program, NameCheckFailuresAreTrapped) {
   for (const char* name : {"\t", "DEMO*.ZIP", "A+B.ZIP", "A;B", ".profile", "PIPE:", "LPT1:"}) {
+    SCOPED_TRACE(name);
     FakeSystem system;
     EXPECT_EQ(runWithFake(system, {name}), 255) << name;
     EXPECT_EQ(system.output.substr(0, 8), "\a\aError!") << name;
