@@ -1,0 +1,340 @@
+// The real vorka-scan binary: the three record forms read back by real
+// parsers, names from arguments, a list file and standard input, the exit
+// statuses, output that cannot be written, descriptor limits, threads, and
+// the kernel's trace of a run.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "escape_decoding.h"
+#include "scan_process.h"
+#include "support/expected_text.h"
+
+namespace vorka::e2e {
+namespace {
+
+using testing::header;
+
+bool have(const char* tool) {
+  return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<std::string> split(const std::string& text, char end) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t stop = text.find(end, at);
+    if (stop == std::string::npos) stop = text.size();
+    pieces.push_back(text.substr(at, stop - at));
+    at = stop + 1;
+  }
+  return pieces;
+}
+
+// Names that each need the record forms to carry them exactly.
+const std::vector<std::string> kOddNames = {
+    "plain.zip", "tab\there.zip", "line\nfeed.zip", "back\\slash.zip", "esc\x1b[2J.zip",
+    "del\x7f.zip", "bad\xff\xfe.zip", "c1\xc2\x9b.zip", "caf\xc3\xa9.zip", " lead.zip",
+    "cr\r.zip", "quote\".zip",
+};
+
+// A directory holding one ZIP of the newer kind under each odd name.
+struct OddFiles {
+  TemporaryDirectory directory;
+  OddFiles() {
+    for (const std::string& name : kOddNames) directory.write(name, header("PK\x03\x04\x14"));
+  }
+  ScanOptionsForRun options(std::vector<std::string> arguments) const {
+    ScanOptionsForRun run;
+    run.arguments = std::move(arguments);
+    run.directory = directory.path();
+    return run;
+  }
+};
+
+std::vector<std::string> withNames(std::vector<std::string> arguments) {
+  arguments.push_back("--");
+  arguments.insert(arguments.end(), kOddNames.begin(), kOddNames.end());
+  return arguments;
+}
+
+TEST(ScanBinary, DefaultFormDecodesBackToTheNames) {
+  OddFiles odd;
+  const ScanResult run = runScanBinary(odd.options(withNames({})));
+  const std::vector<std::string> lines = split(run.output, '\n');
+  ASSERT_EQ(lines.size(), kOddNames.size()) << run.output;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<std::string> fields = split(lines[i], '\t');
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(testing::unescapeName(fields[2]), kOddNames[i]);
+    for (const char c : lines[i]) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t');
+  }
+}
+
+// STATUS<TAB>FORMAT of each record of the default form.
+std::vector<std::string> verdictsOf(const std::string& lines) {
+  std::vector<std::string> verdicts;
+  for (const std::string& line : split(lines, '\n')) {
+    verdicts.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+  }
+  return verdicts;
+}
+
+TEST(ScanBinary, NullFormCarriesTheRawNames) {
+  OddFiles odd;
+  const std::vector<std::string> verdicts =
+      verdictsOf(runScanBinary(odd.options(withNames({}))).output);
+  const std::vector<std::string> records =
+      split(runScanBinary(odd.options(withNames({"-0"}))).output, '\0');
+  ASSERT_EQ(records.size(), kOddNames.size());
+  ASSERT_EQ(verdicts.size(), kOddNames.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i], verdicts[i] + "\t" + kOddNames[i]) << i;
+  }
+}
+
+std::string hexOf(const std::string& bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
+    hex += pair;
+  }
+  return hex;
+}
+
+TEST(ScanBinary, JsonLinesReadByPython) {
+  if (!have("python3")) GTEST_SKIP() << "python3 is not installed";
+  OddFiles odd;
+  std::vector<std::string> names = {"gone.zip", "nodir/x"};  // before the "--" of withNames
+  names.insert(names.end(), kOddNames.begin(), kOddNames.end());
+  const std::vector<std::string> verdicts =
+      verdictsOf(runScanBinary(odd.options(withNames({"gone.zip", "nodir/x"}))).output);
+  const ScanResult run = runScanBinary(odd.options(withNames({"--json", "gone.zip", "nodir/x"})));
+  EXPECT_EQ(run.status, 1);
+  // Each line is parsed on its own; the exact bytes of each name come back
+  // from "name_base64" when it is there, else from "name" in UTF-8.
+  odd.directory.write("records.jsonl", run.output);
+  odd.directory.write(
+      "read.py",
+      "import base64, json\n"
+      "for line in open('records.jsonl', 'rb').read().split(b'\\n')[:-1]:\n"
+      "    o = json.loads(line)\n"
+      "    raw = base64.b64decode(o['name_base64']) if 'name_base64' in o else o['name'].encode()\n"
+      "    error = '' if o['error'] is None else '-%d' % o['error']\n"
+      "    print('%s %d\\t%s %s' % (raw.hex(), o['status'], o['format'], error))\n");
+  FILE* const python = popen(("cd '" + odd.directory.path() + "' && python3 read.py").c_str(), "r");
+  ASSERT_NE(python, nullptr);
+  std::string read;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, python)) > 0;) {
+    read.append(buffer, got);
+  }
+  EXPECT_EQ(pclose(python), 0);
+  ASSERT_EQ(verdicts.size(), names.size());
+  std::string expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // The error field is the number of an error-NN format, or null.
+    const std::size_t error = verdicts[i].find("error");
+    expected += hexOf(names[i]) + " " + verdicts[i] + " " +
+                (error == std::string::npos ? "" : verdicts[i].substr(error + 5)) + "\n";
+  }
+  EXPECT_EQ(read, expected);
+}
+
+TEST(ScanBinary, NamesFromAListFileAndStandardInput) {
+  OddFiles odd;
+  const ScanResult fromArguments = runScanBinary(odd.options(withNames({"-0"})));
+  std::string list;
+  for (const std::string& name : kOddNames) list += name + '\0';
+  odd.directory.write("list", list);
+  ScanOptionsForRun fromFile = odd.options({"-0", "-f", "list"});
+  ScanOptionsForRun fromDash = odd.options({"-0", "--files-from=-"});
+  fromDash.input = list;
+  ScanOptionsForRun fromInput = odd.options({"--null"});
+  fromInput.input = list;
+  for (const ScanOptionsForRun& options : {fromFile, fromDash, fromInput}) {
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.output, fromArguments.output) << options.arguments[1];
+    EXPECT_EQ(run.status, 1) << options.arguments[1];  // the CR name is refused
+  }
+  // Lines: a CR before the line end is part of the name, as in a file name.
+  ScanOptionsForRun lines = odd.options({});
+  lines.input = "plain.zip\ncr\r.zip\n";
+  EXPECT_EQ(runScanBinary(lines).output, "0\tzip2\tplain.zip\n255\terror-64\tcr\\015.zip\n");
+}
+
+TEST(ScanBinary, ExitStatuses) {
+  OddFiles odd;
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    bool terminal;
+    int status;
+    std::string errorsStart;
+  } rows[] = {
+      {"every name a verdict", {"plain.zip", "caf\xc3\xa9.zip"}, "", false, 0, ""},
+      {"a missing name", {"plain.zip", "gone"}, "", false, 1, ""},
+      {"a refused name", {"plain.zip", "a.b.c"}, "", false, 1, ""},
+      {"a blank name", {"plain.zip", " "}, "", false, 1, ""},
+      {"an empty list on standard input", {}, "", false, 0, ""},
+      {"an unknown option", {"--bogus", "plain.zip"}, "", false, 2,
+       "vorka-scan: unrecognized option '--bogus'\nTry 'vorka-scan --help'"},
+      {"a list that cannot be read", {"-f", "no-such-list"}, "", false, 2,
+       "vorka-scan: cannot read names from 'no-such-list': No such file or directory\n"},
+      {"a list that is a directory", {"-f", "."}, "", false, 2,
+       "vorka-scan: cannot read names from '.': Is a directory\n"},
+      {"no names from a terminal", {"--json"}, "", true, 2, "Usage: vorka-scan "},
+      {"names named, standard input a terminal", {"plain.zip"}, "", true, 0, ""},
+  };
+  for (const auto& row : rows) {
+    ScanOptionsForRun options = odd.options(row.arguments);
+    options.input = row.input;
+    options.inputTerminal = row.terminal;
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, row.status) << row.name;
+    EXPECT_EQ(run.errors.substr(0, row.errorsStart.size()), row.errorsStart) << row.name;
+    if (row.errorsStart.empty()) {
+      EXPECT_EQ(run.errors, "") << row.name;
+    }
+  }
+}
+
+TEST(ScanBinary, HelpAndVersion) {
+  ScanOptionsForRun options;
+  options.arguments = {"--version"};
+  const ScanResult version = runScanBinary(options);
+  EXPECT_EQ(version.output, "vorka-scan (VORKA) 0.96\n");
+  EXPECT_EQ(version.status, 0);
+  options.arguments = {"--help"};
+  const ScanResult help = runScanBinary(options);
+  EXPECT_EQ(help.output.rfind("Usage: vorka-scan [OPTION]... [NAME]...\n", 0), 0u);
+  EXPECT_NE(help.output.find("--files-from=FILE"), std::string::npos);
+  EXPECT_EQ(help.status, 0);
+}
+
+TEST(ScanBinary, OutputThatCannotBeWritten) {
+  OddFiles odd;
+  // Enough names for several blocks, so that writes fail mid-run too.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "plain.zip\n";
+  const struct {
+    const char* name;
+    Output output;
+    std::string input;
+    std::string complaint;
+  } rows[] = {
+      {"closed", Output::Closed, "plain.zip\n", "Bad file descriptor"},
+      {"full", Output::Full, "plain.zip\n", "No space left on device"},
+      {"full, mid-run", Output::Full, many, "No space left on device"},
+      {"broken pipe", Output::BrokenPipe, "plain.zip\n", "Broken pipe"},
+      {"broken pipe, mid-run", Output::BrokenPipe, many, "Broken pipe"},
+  };
+  for (const auto& row : rows) {
+    ScanOptionsForRun options = odd.options({});
+    options.input = row.input;
+    options.output = row.output;
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.signal, 0) << row.name;
+    EXPECT_EQ(run.status, 2) << row.name;
+    EXPECT_EQ(run.errors, "vorka-scan: cannot write standard output: " + row.complaint + "\n")
+        << row.name;
+  }
+}
+
+TEST(ScanBinary, FewDescriptorsForManyNames) {
+  OddFiles odd;
+  // Each file is closed before the next is opened: six descriptors are
+  // enough for 2000 names, and for a walk, and for threads.
+  std::string list;
+  for (int i = 0; i < 2000; ++i) list += "plain.zip\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"-r", "."}, {"-j", "2"}}) {
+    ScanOptionsForRun options = odd.options(arguments);
+    options.input = arguments.empty() || arguments[0] == "-j" ? list : "";
+    options.openFileLimit = 6;
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output.find("error-75"), std::string::npos);  // no descriptor free
+    EXPECT_GE(std::count(run.output.begin(), run.output.end(), '\n'), 12);
+  }
+}
+
+TEST(ScanBinary, ThreadsKeepTheOrder) {
+  TemporaryDirectory directory;
+  const char* const headers[] = {"PK\x03\x04\x14", "PK\x03\x04\x0A", "\x60\xEA", "\x24\x1A-lh5-", "x"};
+  std::string list;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    if (i % 7 != 0) directory.write(name, header(headers[i % 5]));
+    list += name + "\n";
+  }
+  std::string single;
+  for (const char* jobs : {"1", "3", "16"}) {
+    ScanOptionsForRun options;
+    options.arguments = {"-j", jobs};
+    options.directory = directory.path();
+    options.input = list;
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 1) << jobs;
+    if (single.empty()) single = run.output;
+    EXPECT_EQ(run.output, single) << jobs;
+  }
+  EXPECT_EQ(std::count(single.begin(), single.end(), '\n'), 6000);
+}
+
+TEST(ScanBinary, KernelTraceOfARun) {
+  if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
+  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  OddFiles odd;
+  std::string list;
+  for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
+  odd.directory.write("list", list);
+  ScanOptionsForRun options = odd.options({"-f", "list"});
+  options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
+                           "-e", "trace=!mmap,munmap,brk,mprotect"};
+  const ScanResult run = runScanBinary(options);
+  EXPECT_EQ(run.status, 1) << run.errors;
+  std::ifstream trace(odd.directory.path() + "/trace");
+  std::string line;
+  long opens = 0, reads = 0, closes = 0, writes = 0, getcwds = 0;
+  while (std::getline(trace, line)) {
+    const std::string call = line.substr(0, line.find('('));
+    SCOPED_TRACE(line);
+    if (call == "openat" || call == "open") {
+      ++opens;
+      EXPECT_EQ(line.find("O_WRONLY"), std::string::npos);
+      EXPECT_EQ(line.find("O_RDWR"), std::string::npos);
+      EXPECT_EQ(line.find("O_CREAT"), std::string::npos);
+    }
+    reads += call == "read";
+    closes += call == "close";
+    writes += call == "write";
+    getcwds += call == "getcwd";
+    for (const char* forbidden : {"unlink", "rename", "mkdir", "rmdir", "truncate", "chmod",
+                                  "chown", "link", "symlink", "utime"}) {
+      EXPECT_NE(call.rfind(forbidden, 0), 0u) << call;
+    }
+  }
+  // One open per name and one for the list; a read of the header per file
+  // (the list's blocks besides); one getcwd in all; the records in few
+  // writes.
+  EXPECT_EQ(opens, 3001);
+  EXPECT_EQ(closes, 1501);
+  EXPECT_EQ(getcwds, 1);
+  EXPECT_LE(reads, 1500 + 3);
+  EXPECT_LE(writes, 2);
+}
+
+}  // namespace
+}  // namespace vorka::e2e
