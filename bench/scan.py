@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Benchmark of vorka-scan: many names in one process.
+
+Builds vorka-scan (release, statically linked) into a temporary build
+directory, and a minimal statically linked C program that opens, reads 45
+bytes and closes each named file and writes a short record for it (the
+floor, bench/scan_floor.c), then measures and prints, goal by goal:
+
+  - 10,000 small files, the same names given in one process to vorka-scan,
+    to `file -b` and to the floor (best of several rounds)
+  - the time per file at 100,000 names against 10,000 (flat)
+  - peak resident memory for a million names streamed on standard input
+  - threads (-j): warm caches, and cold caches (the page cache dropped
+    before each run; needs root), for the floor and for vorka-scan
+
+Uses the compiler, CMake and file; Python's standard library only.
+`--quick` runs a small, short version of everything (for CI) and never
+fails on a figure, as short timings are noise.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FIXED_ENV = {"PATH": "/usr/bin:/bin"}
+JOBS = 8
+
+# The first bytes of the files made for the benchmark, in turn: each
+# verdict, and text.
+HEADERS = [b"PK\x03\x04\x14", b"PK\x03\x04\x0a", b"\x24\x1a-lh5-", b"\x60\xea",
+           b"\x1a\x08", b"plain text, no archive"]
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=True, **kwargs)
+
+
+def build(work):
+    """Builds vorka-scan, the floor and the memory meter into work."""
+    build_dir = os.path.join(work, "build")
+    env = dict(os.environ)
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))
+    run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DVORKA_TESTS=OFF"],
+        env=env, stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", build_dir, "--target", "vorka-scan"], env=env,
+        stdout=subprocess.DEVNULL)
+    floor = os.path.join(work, "scan_floor")
+    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", "scan_floor.c"), "-o", floor,
+         "-lpthread"])
+    peak = os.path.join(work, "peak_rss")
+    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", "peak_rss.c"), "-o", peak])
+    return os.path.join(build_dir, "vorka-scan"), floor, peak
+
+
+def make_files(directory, count):
+    """count files of 100 bytes under directory, 1000 a subdirectory; the
+    list of their names (relative to directory), one a line."""
+    names = []
+    for i in range(count):
+        sub = os.path.join(directory, f"d{i // 1000:03d}")
+        if i % 1000 == 0:
+            os.makedirs(sub, exist_ok=True)
+        name = f"d{i // 1000:03d}/f{i:06d}.bin"
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(HEADERS[i % len(HEADERS)].ljust(100, b"\0"))
+        names.append(name)
+    return names
+
+
+def write_list(path, names):
+    with open(path, "w") as f:
+        f.write("".join(name + "\n" for name in names))
+
+
+def wall(command, cwd, stdin=None):
+    """Wall time in seconds of one run, its output thrown away."""
+    start = time.perf_counter()
+    subprocess.run(command, cwd=cwd, env=FIXED_ENV, stdin=stdin, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+    return time.perf_counter() - start
+
+
+def best(command, cwd, rounds):
+    return min(wall(command, cwd) for _ in range(rounds))
+
+
+def drop_caches():
+    """Empties the page cache, dentries and inodes; False when not allowed."""
+    try:
+        os.sync()
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+def cold(command, cwd, rounds):
+    times = []
+    for _ in range(rounds):
+        if not drop_caches():
+            return None
+        times.append(wall(command, cwd))
+    return statistics.median(times)
+
+
+def peak_rss_streamed(peak, scan, cwd, names, count):
+    """Peak resident memory in KiB of vorka-scan reading count names from a
+    pipe on standard input, the names taken from names in turn."""
+    process = subprocess.Popen([peak, scan], cwd=cwd, env=FIXED_ENV, stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    chunk = "".join(name + "\n" for name in names).encode()
+    sent = 0
+    while sent < count:
+        take = min(len(names), count - sent)
+        process.stdin.write(chunk if take == len(names) else
+                            "".join(name + "\n" for name in names[:take]).encode())
+        sent += take
+    process.stdin.close()
+    errors = process.stderr.read().decode()
+    process.wait()
+    return int(errors.strip().splitlines()[-1])
+
+
+def report(goal, figure, passed, quick):
+    mark = "" if quick or passed is None else ("  ok" if passed else "  MISSED")
+    print(f"  {goal:<62} {figure}{mark}")
+    return passed is not False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=5, help="rounds of each timing")
+    parser.add_argument("--quick", action="store_true", help="small and short, for CI")
+    args = parser.parse_args()
+    rounds = 1 if args.quick else args.rounds
+    small, large, streamed = (1_000, 10_000, 100_000) if args.quick else (10_000, 100_000, 1_000_000)
+
+    with tempfile.TemporaryDirectory(prefix="vorka-scan-bench-") as work:
+        scan, floor, peak = build(work)
+        files = os.path.join(work, "files")
+        os.makedirs(files)
+        names = make_files(files, large)
+        small_list = os.path.join(work, "small.list")
+        large_list = os.path.join(work, "large.list")
+        write_list(small_list, names[:small])
+        write_list(large_list, names)
+
+        ok = True
+        print(f"vorka-scan benchmark ({'quick, figures are noise' if args.quick else f'best of {rounds} rounds'})")
+
+        t_scan = best([scan, "-f", small_list], files, rounds)
+        t_floor = best([floor, small_list], files, rounds)
+        print(f"  {small:,} files of 100 bytes, the names in one process:")
+        file_tool = shutil.which("file")
+        if file_tool:
+            t_file = best([file_tool, "-b", "-f", small_list], files, rounds)
+            ok &= report("speed-up over file -b -f LIST (goal >= 50)",
+                         f"{t_file / t_scan:.0f}x  (vorka-scan {t_scan * 1000:.0f} ms, "
+                         f"file {t_file * 1000:.0f} ms)", t_file / t_scan >= 50, args.quick)
+        else:
+            report("speed-up over file -b", "skipped: file is not installed", None, True)
+        ok &= report("time / C floor (goal <= 1.5)",
+                     f"{t_scan / t_floor:.2f}  ({t_scan * 1e6 / small:.1f} us vs "
+                     f"{t_floor * 1e6 / small:.1f} us a file)", t_scan / t_floor <= 1.5, args.quick)
+
+        t_large = best([scan, "-f", large_list], files, rounds)
+        flat = (t_large / large) / (t_scan / small)
+        ok &= report(f"time per file, {large:,} names / {small:,} (goal <= 1.3)",
+                     f"{flat:.2f}  ({t_large * 1e6 / large:.1f} us a file)", flat <= 1.3,
+                     args.quick)
+
+        rss = peak_rss_streamed(peak, scan, files, names, streamed)
+        ok &= report(f"peak memory, {streamed:,} names on standard input (goal <= 4096 KiB)",
+                     f"{rss} KiB", rss <= 4096, args.quick)
+
+        print(f"  threads, {large:,} files (-j {JOBS} against -j 1):")
+        warm = {j: best([scan, "-j", str(j), "-f", large_list], files, rounds) for j in (1, JOBS)}
+        warm_floor = {j: best([floor] + (["-j", str(j)] if j > 1 else []) + [large_list], files,
+                              rounds) for j in (1, JOBS)}
+        report("warm caches: vorka-scan / floor",
+               f"{warm[1] * 1000:.0f} -> {warm[JOBS] * 1000:.0f} ms / "
+               f"{warm_floor[1] * 1000:.0f} -> {warm_floor[JOBS] * 1000:.0f} ms", None, True)
+        if args.quick:
+            report("cold caches", "skipped in a quick run (it empties the whole page cache)",
+                   None, True)
+        else:
+            cold_scan = {j: cold([scan, "-j", str(j), "-f", large_list], files, 3) for j in (1, JOBS)}
+            if cold_scan[1] is None:
+                report("cold caches", "skipped: dropping the page cache needs root", None, True)
+            else:
+                cold_floor = {j: cold([floor] + (["-j", str(j)] if j > 1 else []) + [large_list],
+                                      files, 3) for j in (1, JOBS)}
+                report("cold caches: vorka-scan / floor",
+                       f"{cold_scan[1] * 1000:.0f} -> {cold_scan[JOBS] * 1000:.0f} ms / "
+                       f"{cold_floor[1] * 1000:.0f} -> {cold_floor[JOBS] * 1000:.0f} ms", None, True)
+                report(f"cold caches, speed-up of -j {JOBS}",
+                       f"{cold_scan[1] / cold_scan[JOBS]:.1f}x", None, True)
+
+    if not args.quick and not ok:
+        print("\nsome goals were missed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,91 @@
+/* The floor of vorka-scan: the least a program can do for many names in one
+   process, in C, linked statically. It reads the names from the list file
+   given (one a line), and for each opens the file, reads 45 bytes, closes it
+   and puts a short record into a 64 KiB buffer that is written when full and
+   at the end.
+
+   With -j N the files are read by N threads, each taking the next name not
+   yet taken, and the records written in the order of the names: the figure
+   that tells whether threads would pay. */
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+enum { kProbe = 45, kBlock = 65536 };
+
+static char **names;
+static unsigned char *verdicts;
+static size_t count;
+static atomic_size_t nextName;
+
+static unsigned char examine(const char *name) {
+  unsigned char probe[kProbe];
+  int handle = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (handle < 0) return 99;
+  ssize_t got = read(handle, probe, sizeof probe);
+  close(handle);
+  if (got < 0) return 255;
+  return got > 4 && probe[0] == 'P' && probe[4] >= 20 ? 0 : 98;
+}
+
+static void *worker(void *unused) {
+  (void)unused;
+  for (;;) {
+    size_t at = atomic_fetch_add(&nextName, 1);
+    if (at >= count) return NULL;
+    verdicts[at] = examine(names[at]);
+  }
+}
+
+static char block[kBlock];
+static size_t used;
+
+static void flush(void) {
+  if (used > 0 && write(1, block, used) < 0) exit(2);
+  used = 0;
+}
+
+static void record(unsigned char verdict, const char *name) {
+  size_t length = strlen(name);
+  if (used + length + 8 > kBlock) flush();
+  used += (size_t)sprintf(block + used, "%u\t%s\n", verdict, name);
+}
+
+int main(int argc, char **argv) {
+  int threads = 0;
+  if (argc == 4 && strcmp(argv[1], "-j") == 0) {
+    threads = atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 2) return 2;
+  FILE *list = fopen(argv[1], "r");
+  if (list == NULL) return 2;
+  size_t room = 1024;
+  names = malloc(room * sizeof *names);
+  char *line = NULL;
+  size_t lineRoom = 0;
+  ssize_t length;
+  while ((length = getline(&line, &lineRoom, list)) > 0) {
+    if (line[length - 1] == '\n') line[length - 1] = 0;
+    if (count == room) names = realloc(names, (room *= 2) * sizeof *names);
+    names[count++] = strdup(line);
+  }
+  verdicts = malloc(count);
+  if (threads <= 0) {
+    /* One at a time, each record made as soon as its file is read. */
+    for (size_t i = 0; i < count; ++i) record(examine(names[i]), names[i]);
+  } else {
+    pthread_t ids[256];
+    if (threads > 256) threads = 256;
+    for (int i = 0; i < threads; ++i) pthread_create(&ids[i], NULL, worker, NULL);
+    for (int i = 0; i < threads; ++i) pthread_join(ids[i], NULL);
+    for (size_t i = 0; i < count; ++i) record(verdicts[i], names[i]);
+  }
+  flush();
+  return 0;
+}
