@@ -10,8 +10,9 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     to `file -b` and to the floor (best of several rounds)
   - the time per file at 100,000 names against 10,000 (flat)
   - peak resident memory for a million names streamed on standard input
-  - threads (-j): warm caches, and cold caches (the page cache dropped
-    before each run; needs root), for the floor and for vorka-scan
+  - threads (-j): warm caches over 100,000 files, and cold caches over
+    10,000 (the page cache dropped before each run; needs root), for the
+    floor and for vorka-scan
 
 Uses the compiler, CMake and file; Python's standard library only.
 `--quick` runs a small, short version of everything (for CI) and never
@@ -191,13 +192,14 @@ def main():
             report("cold caches", "skipped in a quick run (it empties the whole page cache)",
                    None, True)
         else:
-            cold_scan = {j: cold([scan, "-j", str(j), "-f", large_list], files, 3) for j in (1, JOBS)}
+            # On the smaller set: each cold run reads every file from the disk.
+            cold_scan = {j: cold([scan, "-j", str(j), "-f", small_list], files, 3) for j in (1, JOBS)}
             if cold_scan[1] is None:
                 report("cold caches", "skipped: dropping the page cache needs root", None, True)
             else:
-                cold_floor = {j: cold([floor] + (["-j", str(j)] if j > 1 else []) + [large_list],
+                cold_floor = {j: cold([floor] + (["-j", str(j)] if j > 1 else []) + [small_list],
                                       files, 3) for j in (1, JOBS)}
-                report("cold caches: vorka-scan / floor",
+                report(f"cold caches, {small:,} files: vorka-scan / floor",
                        f"{cold_scan[1] * 1000:.0f} -> {cold_scan[JOBS] * 1000:.0f} ms / "
                        f"{cold_floor[1] * 1000:.0f} -> {cold_floor[JOBS] * 1000:.0f} ms", None, True)
                 report(f"cold caches, speed-up of -j {JOBS}",

@@ -13,11 +13,20 @@ void appendOctal(std::string& into, char raw) {
   into.append(escape, sizeof escape);
 }
 
+// Whether byte is printable ASCII other than the backslash: written as it is.
+bool isPlain(char byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; }
+
 }  // namespace
 
 void appendEscapedName(std::string& into, std::string_view name) {
   std::size_t at = 0;
   while (at < name.size()) {
+    // The common case first: a run of plain bytes, appended at once.
+    std::size_t plainEnd = at;
+    while (plainEnd < name.size() && isPlain(name[plainEnd])) ++plainEnd;
+    into.append(name.data() + at, plainEnd - at);
+    at = plainEnd;
+    if (at == name.size()) break;
     const auto byte = static_cast<unsigned char>(name[at]);
     if (byte >= 0x80) {
       // A sequence of two to four bytes, kept whole when it is valid UTF-8

@@ -15,6 +15,8 @@ const std::string_view kScanHelp =
     "  -r, --recursive         walk each NAME that is a directory: a record for\n"
     "                            every regular file under it; symbolic links\n"
     "                            inside are not followed\n"
+    "  -j, --jobs=N            examine up to N files at once (1 to 256), the\n"
+    "                            records still in order\n"
     "      --json              one JSON object a name (JSON Lines)\n"
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
