@@ -22,15 +22,22 @@ ExitStatus exitStatusOf(const Outcome& outcome) {
   return ExitStatus::Trapped;
 }
 
-std::string nameToOpen(FileSystem& files, std::string_view rawTail) {
+NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail) {
   const std::string_view trimmed = trimmedName(rawTail);
-  if (trimmed.size() == rawTail.size()) return std::string(trimmed);
-  // A name with spaces at either end: the file of that exact name, when
-  // there is one, is the file that was named.
-  std::string exact(rawTail);
-  std::replace(exact.begin(), exact.end(), '\\', '/');
-  if (files.entryExists(exact.c_str())) return std::string(rawTail);
-  return std::string(trimmed);
+  const bool hasBackslash = rawTail.find('\\') != std::string_view::npos;
+  const bool hasEndSpaces = trimmed.size() != rawTail.size();
+  // A name with a backslash or with spaces at either end: the file of that
+  // exact name, when there is one, is the file that was named.
+  if (hasBackslash || hasEndSpaces) {
+    const std::string exact(rawTail);
+    if (files.entryExists(exact.c_str())) return {exact, false};
+  }
+  if (hasBackslash && hasEndSpaces) {
+    std::string withSlashes(rawTail);
+    std::replace(withSlashes.begin(), withSlashes.end(), '\\', '/');
+    if (files.entryExists(withSlashes.c_str())) return {std::string(rawTail), true};
+  }
+  return {std::string(trimmed), true};
 }
 
 void checkName(FileSystem& files, std::string_view name) {
@@ -52,9 +59,9 @@ void checkName(FileSystem& files, std::string_view name) {
 Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file) {
   Outcome outcome;
   const std::optional<RunTimeError> failure = trapFailure([&] {
-    const std::string name = nameToOpen(files, rawTail);
-    checkName(files, name);
-    if (!openNamedFile(files, name, file)) {
+    const NameToOpen name = nameToOpen(files, rawTail);
+    checkName(files, name.name);
+    if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
       outcome.kind = OutcomeKind::MissingFile;
       return;
     }

@@ -30,11 +30,20 @@ struct Outcome {
 // The exit status that outcome ends the program with.
 ExitStatus exitStatusOf(const Outcome& outcome);
 
-// The name that is opened for the command tail rawTail: the tail exactly as
-// given when a file of that exact name exists, else the tail without its
-// leading and trailing spaces. The existence is asked only when the two
-// differ.
-std::string nameToOpen(FileSystem& files, std::string_view rawTail);
+// The name that is opened, and how the open takes its backslashes.
+struct NameToOpen {
+  std::string name;
+  bool backslashesAsSlashes = true;
+};
+
+// The name that is opened for the command tail rawTail: the first of these
+// that names an existing file (or directory, or link): the tail exactly as
+// given; the tail with its backslashes as slashes; and else the tail
+// without its leading and trailing spaces, backslashes as slashes, which is
+// opened whether it exists or not. So the file that was named is the one
+// examined, whatever its name holds. Existence is asked only of candidates
+// that differ from the last, so a plain name costs nothing.
+NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail);
 
 // The name check on name, with the facts it needs from files (the current
 // directory for a relative name, the serial port for COM1: and COM2:).

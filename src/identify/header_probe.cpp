@@ -27,9 +27,10 @@ void OpenFile::close() {
   handle_ = -1;
 }
 
-bool openNamedFile(FileSystem& files, std::string_view name, OpenFile& file) {
+bool openNamedFile(FileSystem& files, std::string_view name, bool backslashesAsSlashes,
+                   OpenFile& file) {
   std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
+  if (backslashesAsSlashes) std::replace(path.begin(), path.end(), '\\', '/');
   const OpenAnswer answer = files.openForReading(path.c_str());
   if (answer.handle < 0) {
     const std::optional<ErrorNumber> number = openErrorNumber(

@@ -36,10 +36,11 @@ class OpenFile {
   int handle_ = -1;
 };
 
-// Opens name for reading into file, slashes and backslashes both separating
-// its parts. Returns false when it names no file in a directory that
-// exists; raises every other failure.
-bool openNamedFile(FileSystem& files, std::string_view name, OpenFile& file);
+// Opens name for reading into file, each backslash taken for a slash when
+// backslashesAsSlashes is set. Returns false when it names no file in a
+// directory that exists; raises every other failure.
+bool openNamedFile(FileSystem& files, std::string_view name, bool backslashesAsSlashes,
+                   OpenFile& file);
 
 // Reads the first 45 bytes of file, or all it has when it is shorter,
 // asking for no more than 45 in all. Raises a refused read (a directory is

@@ -66,6 +66,28 @@ TEST(NamesAndWaits, SpacesAtTheEndsOfAName) {
   }
 }
 
+TEST(NamesAndWaits, ABackslashInTheNameOfAnExistingFile) {
+  // "sub\z.zip" a ZIP archive; "sub/z.zip" an ARJ archive.
+  const struct {
+    const char* name;
+    bool withBackslash;
+    bool withSlash;
+    int status;
+  } rows[] = {
+      {"both there: the file of that name", true, true, 0},
+      {"only the file of that name", true, false, 0},
+      {"no such file: the backslash is a slash", false, true, 11},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TemporaryDirectory directory;
+    if (row.withBackslash) directory.write("sub\\z.zip", kZip);
+    if (row.withSlash) directory.write("sub/z.zip", kArj);
+    const RunResult run = runIn(directory.path(), {"sub\\z.zip"});
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
 TEST(NamesAndWaits, ACarriageReturnIsRefusedLikeAnyControlByte) {
   const struct {
     const char* name;

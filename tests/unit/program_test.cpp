@@ -276,9 +276,11 @@ TEST(Program, ConsoleOutputLongerThanTheOutputBuffer) {
   EXPECT_TRUE(shown == "Unable to find " + glyphs) << "shown: " << shown.size() << " bytes";
 }
 
-TEST(Program, ANameWithSpacesAtEitherEnd) {
+TEST(Program, TheFileOfTheExactNameIsExamined) {
   // The file of the exact name is examined when there is one; otherwise
-  // the name without the spaces. The name shown is always commandText.
+  // the name without the spaces at its ends, backslashes as slashes. The
+  // name shown is always commandText. Names holding "zip" are ZIP archives,
+  // the others ARJ archives.
   const struct {
     const char* name;
     std::string typed;
@@ -286,19 +288,25 @@ TEST(Program, ANameWithSpacesAtEitherEnd) {
     int status;
     std::string output;
   } rows[] = {
-      {"both there: the exact name", " x.zip", {" x.zip", "x.zip"}, 0,
+      {"both there: the exact name", " x.zip", {" x.zip", "x.arj"}, 0,
        "PkZip 2.00 Or higher .ZIP'ed X.ZIP\r\n"},
       {"only the exact name", "x.zip ", {"x.zip "}, 0, "PkZip 2.00 Or higher .ZIP'ed X.ZIP \r\n"},
-      {"only the trimmed name", "  x.zip  ", {"x.zip"}, 11,
-       expectedPreamble("X.ZIP  ") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"only the trimmed name", "  x.arj  ", {"x.arj"}, 11,
+       expectedPreamble("X.ARJ  ") + "ARJ 2.xx (.ARJ)\r\n"},
       {"neither", " x.zip", {}, 99, "Unable to find X.ZIP\r\n"},
+      {"a backslash kept: the file of that name", "s\\zip", {"s\\zip", "s/arj"}, 0,
+       "PkZip 2.00 Or higher .ZIP'ed S\\ZIP\r\n"},
+      {"a backslash as a slash", "s\\arj", {"s/arj"}, 11,
+       expectedPreamble("S\\ARJ") + "ARJ 2.xx (.ARJ)\r\n"},
+      {"spaces kept, a backslash as a slash", " s\\zip", {" s/zip", "s/arj"}, 0,
+       "PkZip 2.00 Or higher .ZIP'ed S\\ZIP\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     FakeSystem system;
-    // x.zip is an ARJ archive; the names with spaces are ZIP archives.
     for (const std::string& file : row.files) {
-      system.files[file] = FakeFile{header(file == "x.zip" ? "\x60\xEA" : "PK\x03\x04\x14")};
+      const bool zip = file.find("zip") != std::string::npos;
+      system.files[file] = FakeFile{header(zip ? "PK\x03\x04\x14" : "\x60\xEA")};
     }
     EXPECT_EQ(runWithFake(system, {row.typed}), row.status);
     EXPECT_EQ(system.output, row.output);
