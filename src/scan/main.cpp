@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "scan/posix_scan_console.h"
-#include "scan/scan_options.h"
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
 
@@ -11,5 +10,5 @@ int main(int argc, char** argv) {
   vorka::PosixScanConsole console;
   vorka::PosixFileSystem files;
   const vorka::MakeFileSystem makeFiles = [] { return std::make_unique<vorka::PosixFileSystem>(); };
-  return vorka::runScan(vorka::parseScanOptions(argc, argv), files, makeFiles, console);
+  return vorka::runScanGuarded(argc, argv, files, makeFiles, console);
 }

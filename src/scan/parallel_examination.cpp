@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "console/run_time_error.h"
+#include "identify/error_trap.h"
 #include "identify/header_probe.h"
 #include "scan/current_directory_cache.h"
 #include "scan/name_record.h"
@@ -15,27 +19,46 @@ void examineInParallel(const std::vector<std::string>& names, std::vector<ScanRe
                        int jobs, const MakeFileSystem& makeFiles) {
   records.assign(names.size(), ScanRecord{});
   std::atomic<std::size_t> next{0};
+  std::mutex failureLock;
+  std::optional<RunTimeError> failure;  // the first a thread raised, for the caller
   // Each slot of records is written by the one thread that took its name;
-  // the joins below make every record visible to the caller.
+  // the joins below make every record visible to the caller. A failure
+  // (memory for the thread's file system or a record that cannot be had)
+  // must not leave its thread, which would end the process: it is kept,
+  // the other threads take no more names, and it is raised again here once
+  // every thread has been joined.
   const auto work = [&] {
-    const std::unique_ptr<FileSystem> own = makeFiles();
-    CurrentDirectoryCache files(*own);
-    OpenFile file(files);
-    for (std::size_t at = next++; at < names.size(); at = next++) {
-      records[at] = recordOfName(files, file, names[at]);
-    }
+    const std::optional<RunTimeError> raised = trapFailure([&] {
+      const std::unique_ptr<FileSystem> own = makeFiles();
+      CurrentDirectoryCache files(*own);
+      OpenFile file(files);
+      for (std::size_t at = next++; at < names.size(); at = next++) {
+        records[at] = recordOfName(files, file, names[at]);
+      }
+    });
+    if (!raised) return;
+    next = names.size();
+    const std::lock_guard<std::mutex> hold(failureLock);
+    if (!failure) failure = raised;
   };
   std::vector<std::thread> helpers;
   const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(jobs), names.size());
+  helpers.reserve(wanted);  // before any thread starts, so that none is left unjoined
   for (std::size_t i = 1; i < wanted; ++i) {
+    bool started = false;
     try {
-      helpers.emplace_back(work);
+      // No memory for one more thread is no failure either.
+      trapFailure([&] {
+        helpers.emplace_back(work);
+        started = true;
+      });
     } catch (const std::system_error&) {
-      break;  // no more threads to be had: fewer do the work
     }
+    if (!started) break;  // no more threads to be had: fewer do the work
   }
   work();
   for (std::thread& helper : helpers) helper.join();
+  if (failure) raiseError(failure->errorNumber, failure->site);
 }
 
 }  // namespace vorka

@@ -21,7 +21,11 @@ using MakeFileSystem = std::function<std::unique_ptr<FileSystem>()>;
 // most jobs threads, the calling thread one of them, each taking the next
 // name not yet taken, with a file system from makeFiles (its current
 // directory asked once) and at most one file open at a time. When a thread
-// cannot be started, the threads that could be do the work.
+// cannot be started (no thread or no memory for one to be had), the threads
+// that could be do the work. A failure in a thread outside the examination
+// of a name (memory for its file system or a record that cannot be had)
+// stops the others taking names, and is raised again in the calling thread
+// once every thread has ended; records is then incomplete.
 void examineInParallel(const std::vector<std::string>& names, std::vector<ScanRecord>& records,
                        int jobs, const MakeFileSystem& makeFiles);
 

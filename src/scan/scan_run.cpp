@@ -1,11 +1,16 @@
 #include "scan/scan_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/error_number.h"
+#include "console/run_time_error.h"
 #include "identify/command_line.h"
+#include "identify/error_trap.h"
 #include "identify/header_probe.h"
 #include "scan/block_writer.h"
 #include "scan/current_directory_cache.h"
@@ -136,6 +141,21 @@ ListEnd scanList(std::string_view list, char separator, FileSystem& files, Scann
   return end;
 }
 
+// Writes "vorka-scan: failure: TEXT" to standard error, TEXT the message
+// text of the failure's error number, for a failure raised outside the
+// examination that is not for want of memory. The line is made in a buffer
+// of its own: the trap that calls it takes no memory.
+void complainOfFailure(ScanConsole& console, const RunTimeError& failure) {
+  constexpr std::string_view kLead = "vorka-scan: failure: ";
+  const std::string_view text = errorMessageText(failure.errorNumber);
+  char line[96];
+  const std::size_t textSize = std::min(text.size(), sizeof line - kLead.size() - 1);
+  std::memcpy(line, kLead.data(), kLead.size());
+  std::memcpy(line + kLead.size(), text.data(), textSize);
+  line[kLead.size() + textSize] = '\n';
+  console.writeError(std::string_view(line, kLead.size() + textSize + 1));
+}
+
 // Writes text alone (the help or the version) and returns the exit status.
 int writeText(std::string_view text, ScanConsole& console) {
   BlockWriter writer(console);
@@ -203,6 +223,21 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return kScanTrouble;
   }
   return scanner.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
+}
+
+int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
+                   const MakeFileSystem& makeFiles, ScanConsole& console) {
+  int status = kScanTrouble;
+  const std::optional<RunTimeError> failure = trapFailure([&] {
+    status = runScan(parseScanOptions(argumentCount, arguments), files, makeFiles, console);
+  });
+  if (!failure) return status;
+  if (failure->errorNumber == ErrorNumber::OutOfMemory) {
+    console.writeError(kScanOutOfMemory);
+  } else {
+    complainOfFailure(console, *failure);
+  }
+  return kScanTrouble;
 }
 
 }  // namespace vorka

@@ -1,7 +1,9 @@
 #pragma once
-// vorka-scan from its parsed command line to its exit status: the names
-// from the arguments, then from each list, each examined as vorka examines
-// it and its record written in order.
+// vorka-scan from its command line to its exit status: the names from the
+// arguments, then from each list, each examined as vorka examines it and
+// its record written in order.
+#include <string_view>
+
 #include "scan/parallel_examination.h"
 #include "scan/scan_console.h"
 #include "scan/scan_options.h"
@@ -12,7 +14,12 @@ namespace vorka {
 // The exit statuses of vorka-scan.
 inline constexpr int kScanAllVerdicts = 0;   // every name got a verdict
 inline constexpr int kScanSomeWithout = 1;   // a name was missing, failed or blank
-inline constexpr int kScanTrouble = 2;       // usage error, unreadable list, failed output
+inline constexpr int kScanTrouble = 2;       // usage error, unreadable list, failed output,
+                                             // memory that cannot be had
+
+// The line written to standard error when memory cannot be had outside
+// the examination of a name.
+inline constexpr std::string_view kScanOutOfMemory = "vorka-scan: out of memory\n";
 
 // Runs options: writes the records (or the help, or the version) to
 // console's standard output and any complaint to its standard error, and
@@ -23,5 +30,20 @@ inline constexpr int kScanTrouble = 2;       // usage error, unreadable list, fa
 // asked without -j).
 int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
             ScanConsole& console);
+
+// The whole run from the arguments after the program name (as
+// parseScanOptions reads them) to the exit status: runScan on the parsed
+// options, with nothing thrown out of it. Memory that cannot be had outside
+// the examination of a name (for the options, the buffers, a list, the
+// walk, the records, a thread's file system) ends the run at once with
+// kScanOutOfMemory on console's standard error, written without taking
+// memory, and status kScanTrouble: records already written to standard
+// output stand, those still gathered in the buffer are not written. (In
+// the examination of a name it is that name's failure, error-7, as it is
+// for vorka.) A failure of another kind raised outside the examination
+// ends the run the same way, with "vorka-scan: failure: " and its message
+// text.
+int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
+                   const MakeFileSystem& makeFiles, ScanConsole& console);
 
 }  // namespace vorka

@@ -2,6 +2,7 @@
 // An in-memory ScanConsole: what was written where, and standard streams as
 // the test sets them up.
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class FakeScanConsole : public ScanConsole {
   bool outputOpen = true;
   bool inputTerminal = false;
   int outputError = 0;  // errno every write of standard output answers; 0 to write
+  bool outputOutOfMemory = false;  // every write of standard output throws std::bad_alloc
 
   // What the program did.
   std::string output;
@@ -23,6 +25,7 @@ class FakeScanConsole : public ScanConsole {
 
   int writeOutput(const char* bytes, std::size_t count) override {
     writes.push_back(count);
+    if (outputOutOfMemory) throw std::bad_alloc();
     if (outputError != 0) return outputError;
     output.append(bytes, count);
     return 0;

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "console/run_time_error.h"
 #include "fake_scan_console.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
@@ -276,6 +278,82 @@ TEST(ScanRun, WithoutRecursionADirectoryIsAName) {
   EXPECT_EQ(scan.run({"tree"}), 1);
   EXPECT_EQ(scan.console.output, "255\terror-75\ttree\n");
   EXPECT_EQ(scan.count("list tree"), 0);
+}
+
+// The fake system, with calls that find no memory, or raise a failure,
+// where a test says.
+class TroubledFileSystem final : public FakeFileSystem {
+ public:
+  using FakeFileSystem::FakeFileSystem;
+
+  bool openOutOfMemory = false;
+  bool listingOutOfMemory = false;
+  bool listingRaises = false;  // a failure other than memory: PathNotFound
+
+  OpenAnswer openForReading(const char* path) override {
+    if (openOutOfMemory) throw std::bad_alloc();
+    return FakeFileSystem::openForReading(path);
+  }
+  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+    if (listingOutOfMemory) throw std::bad_alloc();
+    if (listingRaises) raiseError(ErrorNumber::PathNotFound, RaiseSite::Open);
+    return FakeFileSystem::listDirectory(path, into);
+  }
+};
+
+TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool openOutOfMemory = false;
+    bool listingOutOfMemory = false;
+    bool listingRaises = false;
+    bool outputOutOfMemory = false;
+    bool threadOutOfMemory = false;
+    int status;
+    std::string output;
+    std::string errors;
+  } rows[] = {
+      {"a directory's listing in the walk", {"a.zip", "-r", "tree"}, false, true, false, false,
+       false, 2, "", "vorka-scan: out of memory\n"},
+      {"the write of standard output", {"--version"}, false, false, false, true, false, 2, "",
+       "vorka-scan: out of memory\n"},
+      {"the write of the records", {"a.zip"}, false, false, false, true, false, 2, "",
+       "vorka-scan: out of memory\n"},
+      {"a thread's file system with -j", {"-j", "3", "a.zip", "b.zip"}, false, false, false,
+       false, true, 2, "", "vorka-scan: out of memory\n"},
+      {"a failure of another kind from a listing", {"-r", "tree"}, false, false, true, false,
+       false, 2, "", "vorka-scan: failure: Path not found\n"},
+      // Inside the examination it is the name's failure, as for vorka.
+      {"the open of a name", {"a.zip"}, true, false, false, false, false, 1,
+       "255\terror-7\ta.zip\n", ""},
+  };
+  for (const auto& row : rows) {
+    CallLog log;
+    TroubledFileSystem files(log);
+    files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+    files.files["b.zip"] = FakeFile{header("PK\x03\x04\x14")};
+    files.listings["tree"] = {DirectoryEntry{"a.zip", EntryKind::Regular}};
+    files.openOutOfMemory = row.openOutOfMemory;
+    files.listingOutOfMemory = row.listingOutOfMemory;
+    files.listingRaises = row.listingRaises;
+    FakeScanConsole console;
+    console.outputOutOfMemory = row.outputOutOfMemory;
+    std::mutex lock;
+    const MakeFileSystem makeFiles = [&]() -> std::unique_ptr<FileSystem> {
+      if (row.threadOutOfMemory) throw std::bad_alloc();
+      return std::make_unique<LockedFileSystem>(files, lock);
+    };
+    std::vector<const char*> argv = {"vorka-scan"};
+    for (const std::string& argument : row.arguments) argv.push_back(argument.c_str());
+    // Nothing is thrown out of the run, whatever ran short.
+    const int status =
+        runScanGuarded(static_cast<int>(argv.size()), argv.data(), files, makeFiles, console);
+    EXPECT_EQ(status, row.status) << row.name;
+    EXPECT_EQ(console.output, row.output) << row.name;
+    EXPECT_EQ(console.errors, row.errors) << row.name;
+    EXPECT_EQ(files.openCount(), 0u) << row.name;
+  }
 }
 
 TEST(ScanRun, JobsKeepTheOrder) {
