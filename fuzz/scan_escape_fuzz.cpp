@@ -1,12 +1,15 @@
 // The names of vorka-scan's records, for any bytes: the default form is one
-// line with no control byte that decodes back to the name, and the JSON
-// form is a valid JSON string of valid UTF-8 that gives the name back, or
-// with its base64 the exact bytes.
+// line with no control byte and no other character that is not printable
+// (a format character, a separator, a noncharacter), and decodes back to
+// the name; the JSON form is a valid JSON string of valid UTF-8 with no
+// such character raw, that gives the name back, or with its base64 the
+// exact bytes.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/display_cells.h"
 #include "fuzz/fuzz_check.h"
 #include "scan/json_text.h"
 #include "scan/name_escape.h"
@@ -23,17 +26,49 @@ int hexValue(char c) {
   return -1;
 }
 
-// Appends code point (below U+10000, no surrogate) in UTF-8.
+// Appends code point (no surrogate) in UTF-8.
 void appendUtf8(std::string& into, unsigned codePoint) {
   if (codePoint < 0x80) {
     into += static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
     into += static_cast<char>(0xC0 | (codePoint >> 6));
     into += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
+  } else if (codePoint < 0x10000) {
     into += static_cast<char>(0xE0 | (codePoint >> 12));
     into += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     into += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    into += static_cast<char>(0xF0 | (codePoint >> 18));
+    into += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    into += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    into += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// The UTF-16 code unit of the four hex digits at json[at]; none when they
+// are not four hex digits.
+std::optional<unsigned> readUnit(std::string_view json, std::size_t at) {
+  if (json.size() < at + 4) return std::nullopt;
+  unsigned unit = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int digit = hexValue(json[at + i]);
+    if (digit < 0) return std::nullopt;
+    unit = unit * 16 + static_cast<unsigned>(digit);
+  }
+  return unit;
+}
+
+// Checks that text, valid UTF-8, holds no character a terminal would not
+// show as itself: no byte below 0x20, no DEL, and no code point from U+0080
+// on that isPrintableCodePoint refuses.
+void checkPrintable(std::string_view text) {
+  FUZZ_CHECK(vorka::isValidUtf8(text));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = vorka::utf8SequenceLength(text, at);
+    const char32_t codePoint = vorka::codePointAt(text, at, length);
+    FUZZ_CHECK(codePoint >= 0x20 && codePoint != 0x7F);
+    FUZZ_CHECK(codePoint < 0x80 || vorka::isPrintableCodePoint(codePoint));
+    at += length;
   }
 }
 
@@ -57,16 +92,24 @@ std::optional<std::string> readJsonString(std::string_view json) {
       text += meaning[found];
       continue;
     }
-    if (escape != 'u' || at + 5 >= json.size()) return std::nullopt;
-    unsigned codePoint = 0;
-    for (int i = 1; i <= 4; ++i) {
-      const int digit = hexValue(json[at + static_cast<std::size_t>(i)]);
-      if (digit < 0) return std::nullopt;
-      codePoint = codePoint * 16 + static_cast<unsigned>(digit);
-    }
-    FUZZ_CHECK(codePoint < 0xD800 || codePoint > 0xDFFF);  // never a lone surrogate
-    appendUtf8(text, codePoint);
+    if (escape != 'u') return std::nullopt;
+    const std::optional<unsigned> unit = readUnit(json, at + 1);
+    if (!unit) return std::nullopt;
     at += 4;
+    unsigned codePoint = *unit;
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+      // A high surrogate, and then its low one: never a lone surrogate.
+      FUZZ_CHECK(codePoint <= 0xDBFF);
+      FUZZ_CHECK(json.substr(at + 1, 2) == "\\u");
+      const std::optional<unsigned> low = readUnit(json, at + 3);
+      FUZZ_CHECK(low && *low >= 0xDC00 && *low <= 0xDFFF);
+      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+      at += 6;
+    }
+    // Only what may not be written raw is written as \u.
+    FUZZ_CHECK(codePoint < 0x20 || codePoint == 0x7F ||
+               (codePoint >= 0x80 && !vorka::isPrintableCodePoint(codePoint)));
+    appendUtf8(text, codePoint);
   }
   return text;
 }
@@ -98,11 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string escaped;
   vorka::appendEscapedName(escaped, name);
-  FUZZ_CHECK(vorka::isValidUtf8(escaped));
-  for (const char c : escaped) {
-    const auto byte = static_cast<unsigned char>(c);
-    FUZZ_CHECK(byte >= 0x20 && byte != 0x7F);
-  }
+  checkPrintable(escaped);
   FUZZ_CHECK(vorka::testing::unescapeName(escaped) == name);
 
   // A whole record of the default form is one line of three fields.
@@ -113,11 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string json;
   vorka::appendJsonString(json, name);
-  FUZZ_CHECK(vorka::isValidUtf8(json));
-  for (const char c : json) {
-    const auto byte = static_cast<unsigned char>(c);
-    FUZZ_CHECK(byte >= 0x20 && byte != 0x7F);
-  }
+  checkPrintable(json);
   const std::optional<std::string> text = readJsonString(json);
   FUZZ_CHECK(text.has_value());
   if (vorka::isValidUtf8(name)) {

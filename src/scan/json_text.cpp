@@ -27,15 +27,31 @@ char shortEscape(unsigned char byte) {
   }
 }
 
-void appendControl(std::string& into, unsigned codePoint) {
-  if (const char letter = shortEscape(static_cast<unsigned char>(codePoint)); letter != 0) {
-    into += '\\';
-    into += letter;
+// Appends \uXXXX for the UTF-16 code unit unit.
+void appendUnit(std::string& into, char32_t unit) {
+  const char escape[6] = {'\\', 'u', kHexDigits[(unit >> 12) & 0xF], kHexDigits[(unit >> 8) & 0xF],
+                          kHexDigits[(unit >> 4) & 0xF], kHexDigits[unit & 0xF]};
+  into.append(escape, sizeof escape);
+}
+
+// Appends the escape of codePoint: the short form of a control character
+// that has one, else \uXXXX, and a surrogate pair of two for a code point
+// past U+FFFF.
+void appendEscape(std::string& into, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    if (const char letter = shortEscape(static_cast<unsigned char>(codePoint)); letter != 0) {
+      into += '\\';
+      into += letter;
+      return;
+    }
+  }
+  if (codePoint < 0x10000) {
+    appendUnit(into, codePoint);
     return;
   }
-  const char escape[6] = {'\\', 'u', '0', '0', kHexDigits[(codePoint >> 4) & 0xF],
-                          kHexDigits[codePoint & 0xF]};
-  into.append(escape, sizeof escape);
+  const char32_t offset = codePoint - 0x10000;
+  appendUnit(into, 0xD800 + (offset >> 10));
+  appendUnit(into, 0xDC00 + (offset & 0x3FF));
 }
 
 }  // namespace
@@ -50,8 +66,8 @@ void appendJsonString(std::string& into, std::string_view text) {
       if (length == 0) {
         into += kReplacementCharacter;
         ++at;
-      } else if (isC1Control(text, at, length)) {
-        appendControl(into, static_cast<unsigned char>(text[at + 1]));
+      } else if (!isPrintableSequence(text, at, length)) {
+        appendEscape(into, codePointAt(text, at, length));
         at += length;
       } else {
         into.append(text.substr(at, length));
@@ -63,7 +79,7 @@ void appendJsonString(std::string& into, std::string_view text) {
       into += '\\';
       into += static_cast<char>(byte);
     } else if (byte < 0x20 || byte == 0x7F) {
-      appendControl(into, byte);
+      appendEscape(into, byte);
     } else {
       into += static_cast<char>(byte);
     }

@@ -30,10 +30,11 @@ void appendEscapedName(std::string& into, std::string_view name) {
     const auto byte = static_cast<unsigned char>(name[at]);
     if (byte >= 0x80) {
       // A sequence of two to four bytes, kept whole when it is valid UTF-8
-      // of anything but a C1 control.
+      // of a printable character; a control or format character, a
+      // separator or a noncharacter has each of its bytes escaped.
       const std::size_t length = utf8SequenceLength(name, at);
       const std::size_t taken = length == 0 ? 1 : length;
-      if (length == 0 || isC1Control(name, at, length)) {
+      if (length == 0 || !isPrintableSequence(name, at, length)) {
         for (std::size_t i = 0; i < taken; ++i) appendOctal(into, name[at + i]);
       } else {
         into.append(name.substr(at, length));

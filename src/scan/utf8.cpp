@@ -1,5 +1,7 @@
 #include "scan/utf8.h"
 
+#include "console/display_cells.h"
+
 namespace vorka {
 namespace {
 
@@ -38,9 +40,22 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
   return length;
 }
 
-bool isC1Control(std::string_view text, std::size_t at, std::size_t length) {
-  return length == 2 && static_cast<unsigned char>(text[at]) == 0xC2 &&
-         static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+char32_t codePointAt(std::string_view text, std::size_t at, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (length == 1) return lead;
+  // The lead byte keeps 7 - length bits of the code point, each
+  // continuation byte 6.
+  char32_t codePoint = lead & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    codePoint = codePoint << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+  }
+  return codePoint;
+}
+
+bool isPrintableSequence(std::string_view text, std::size_t at, std::size_t length) {
+  const char32_t codePoint = codePointAt(text, at, length);
+  if (codePoint < 0x80) return codePoint >= 0x20 && codePoint != 0x7F;
+  return isPrintableCodePoint(codePoint);
 }
 
 bool isValidUtf8(std::string_view text) {

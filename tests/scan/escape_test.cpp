@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/display_cells.h"
 #include "scan/json_text.h"
 #include "scan/name_escape.h"
 #include "scan/scan_record.h"
@@ -44,7 +45,42 @@ const EscapeRow kEscapeRows[] = {
      "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
     {"cut short at the end", "a\xe2\x82", "a\\342\\202", "\"a\xef\xbf\xbd\xef\xbf\xbd\""},
     {"cut short by ASCII", "\xe2\x82x", "\\342\\202x", "\"\xef\xbf\xbd\xef\xbf\xbdx\""},
+    // Valid UTF-8 of characters a terminal would not show as themselves:
+    // each byte escaped in the default form, the code point in JSON.
+    {"right-to-left override before a reversed extension", "a\xe2\x80\xaegpj.exe",
+     "a\\342\\200\\256gpj.exe", "\"a\\u202egpj.exe\""},
+    {"isolates U+2066 and U+2069", "\xe2\x81\xa6x\xe2\x81\xa9", "\\342\\201\\246x\\342\\201\\251",
+     "\"\\u2066x\\u2069\""},
+    {"zero width space", "a\xe2\x80\x8b" "b", "a\\342\\200\\213b", "\"a\\u200bb\""},
+    {"line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9",
+     "\\342\\200\\250\\342\\200\\251", "\"\\u2028\\u2029\""},
+    {"byte order mark", "\xef\xbb\xbf" "a", "\\357\\273\\277a", "\"\\ufeffa\""},
+    {"soft hyphen", "\xc2\xad", "\\302\\255", "\"\\u00ad\""},
+    {"noncharacter U+FDD0", "\xef\xb7\x90", "\\357\\267\\220", "\"\\ufdd0\""},
+    {"noncharacter U+FFFE", "\xef\xbf\xbe", "\\357\\277\\276", "\"\\ufffe\""},
+    {"noncharacter U+10FFFF, a surrogate pair in JSON", "\xf4\x8f\xbf\xbf",
+     "\\364\\217\\277\\277", "\"\\udbff\\udfff\""},
+    {"language tag U+E0001, a surrogate pair in JSON", "\xf3\xa0\x80\x81",
+     "\\363\\240\\200\\201", "\"\\udb40\\udc01\""},
+    // Their printable neighbours are written as they are.
+    {"hyphen U+2010", "\xe2\x80\x90", "\xe2\x80\x90", "\"\xe2\x80\x90\""},
+    {"replacement character U+FFFD", "\xef\xbf\xbd", "\xef\xbf\xbd", "\"\xef\xbf\xbd\""},
+    {"combining acute accent", "e\xcc\x81", "e\xcc\x81", "\"e\xcc\x81\""},
 };
+
+// Whether text, valid UTF-8, holds a character that is not printable: a
+// byte below 0x20, DEL, or a code point isPrintableCodePoint refuses.
+bool holdsUnprintable(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8SequenceLength(text, at);
+    if (length == 0) return true;
+    const char32_t codePoint = codePointAt(text, at, length);
+    if (codePoint < 0x20 || codePoint == 0x7F) return true;
+    if (codePoint >= 0x80 && !isPrintableCodePoint(codePoint)) return true;
+    at += length;
+  }
+  return false;
+}
 
 TEST(NameEscape, Table) {
   for (const EscapeRow& row : kEscapeRows) {
@@ -52,11 +88,10 @@ TEST(NameEscape, Table) {
     appendEscapedName(escaped, row.bytes);
     EXPECT_EQ(escaped, row.escaped) << row.name;
     EXPECT_EQ(testing::unescapeName(escaped), row.bytes) << row.name;
-    // One line of valid UTF-8 with no control byte in it.
+    // One line of valid UTF-8 with no control or other unprintable
+    // character in it.
     EXPECT_TRUE(isValidUtf8(escaped)) << row.name;
-    for (const char c : escaped) {
-      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << row.name;
-    }
+    EXPECT_FALSE(holdsUnprintable(escaped)) << row.name;
   }
 }
 
@@ -65,7 +100,11 @@ TEST(JsonText, StringTable) {
     std::string json;
     appendJsonString(json, row.bytes);
     EXPECT_EQ(json, row.json) << row.name;
-    EXPECT_EQ(isValidUtf8(row.bytes), json.find("\xef\xbf\xbd") == std::string::npos) << row.name;
+    EXPECT_FALSE(holdsUnprintable(json)) << row.name;
+    // U+FFFD stands for a byte that is not UTF-8, unless the name holds it.
+    if (row.bytes.find("\xef\xbf\xbd") == std::string::npos) {
+      EXPECT_EQ(isValidUtf8(row.bytes), json.find("\xef\xbf\xbd") == std::string::npos) << row.name;
+    }
   }
 }
 

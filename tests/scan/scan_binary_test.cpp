@@ -43,7 +43,7 @@ std::vector<std::string> split(const std::string& text, char end) {
 const std::vector<std::string> kOddNames = {
     "plain.zip", "tab\there.zip", "line\nfeed.zip", "back\\slash.zip", "esc\x1b[2J.zip",
     "del\x7f.zip", "bad\xff\xfe.zip", "c1\xc2\x9b.zip", "caf\xc3\xa9.zip", " lead.zip",
-    "cr\r.zip", "quote\".zip",
+    "cr\r.zip", "quote\".zip", "rlo\xe2\x80\xaepiz.exe", "tag\xf3\xa0\x80\x81.zip",
 };
 
 // A directory holding one ZIP of the newer kind under each odd name.
@@ -77,6 +77,9 @@ TEST(ScanBinary, DefaultFormDecodesBackToTheNames) {
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(testing::unescapeName(fields[2]), kOddNames[i]);
     for (const char c : lines[i]) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t');
+    // No right-to-left override or tag character raw: both are escaped.
+    EXPECT_EQ(lines[i].find("\xe2\x80\xae"), std::string::npos);
+    EXPECT_EQ(lines[i].find("\xf3\xa0"), std::string::npos);
   }
 }
 
