@@ -1,23 +1,55 @@
 #include "scan/tree_walk.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vorka {
+namespace {
 
-bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit) {
+// One directory the walk is in: the prefix of its entries' paths, its
+// entries in byte order, and the next entry to take.
+struct Level {
+  std::string prefix;
   std::vector<DirectoryEntry> entries;
-  if (files.listDirectory(path.c_str(), entries) != 0) return visit(path);
+  std::size_t next = 0;
+};
+
+// Lists the directory path and puts it on top of levels. False, and levels
+// as they were, when path cannot be listed.
+bool enter(FileSystem& files, const std::string& path, std::vector<Level>& levels) {
+  std::vector<DirectoryEntry> entries;
+  if (files.listDirectory(path.c_str(), entries) != 0) return false;
   // std::string compares as unsigned bytes: the byte order of the names.
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  const std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
-  for (const DirectoryEntry& entry : entries) {
+  std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
+  levels.push_back(Level{std::move(prefix), std::move(entries)});
+  return true;
+}
+
+}  // namespace
+
+bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit) {
+  // The directories the walk is in, the deepest last: held here rather than
+  // on the call stack, so that no depth of tree exhausts the stack.
+  std::vector<Level> levels;
+  if (!enter(files, path, levels)) return visit(path);
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const DirectoryEntry& entry = level.entries[level.next++];
     if (entry.kind != EntryKind::Regular && entry.kind != EntryKind::Directory) continue;
-    const std::string child = prefix + entry.name;
-    const bool going = entry.kind == EntryKind::Regular ? visit(child)
-                                                        : walkTree(files, child, visit);
-    if (!going) return false;
+    const bool regular = entry.kind == EntryKind::Regular;
+    const std::string child = level.prefix + entry.name;
+    // A subdirectory is walked where its name falls: enter puts it on top,
+    // so its entries come before the rest of this level's (level is not
+    // used again, as enter may move it). One that cannot be listed is
+    // visited itself.
+    if ((regular || !enter(files, child, levels)) && !visit(child)) return false;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The recursive walk of -r: the regular files under a directory, in a
-// fixed order, symbolic links never followed.
+// The walk of -r: the regular files under a directory, in a fixed order,
+// symbolic links never followed, to any depth.
 #include <functional>
 #include <string>
 
@@ -18,7 +18,8 @@ using VisitPath = std::function<bool(const std::string& path)>;
 // other kinds of file are passed over. A path that cannot be listed is
 // visited itself: a NAME that is no directory, and a subdirectory that
 // refuses its listing, are examined like any other name. Returns false when
-// visit stopped the walk.
+// visit stopped the walk. The directories it is in are held on the heap,
+// not the call stack, so the depth of the tree is bounded by memory only.
 bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit);
 
 }  // namespace vorka
