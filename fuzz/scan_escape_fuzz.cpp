@@ -64,11 +64,11 @@ std::optional<unsigned> readUnit(std::string_view json, std::size_t at) {
 void checkPrintable(std::string_view text) {
   FUZZ_CHECK(vorka::isValidUtf8(text));
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = vorka::utf8SequenceLength(text, at);
-    const char32_t codePoint = vorka::codePointAt(text, at, length);
+    const vorka::Utf8Sequence sequence = vorka::utf8SequenceAt(text, at);
+    const char32_t codePoint = sequence.codePoint;
     FUZZ_CHECK(codePoint >= 0x20 && codePoint != 0x7F);
     FUZZ_CHECK(codePoint < 0x80 || vorka::isPrintableCodePoint(codePoint));
-    at += length;
+    at += sequence.length;
   }
 }
 

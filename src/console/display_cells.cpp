@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "console/utf8_sequence.h"
+
 namespace vorka {
 namespace {
 
@@ -169,32 +171,6 @@ std::uint8_t encodeUtf8(char32_t cp, char* out) {
   return 3;
 }
 
-// Decodes the valid, shortest-form UTF-8 sequence at item[at] (a byte of
-// 0x80 or above). Returns its length, 0 when the bytes there are not one.
-std::uint8_t decodeUtf8(std::string_view item, std::size_t at, char32_t& cp) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(item[i]); };
-  const std::uint8_t lead = byte(at);
-  std::uint8_t length;
-  char32_t low;  // smallest code point that needs this length
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, low = 0x80, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, low = 0x800, cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, low = 0x10000, cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (item.size() - at < length) return 0;
-  for (std::uint8_t i = 1; i < length; ++i) {
-    const std::uint8_t next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < low || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
-
 // The code point that byte shows as in code page 437 (the glyphs of 0x01 to
 // 0x1F and 0x7F included; 0x00 shows as a space).
 char32_t cp437CodePoint(std::uint8_t byte) {
@@ -227,12 +203,13 @@ DisplayCell nextDisplayCell(std::string_view item, std::size_t at) {
     cell.utf8Size = 1, cell.width = 1, cell.consumed = 1;
     return cell;
   }
-  char32_t cp = 0;
   if (byte >= 0x80) {
-    const std::uint8_t length = decodeUtf8(item, at, cp);
-    if (length != 0 && isPrintableCodePoint(cp)) {
+    const Utf8Sequence sequence = utf8SequenceAt(item, at);
+    if (sequence.length != 0 && isPrintableCodePoint(sequence.codePoint)) {
+      const auto length = static_cast<std::uint8_t>(sequence.length);
       for (std::uint8_t i = 0; i < length; ++i) cell.utf8[i] = item[at + i];
-      cell.utf8Size = length, cell.width = codePointWidth(cp), cell.consumed = length;
+      cell.utf8Size = length, cell.width = codePointWidth(sequence.codePoint);
+      cell.consumed = length;
       return cell;
     }
   }

@@ -62,16 +62,16 @@ void appendJsonString(std::string& into, std::string_view text) {
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x80) {
-      const std::size_t length = utf8SequenceLength(text, at);
-      if (length == 0) {
+      const Utf8Sequence sequence = utf8SequenceAt(text, at);
+      if (sequence.length == 0) {
         into += kReplacementCharacter;
         ++at;
-      } else if (!isPrintableSequence(text, at, length)) {
-        appendEscape(into, codePointAt(text, at, length));
-        at += length;
+      } else if (!isPrintableSequence(sequence)) {
+        appendEscape(into, sequence.codePoint);
+        at += sequence.length;
       } else {
-        into.append(text.substr(at, length));
-        at += length;
+        into.append(text.substr(at, sequence.length));
+        at += sequence.length;
       }
       continue;
     }

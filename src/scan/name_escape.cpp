@@ -32,12 +32,12 @@ void appendEscapedName(std::string& into, std::string_view name) {
       // A sequence of two to four bytes, kept whole when it is valid UTF-8
       // of a printable character; a control or format character, a
       // separator or a noncharacter has each of its bytes escaped.
-      const std::size_t length = utf8SequenceLength(name, at);
-      const std::size_t taken = length == 0 ? 1 : length;
-      if (length == 0 || !isPrintableSequence(name, at, length)) {
+      const Utf8Sequence sequence = utf8SequenceAt(name, at);
+      const std::size_t taken = sequence.length == 0 ? 1 : sequence.length;
+      if (sequence.length == 0 || !isPrintableSequence(sequence)) {
         for (std::size_t i = 0; i < taken; ++i) appendOctal(into, name[at + i]);
       } else {
-        into.append(name.substr(at, length));
+        into.append(name.substr(at, taken));
       }
       at += taken;
       continue;

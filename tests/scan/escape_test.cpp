@@ -72,12 +72,12 @@ const EscapeRow kEscapeRows[] = {
 // byte below 0x20, DEL, or a code point isPrintableCodePoint refuses.
 bool holdsUnprintable(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8SequenceLength(text, at);
-    if (length == 0) return true;
-    const char32_t codePoint = codePointAt(text, at, length);
+    const Utf8Sequence sequence = utf8SequenceAt(text, at);
+    if (sequence.length == 0) return true;
+    const char32_t codePoint = sequence.codePoint;
     if (codePoint < 0x20 || codePoint == 0x7F) return true;
     if (codePoint >= 0x80 && !isPrintableCodePoint(codePoint)) return true;
-    at += length;
+    at += sequence.length;
   }
   return false;
 }
