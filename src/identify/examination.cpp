@@ -30,14 +30,14 @@ NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail) {
   // exact name, when there is one, is the file that was named.
   if (hasBackslash || hasEndSpaces) {
     const std::string exact(rawTail);
-    if (files.entryExists(exact.c_str())) return {exact, false};
+    if (files.entryExists(exact.c_str())) return {rawTail, false};
   }
   if (hasBackslash && hasEndSpaces) {
     std::string withSlashes(rawTail);
     std::replace(withSlashes.begin(), withSlashes.end(), '\\', '/');
-    if (files.entryExists(withSlashes.c_str())) return {std::string(rawTail), true};
+    if (files.entryExists(withSlashes.c_str())) return {rawTail, true};
   }
-  return {std::string(trimmed), true};
+  return {trimmed, true};
 }
 
 void checkName(FileSystem& files, std::string_view name) {

@@ -30,9 +30,10 @@ struct Outcome {
 // The exit status that outcome ends the program with.
 ExitStatus exitStatusOf(const Outcome& outcome);
 
-// The name that is opened, and how the open takes its backslashes.
+// The name that is opened, a part of the command tail it was chosen from,
+// and how the open takes its backslashes.
 struct NameToOpen {
-  std::string name;
+  std::string_view name;
   bool backslashesAsSlashes = true;
 };
 
@@ -43,6 +44,7 @@ struct NameToOpen {
 // opened whether it exists or not. So the file that was named is the one
 // examined, whatever its name holds. Existence is asked only of candidates
 // that differ from the last, so a plain name costs nothing.
+// The name points into rawTail.
 NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail);
 
 // The name check on name, with the facts it needs from files (the current
