@@ -29,7 +29,8 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from common import ROOT, build_c, report, run
+
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
 
 # Why each system call of a verdict run is there: (call, what its arguments
@@ -66,20 +67,14 @@ def syscall_reason(name, arguments):
     return "?"
 
 
-def run(command, **kwargs):
-    return subprocess.run(command, check=True, **kwargs)
-
-
 def build(build_dir):
     env = dict(os.environ)
     env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))
     run(["cmake", "--workflow", "--preset", "release"], cwd=ROOT, env=env,
         stdout=subprocess.DEVNULL)
     vorka = os.path.join(ROOT, "build", "release", "vorka")
-    floor = os.path.join(build_dir, "floor")
-    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", "floor.c"), "-o", floor])
-    peak = os.path.join(build_dir, "peak_rss")
-    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", "peak_rss.c"), "-o", peak])
+    floor = build_c("floor.c", os.path.join(build_dir, "floor"))
+    peak = build_c("peak_rss.c", os.path.join(build_dir, "peak_rss"))
     return vorka, floor, peak
 
 
@@ -147,12 +142,6 @@ def syscalls(command, cwd):
         if match:
             calls.append((match.group(1), match.group(2)[:60]))
     return calls
-
-
-def report(goal, figure, passed, quick):
-    mark = "" if quick or passed is None else ("  ok" if passed else "  MISSED")
-    print(f"  {goal:<58} {figure}{mark}")
-    return passed is not False
 
 
 def main():

@@ -28,7 +28,9 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from common import ROOT, build_c, run
+from common import report as common_report
+
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
 JOBS = 8
 
@@ -36,10 +38,6 @@ JOBS = 8
 # verdict, and text.
 HEADERS = [b"PK\x03\x04\x14", b"PK\x03\x04\x0a", b"\x24\x1a-lh5-", b"\x60\xea",
            b"\x1a\x08", b"plain text, no archive"]
-
-
-def run(command, **kwargs):
-    return subprocess.run(command, check=True, **kwargs)
 
 
 def build(work):
@@ -51,11 +49,8 @@ def build(work):
         env=env, stdout=subprocess.DEVNULL)
     run(["cmake", "--build", build_dir, "--target", "vorka-scan"], env=env,
         stdout=subprocess.DEVNULL)
-    floor = os.path.join(work, "scan_floor")
-    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", "scan_floor.c"), "-o", floor,
-         "-lpthread"])
-    peak = os.path.join(work, "peak_rss")
-    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", "peak_rss.c"), "-o", peak])
+    floor = build_c("scan_floor.c", os.path.join(work, "scan_floor"), "-lpthread")
+    peak = build_c("peak_rss.c", os.path.join(work, "peak_rss"))
     return os.path.join(build_dir, "vorka-scan"), floor, peak
 
 
@@ -130,9 +125,7 @@ def peak_rss_streamed(peak, scan, cwd, names, count):
 
 
 def report(goal, figure, passed, quick):
-    mark = "" if quick or passed is None else ("  ok" if passed else "  MISSED")
-    print(f"  {goal:<62} {figure}{mark}")
-    return passed is not False
+    return common_report(goal, figure, passed, quick, width=62)
 
 
 def main():
