@@ -1,30 +1,32 @@
 #include "console/output_buffer.h"
 
 #include <cstring>
+#include <new>
 
 #include "system/terminal_system.h"
 
 namespace vorka {
 
+OutputBuffer::OutputBuffer(TerminalSystem& system)
+    : system_(system), data_(new (std::nothrow) char[kCapacity]),
+      capacity_(data_ ? kCapacity : 0) {}
+
 void OutputBuffer::append(std::string_view bytes) {
-  if (bytes.size() > kCapacity - used_) {
+  if (bytes.size() > capacity_ - used_) {
     flush();
-    if (bytes.size() > kCapacity) {
+    if (bytes.size() > capacity_) {
       system_.writeOutput(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(data_ + used_, bytes.data(), bytes.size());
+  std::memcpy(data_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
-void OutputBuffer::append(char byte) {
-  if (used_ == kCapacity) flush();
-  data_[used_++] = byte;
-}
+void OutputBuffer::append(char byte) { append(std::string_view(&byte, 1)); }
 
 void OutputBuffer::flush() {
-  if (used_ != 0) system_.writeOutput(data_, used_);
+  if (used_ != 0) system_.writeOutput(data_.get(), used_);
   used_ = 0;
 }
 

@@ -2,6 +2,7 @@
 // Keeps the program's output in order in one buffer and hands it to the
 // system in as few writes as possible: when the buffer is full and at the end.
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace vorka {
@@ -10,7 +11,10 @@ class TerminalSystem;
 
 class OutputBuffer {
  public:
-  explicit OutputBuffer(TerminalSystem& system) : system_(system) {}
+  // The buffer's memory is taken from the heap, not the stack, so that a
+  // small stack limit does not end the program; when none can be had, each
+  // item is written as it comes.
+  explicit OutputBuffer(TerminalSystem& system);
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -22,8 +26,9 @@ class OutputBuffer {
  private:
   static constexpr std::size_t kCapacity = 8192;
   TerminalSystem& system_;
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_;  // kCapacity, or 0 when no memory could be had
   std::size_t used_ = 0;
-  char data_[kCapacity];
 };
 
 }  // namespace vorka

@@ -30,14 +30,38 @@ bool isFifo(int handle) {
   return fstat(handle, &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
-// Waits until handle has bytes to read or its writer has gone; true when
-// there are bytes. A FIFO that never had a writer waits for one.
-bool waitForBytes(int handle) {
+// Waits until the FIFO handle, opened without waiting and read as ended,
+// has a writer that delivered bytes (true) or came and went without any
+// (false). The kernel reports a hang-up only for writers that came after
+// the open, so a FIFO that never had a writer waits for one.
+bool waitForFirstWriter(int handle) {
   pollfd ready{handle, POLLIN, 0};
   while (poll(&ready, 1, -1) < 0) {
     if (errno != EINTR) return false;
   }
   return (ready.revents & POLLIN) != 0;
+}
+
+// Whether a refused read of the regular file handle is a lock held
+// elsewhere: only a file marked for mandatory locking (set-group-ID without
+// group execute) can be locked against a read, and Linux has had no
+// mandatory locks since 5.15. Any other regular file that refuses for want
+// of bytes (a kernel message or trace pipe) is waited for.
+bool lockedAgainstReading(int handle) {
+  struct stat status {};
+  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & (S_ISGID | S_IXGRP)) == S_ISGID;
+}
+
+// Makes reads of handle wait for bytes, as they would had it been opened
+// so: from then on a read answers with bytes, the end of the file when the
+// writer has gone, or a failure. Only this program's open file is changed.
+// Waiting in read rather than in poll also waits on a device that does not
+// support poll, which poll would report ready at once and again.
+int readWaiting(int handle) {
+  const int flags = fcntl(handle, F_GETFL);
+  if (flags < 0 || fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) < 0) return errno;
+  return 0;
 }
 
 // The kind of the entry name of the open directory handle, from its
@@ -93,46 +117,50 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
   for (;;) {
     const ssize_t got = ::read(handle, into, count);
     if (got > 0) {
-      handleWithBytes_ = handle;
+      handleWithWriter_ = handle;
       return {static_cast<std::size_t>(got), 0};
     }
     if (got == 0) {
       // The end of the file. But a FIFO opened without waiting reads as
-      // ended until its first writer comes: before any byte came, wait for
-      // one (a file that gave bytes is not asked again).
-      if (handle != handleWithBytes_ && isFifo(handle) && waitForBytes(handle)) continue;
+      // ended until its first writer comes: until one has been seen, wait
+      // for it. Once one has, the end is the end.
+      if (handle != handleWithWriter_ && isFifo(handle)) {
+        handleWithWriter_ = handle;
+        if (waitForFirstWriter(handle)) continue;
+      }
       return {0, 0};
     }
     if (errno == EINTR) continue;
-    // A pipe, FIFO or terminal with no bytes yet: wait for them, as a
-    // blocking read would. On a regular file EAGAIN is a lock held
-    // elsewhere, and is the answer.
+    // No bytes yet: a pipe or FIFO whose writer is there, a terminal, a
+    // device or a kernel pipe. Read on as a blocking read would, until
+    // bytes come or the writer goes.
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      struct stat status {};
-      if (fstat(handle, &status) == 0 && !S_ISREG(status.st_mode) && waitForBytes(handle)) {
-        continue;
-      }
-      return {0, EAGAIN};
+      if (lockedAgainstReading(handle)) return {0, EAGAIN};
+      if (const int error = readWaiting(handle); error != 0) return {0, error};
+      handleWithWriter_ = handle;
+      continue;
     }
     return {0, errno};
   }
 }
 
 void PosixFileSystem::close(int handle) {
-  if (handle == handleWithBytes_) handleWithBytes_ = -1;
+  if (handle == handleWithWriter_) handleWithWriter_ = -1;
   ::close(handle);
 }
 
 int PosixFileSystem::currentDirectory(std::string& into) {
-  // The kernel answers for a directory of up to a page in one call, with
-  // no memory taken. A longer one only the C library's walk up through the
-  // parent directories can find.
-  char buffer[PATH_MAX];
-  const long got = syscall(SYS_getcwd, buffer, sizeof buffer);
-  if (got > 0 && buffer[0] == '/') {
-    into.assign(buffer);
+  // The kernel answers for a directory of up to a page in one call. It
+  // writes straight into the answer's own memory, off the stack, so that a
+  // small stack limit is no obstacle. A longer directory only the C
+  // library's walk up through the parent directories can find.
+  into.resize(PATH_MAX);
+  const long got = syscall(SYS_getcwd, into.data(), into.size());
+  if (got > 0 && into[0] == '/') {
+    into.resize(std::strlen(into.c_str()));
     return 0;
   }
+  into.clear();
   if (got < 0 && errno != ENAMETOOLONG && errno != ERANGE) return errno;
   const std::unique_ptr<char, decltype(&std::free)> walked(getcwd(nullptr, 0), &std::free);
   if (walked == nullptr) return errno;

@@ -17,7 +17,7 @@ class PosixFileSystem final : public FileSystem {
   int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
 
  private:
-  int handleWithBytes_ = -1;  // the handle whose last read gave bytes
+  int handleWithWriter_ = -1;  // the handle known to have had a writer, or bytes
 };
 
 }  // namespace vorka
