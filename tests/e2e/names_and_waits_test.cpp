@@ -130,43 +130,6 @@ TEST(NamesAndWaits, ALeaseHeldElsewhereIsRefusedAtOnce) {
   EXPECT_EQ(run.output, expectedReport(70));
 }
 
-TEST(NamesAndWaits, ANamedFifoWaitsForItsWriter) {
-  TemporaryDirectory directory;
-  const std::string path = directory.path() + "/fifo";
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  int readEnd[2];
-  ASSERT_EQ(pipe(readEnd), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // vorka, its output into the pipe.
-    dup2(readEnd[1], STDOUT_FILENO);
-    close(readEnd[0]);
-    if (chdir(directory.path().c_str()) != 0) _exit(120);
-    char* const argv[] = {const_cast<char*>(vorkaBinary()), const_cast<char*>("fifo"), nullptr};
-    char* const envp[] = {nullptr};
-    execve(argv[0], argv, envp);
-    _exit(121);
-  }
-  close(readEnd[1]);
-  // No writer yet: vorka waits, as cat would.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "it ended before the writer came";
-  const int writer = open(path.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(write(writer, kArj.data(), kArj.size()), static_cast<ssize_t>(kArj.size()));
-  close(writer);
-  RunResult run;
-  collectEnd(child, run);
-  char buffer[256];
-  const ssize_t got = read(readEnd[0], buffer, sizeof buffer);
-  close(readEnd[0]);
-  EXPECT_EQ(run.status, 11);
-  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0),
-            expectedPreamble("FIFO") + "ARJ 2.xx (.ARJ)\r\n");
-}
-
 TEST(NamesAndWaits, ProcessSubstitution) {
   TemporaryDirectory directory;
   const std::string archive = directory.write("demo.zip", kZip);

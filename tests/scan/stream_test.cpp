@@ -1,0 +1,161 @@
+// Streams read by the real binaries: a pipe on standard input, a /dev/fd
+// name and a named FIFO, each delivering nothing, one piece or several,
+// with the writer's end coming while the reader waits. Each piece and the
+// end are given only once the reader sleeps in the kernel waiting for
+// bytes, so that every case is the one its name says, whatever the timing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "scan_process.h"
+#include "stream_reader.h"
+#include "support/expected_text.h"
+
+namespace vorka::e2e {
+namespace {
+
+using testing::expectedPreamble;
+
+constexpr StreamSource kSources[] = {StreamSource::StandardInput, StreamSource::DescriptorName,
+                                     StreamSource::NamedFifo};
+
+const char* sourceLabel(StreamSource source) {
+  switch (source) {
+    case StreamSource::StandardInput:
+      return "a pipe on standard input";
+    case StreamSource::DescriptorName:
+      return "a /dev/fd name";
+    case StreamSource::NamedFifo:
+      break;
+  }
+  return "a named FIFO";
+}
+
+// The name as vorka shows it: a-z upper-cased.
+std::string shown(std::string name) {
+  for (char& byte : name) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return name;
+}
+
+// Runs options on its stream, giving pieces one by one and then the end,
+// each once the run waits for bytes. Returns false (the check has failed)
+// when the run ended or stopped waiting too early, or waited after the end.
+bool feed(StreamReader& reader, const std::vector<std::string>& pieces) {
+  for (const std::string& piece : pieces) {
+    if (!reader.waitUntilWaiting()) {
+      ADD_FAILURE() << "the run did not wait for the piece " << ::testing::PrintToString(piece);
+      reader.kill();
+      return false;
+    }
+    if (!reader.write(piece)) {
+      ADD_FAILURE() << "the piece could not be written";
+      reader.kill();
+      return false;
+    }
+  }
+  if (!reader.waitUntilWaiting()) {
+    ADD_FAILURE() << "the run did not wait for the end of the stream";
+    reader.kill();
+    return false;
+  }
+  reader.closeStream();
+  if (!reader.finish()) {
+    ADD_FAILURE() << "the run still waited after the end of the stream";
+    return false;
+  }
+  return true;
+}
+
+// What a named stream delivers, and the verdict of those bytes.
+struct DeliveryRow {
+  const char* name;
+  std::vector<std::string> pieces;
+  int status;
+  std::string format;      // vorka-scan's FORMAT field
+  std::string verdictLine; // vorka's output after the name, or after its preamble
+  bool zipFamily;
+};
+
+const DeliveryRow kDeliveries[] = {
+    {"nothing", {}, 98, "unknown", "UnKnown!!\r\n", false},
+    {"one piece", {"PK\x03\x04\x14"}, 0, "zip2", "", true},
+    {"several pieces", {"P", "K\x03\x04", "\x0A"}, 1, "zip1", "", true},
+    {"several pieces of ARJ", {"\x60", "\xEA"}, 11, "arj", "ARJ 2.xx (.ARJ)\r\n", false},
+};
+
+std::string vorkaOutput(const DeliveryRow& row, const std::string& name) {
+  if (!row.zipFamily) return expectedPreamble(shown(name)) + row.verdictLine;
+  return (row.status == 0 ? "PkZip 2.00 Or higher .ZIP'ed " : "PkZip 1.10 Or lower .ZIP'ed ") +
+         shown(name) + "\r\n";
+}
+
+TEST(Streams, VorkaGivesTheVerdictOfWhatTheStreamDelivered) {
+  for (const StreamSource source : kSources) {
+    for (const DeliveryRow& row : kDeliveries) {
+      SCOPED_TRACE(std::string(sourceLabel(source)) + ", " + row.name);
+      TemporaryDirectory directory;
+      StreamReader reader({.binary = vorkaBinary(), .arguments = {"STREAM"},
+                           .directory = directory.path(), .source = source});
+      if (!feed(reader, row.pieces)) continue;
+      EXPECT_EQ(reader.status, row.status);
+      EXPECT_EQ(reader.output, vorkaOutput(row, streamName(source)));
+    }
+  }
+}
+
+TEST(Streams, VorkaScanGivesTheRecordOfWhatTheStreamDelivered) {
+  for (const StreamSource source : kSources) {
+    for (const DeliveryRow& row : kDeliveries) {
+      SCOPED_TRACE(std::string(sourceLabel(source)) + ", " + row.name);
+      TemporaryDirectory directory;
+      StreamReader reader({.binary = scanBinary(), .arguments = {"STREAM"},
+                           .directory = directory.path(), .source = source});
+      if (!feed(reader, row.pieces)) continue;
+      EXPECT_EQ(reader.status, 0);
+      EXPECT_EQ(reader.output, std::to_string(row.status) + "\t" + row.format + "\t" +
+                                   streamName(source) + "\n");
+    }
+  }
+}
+
+TEST(Streams, ANameListIsReadToTheWritersEnd) {
+  const std::string kZip = testing::header("PK\x03\x04\x14");
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> pieces;
+    std::string records;
+    int status;
+  } rows[] = {
+      {"nothing", {"-f"}, {}, "", 0},
+      {"one piece, the last name without its line end", {"-f"}, {"a.zip\nnope"},
+       "0\tzip2\ta.zip\n99\tmissing\tnope\n", 1},
+      {"several pieces, names cut between them", {"-f"}, {"a.z", "ip\nno", "pe\n"},
+       "0\tzip2\ta.zip\n99\tmissing\tnope\n", 1},
+      {"NUL-separated, one piece", {"-0", "-f"}, {std::string("a.zip\0nope", 10)},
+       std::string("0\tzip2\ta.zip\0" "99\tmissing\tnope\0", 29), 1},
+      {"NUL-separated, several pieces", {"-0", "-f"}, {"a.", std::string("zip\0", 4), "nope"},
+       std::string("0\tzip2\ta.zip\0" "99\tmissing\tnope\0", 29), 1},
+  };
+  for (const StreamSource source : kSources) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(sourceLabel(source)) + ", " + row.name);
+      TemporaryDirectory directory;
+      directory.write("a.zip", kZip);
+      std::vector<std::string> arguments = row.options;
+      arguments.push_back("STREAM");
+      StreamReader reader({.binary = scanBinary(), .arguments = arguments,
+                           .directory = directory.path(), .source = source});
+      if (!feed(reader, row.pieces)) continue;
+      EXPECT_EQ(reader.status, row.status);
+      EXPECT_EQ(reader.output, row.records);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorka::e2e
