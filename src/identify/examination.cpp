@@ -40,12 +40,20 @@ NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail) {
   return {trimmed, true};
 }
 
-void checkName(FileSystem& files, std::string_view name) {
-  const DeviceName device = deviceNameOf(name);
+void checkDeviceWord(FileSystem& files, std::string_view typed) {
+  const DeviceName device = deviceNameOf(typed);
   if (device.word != DeviceWord::None) {
     raiseError(deviceErrorNumber(device, [&](int port) { return files.serialPort(port); }),
                RaiseSite::NameCheck);
   }
+}
+
+void checkName(FileSystem& files, std::string_view name) {
+  checkDeviceWord(files, name);
+  checkPath(files, name);
+}
+
+void checkPath(FileSystem& files, std::string_view name) {
   std::string currentDirectory;
   if (isRelativeName(name)) {
     const int error = files.currentDirectory(currentDirectory);
@@ -59,8 +67,9 @@ void checkName(FileSystem& files, std::string_view name) {
 Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file) {
   Outcome outcome;
   const std::optional<RunTimeError> failure = trapFailure([&] {
+    checkDeviceWord(files, trimmedName(rawTail));
     const NameToOpen name = nameToOpen(files, rawTail);
-    checkName(files, name.name);
+    checkPath(files, name.name);
     if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
       outcome.kind = OutcomeKind::MissingFile;
       return;

@@ -47,14 +47,24 @@ struct NameToOpen {
 // The name points into rawTail.
 NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail);
 
-// The name check on name, with the facts it needs from files (the current
-// directory for a relative name, the serial port for COM1: and COM2:).
-// Raises the error number of a name that fails it.
+// The name check's first step, on the name as typed (its spaces at the ends
+// removed): raises the error number of a name that designates a device by a
+// device word, asking files for the serial port of COM1: and COM2:. It comes
+// before any file is looked for, so that no file's name changes it.
+void checkDeviceWord(FileSystem& files, std::string_view typed);
+
+// The rest of the name check, on the name to open: raises the error number
+// of a name that fails it, asking files for the current directory when the
+// name is relative.
+void checkPath(FileSystem& files, std::string_view name);
+
+// The whole name check on name: checkDeviceWord, then checkPath.
 void checkName(FileSystem& files, std::string_view name);
 
 // Examines the file that the command tail rawTail names (rawTail is not
-// blank): the name to open, the name check, the open, the read of at most
-// 45 bytes and the signature tests. Any failure on the way is trapped and
+// blank): the device words of the name as typed, the name to open, the rest
+// of the name check, the open, the read of at most 45 bytes and the
+// signature tests. Any failure on the way is trapped and
 // is the outcome. The file opened, if any, is left in file: the caller
 // closes it, or leaves it to the end of the process.
 Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file);

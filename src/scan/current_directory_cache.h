@@ -3,34 +3,25 @@
 // answers from memory afterwards; every other call is passed on as it is.
 // vorka-scan never changes directory, and the examination asks for it for
 // every relative name: without this, that would be a system call per name.
-#include <vector>
 #include <string>
 
-#include "system/file_system.h"
+#include "scan/forwarding_file_system.h"
 
 namespace vorka {
 
-class CurrentDirectoryCache final : public FileSystem {
+class CurrentDirectoryCache final : public ForwardingFileSystem {
  public:
-  explicit CurrentDirectoryCache(FileSystem& files) : files_(files) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
-  OpenAnswer openForReading(const char* path) override { return files_.openForReading(path); }
-  FileKind fileKind(int handle) override { return files_.fileKind(handle); }
-  bool isDirectory(const char* path) override { return files_.isDirectory(path); }
-  bool entryExists(const char* path) override { return files_.entryExists(path); }
-  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
-    return files_.read(handle, into, count);
-  }
-  void close(int handle) override { files_.close(handle); }
-  // The first answer, the directory or the errno, is the answer every time.
+  // The first answer, the directory or the errno, is the answer every time
+  // until askAgain.
   int currentDirectory(std::string& into) override;
-  SerialPortAnswer serialPort(int index) override { return files_.serialPort(index); }
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
-    return files_.listDirectory(path, into);
-  }
+  // Asks the other file system again, for the answers after this; true
+  // when its answer is not the one held (the directory was removed or
+  // renamed since it was asked).
+  bool askAgain();
 
  private:
-  FileSystem& files_;
   bool asked_ = false;
   int error_ = 0;
   std::string directory_;

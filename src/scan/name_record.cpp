@@ -1,14 +1,57 @@
 #include "scan/name_record.h"
 
+#include <cerrno>
+
 #include "identify/command_line.h"
 #include "identify/examination.h"
+#include "identify/name_check.h"
+#include "scan/forwarding_file_system.h"
 
 namespace vorka {
+namespace {
 
-ScanRecord recordOfName(FileSystem& files, OpenFile& file, std::string_view name) {
+// The file system of a walk entry: each open is an entry open, which does
+// not follow a link at the last part; it tells whether one was refused.
+class WalkEntryFiles final : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  OpenAnswer openForReading(const char* path) override {
+    const OpenAnswer answer = files_.openEntryForReading(path);
+    if (answer.error == ELOOP) becameLink_ = true;
+    return answer;
+  }
+  bool becameLink() const { return becameLink_; }
+
+ private:
+  bool becameLink_ = false;
+};
+
+// Whether outcome says that a name was not found where it was looked for.
+bool notFound(const Outcome& outcome) {
+  return outcome.kind == OutcomeKind::MissingFile ||
+         (outcome.kind == OutcomeKind::Failure && outcome.failure.site == RaiseSite::Open &&
+          outcome.failure.errorNumber == ErrorNumber::PathNotFound);
+}
+
+}  // namespace
+
+std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& file,
+                                       std::string_view name, NameSource source) {
   if (isBlank(makeCommandText(name))) return usageRecord();
-  const Outcome outcome = examineName(files, name, file);
-  file.close();
+  Outcome outcome;
+  if (source == NameSource::Walk) {
+    WalkEntryFiles entryFiles(files);
+    outcome = examineName(entryFiles, name, file);
+    file.close();
+    if (entryFiles.becameLink()) return std::nullopt;
+  } else {
+    outcome = examineName(files, name, file);
+    file.close();
+  }
+  if (notFound(outcome) && isRelativeName(trimmedName(name)) && files.askAgain()) {
+    return recordOfName(files, file, name, source);
+  }
   return recordOf(outcome);
 }
 

@@ -12,12 +12,15 @@
 #include "identify/header_probe.h"
 #include "scan/current_directory_cache.h"
 #include "scan/name_record.h"
+#include "scan/shared_descriptors.h"
 
 namespace vorka {
 
-void examineInParallel(const std::vector<std::string>& names, std::vector<ScanRecord>& records,
-                       int jobs, const MakeFileSystem& makeFiles) {
-  records.assign(names.size(), ScanRecord{});
+void examineInParallel(const std::vector<ScanName>& names,
+                       std::vector<std::optional<ScanRecord>>& records, int jobs,
+                       const MakeFileSystem& makeFiles) {
+  records.assign(names.size(), std::nullopt);
+  SharedDescriptors descriptors;
   std::atomic<std::size_t> next{0};
   std::mutex failureLock;
   std::optional<RunTimeError> failure;  // the first a thread raised, for the caller
@@ -29,11 +32,14 @@ void examineInParallel(const std::vector<std::string>& names, std::vector<ScanRe
   // every thread has been joined.
   const auto work = [&] {
     const std::optional<RunTimeError> raised = trapFailure([&] {
+      std::optional<SharedDescriptors::StartingThread> starting(std::in_place, descriptors);
       const std::unique_ptr<FileSystem> own = makeFiles();
-      CurrentDirectoryCache files(*own);
+      DescriptorSharingFiles shared(*own, descriptors);
+      CurrentDirectoryCache files(shared);
       OpenFile file(files);
+      starting.reset();
       for (std::size_t at = next++; at < names.size(); at = next++) {
-        records[at] = recordOfName(files, file, names[at]);
+        records[at] = recordOfName(files, file, names[at].name, names[at].source);
       }
     });
     if (!raised) return;

@@ -40,6 +40,8 @@ void PosixScanConsole::writeError(std::string_view text) {
 
 bool PosixScanConsole::standardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
 
+bool PosixScanConsole::standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 bool PosixScanConsole::standardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 }  // namespace vorka

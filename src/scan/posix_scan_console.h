@@ -14,6 +14,7 @@ class PosixScanConsole final : public ScanConsole {
   int writeOutput(const char* bytes, std::size_t count) override;
   void writeError(std::string_view text) override;
   bool standardOutputIsOpen() override;
+  bool standardOutputIsTerminal() override;
   bool standardInputIsTerminal() override;
 };
 

@@ -18,6 +18,8 @@ class ScanConsole {
   virtual void writeError(std::string_view text) = 0;
   // Whether standard output is an open file descriptor.
   virtual bool standardOutputIsOpen() = 0;
+  // Whether standard output is a terminal.
+  virtual bool standardOutputIsTerminal() = 0;
   // Whether standard input is a terminal.
   virtual bool standardInputIsTerminal() = 0;
 };

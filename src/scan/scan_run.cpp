@@ -40,22 +40,39 @@ void complain(ScanConsole& console, std::string_view what, std::string_view subj
   console.writeError(line);
 }
 
+// Writes "vorka-scan: cannot write standard output: REASON" for a failed
+// write of the records, except when the reader has gone (EPIPE): a
+// pipeline that stops early, as `| head -1` does, is no trouble to report.
+void complainOfOutput(ScanConsole& console, int error) {
+  if (error != EPIPE) complain(console, "cannot write standard output", {}, error);
+}
+
 // Examines names and writes their records in order: one at a time, or
-// with -j in batches shared among threads.
-class Scanner {
+// with -j in batches shared among threads. The records decided so far are
+// written out before any read that waits (a FIFO, a pipe or a terminal
+// among the names, a list whose writer is slow) and, with -j, before each
+// batch; on a terminal each record is written as it is decided.
+class Scanner final : private WaitNotice {
  public:
-  Scanner(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
-          BlockWriter& writer)
+  Scanner(const ScanOptions& options, CurrentDirectoryCache& files,
+          const MakeFileSystem& makeFiles, BlockWriter& writer, bool recordAtATime)
       : files_(files), makeFiles_(makeFiles), writer_(writer), file_(files),
-        form_(options.form()), recursive_(options.recursive), jobs_(options.jobs) {}
+        form_(options.form()), recursive_(options.recursive), jobs_(options.jobs),
+        recordAtATime_(recordAtATime) {
+    files_.setWaitNotice(this);
+  }
+  ~Scanner() { files_.setWaitNotice(nullptr); }
+  Scanner(const Scanner&) = delete;
+  Scanner& operator=(const Scanner&) = delete;
 
   // Writes the record of name, or with -r the records of the tree under
   // it (a batch's records may wait for finish()). False when the output
   // has failed and the run must stop.
   bool scan(std::string_view name) {
-    if (!recursive_ || isBlank(makeCommandText(name))) return take(name);
-    return walkTree(files_, std::string(name),
-                    [this](const std::string& path) { return take(path); });
+    if (!recursive_ || isBlank(makeCommandText(name))) return take(name, NameSource::Given);
+    return walkTree(files_, std::string(name), [this](const std::string& path, bool found) {
+      return take(path, found ? NameSource::Walk : NameSource::Given);
+    });
   }
 
   // Writes the records still waiting in a batch. False when the output
@@ -71,42 +88,50 @@ class Scanner {
  private:
   static constexpr std::size_t kBatchSize = 4096;
 
-  bool take(std::string_view name) {
+  void beforeWaiting() override { writer_.flush(); }
+
+  bool take(std::string_view name, NameSource source) {
     if (jobs_ == 1) {
-      write(recordOfName(files_, file_, name), name);
+      write(recordOfName(files_, file_, name, source), name);
     } else {
-      batch_.emplace_back(name);
+      batch_.push_back(ScanName{std::string(name), source});
       if (batch_.size() == kBatchSize) examineBatch();
     }
     return writer_.error() == 0;
   }
 
   void examineBatch() {
+    // A thread may wait on a stream in the batch: what was decided before
+    // it is out first.
+    writer_.flush();
     examineInParallel(batch_, records_, jobs_, makeFiles_);
     for (std::size_t i = 0; i < batch_.size() && writer_.error() == 0; ++i) {
-      write(records_[i], batch_[i]);
+      write(records_[i], batch_[i].name);
     }
     batch_.clear();
   }
 
-  void write(const ScanRecord& record, std::string_view name) {
-    allVerdicts_ = allVerdicts_ && record.verdict;
+  void write(const std::optional<ScanRecord>& record, std::string_view name) {
+    if (!record) return;
+    allVerdicts_ = allVerdicts_ && record->verdict;
     text_.clear();
-    appendRecord(text_, record, name, form_);
+    appendRecord(text_, *record, name, form_);
     writer_.append(text_);
+    if (recordAtATime_) writer_.flush();
   }
 
-  FileSystem& files_;
+  CurrentDirectoryCache& files_;
   const MakeFileSystem& makeFiles_;
   BlockWriter& writer_;
   OpenFile file_;
   RecordForm form_;
   bool recursive_;
   int jobs_;
+  bool recordAtATime_;
   bool allVerdicts_ = true;
   std::string text_;  // the record being made, its memory kept from name to name
-  std::vector<std::string> batch_;
-  std::vector<ScanRecord> records_;
+  std::vector<ScanName> batch_;
+  std::vector<std::optional<ScanRecord>> records_;
 };
 
 // The end of one list of names.
@@ -161,7 +186,7 @@ int writeText(std::string_view text, ScanConsole& console) {
   BlockWriter writer(console);
   writer.append(text);
   if (const int error = writer.flush(); error != 0) {
-    complain(console, "cannot write standard output", {}, error);
+    complainOfOutput(console, error);
     return kScanTrouble;
   }
   return kScanAllVerdicts;
@@ -200,7 +225,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   // name; vorka-scan never changes it, so it is asked once.
   CurrentDirectoryCache cachedFiles(files);
   BlockWriter writer(console);
-  Scanner scanner(options, cachedFiles, makeFiles, writer);
+  Scanner scanner(options, cachedFiles, makeFiles, writer, console.standardOutputIsTerminal());
   bool going = true;
   for (const std::string_view name : options.names) {
     going = scanner.scan(name);
@@ -219,7 +244,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   }
   if (going) scanner.finish();
   if (const int error = writer.flush(); error != 0) {
-    complain(console, "cannot write standard output", {}, error);
+    complainOfOutput(console, error);
     return kScanTrouble;
   }
   return scanner.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;

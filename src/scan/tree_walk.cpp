@@ -34,7 +34,7 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
   // The directories the walk is in, the deepest last: held here rather than
   // on the call stack, so that no depth of tree exhausts the stack.
   std::vector<Level> levels;
-  if (!enter(files, path, levels)) return visit(path);
+  if (!enter(files, path, levels)) return visit(path, false);
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.entries.size()) {
@@ -49,7 +49,7 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
     // so its entries come before the rest of this level's (level is not
     // used again, as enter may move it). One that cannot be listed is
     // visited itself.
-    if ((regular || !enter(files, child, levels)) && !visit(child)) return false;
+    if ((regular || !enter(files, child, levels)) && !visit(child, true)) return false;
   }
   return true;
 }

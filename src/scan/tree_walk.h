@@ -8,8 +8,10 @@
 
 namespace vorka {
 
-// Called with each path the walk gives; returns false to stop the walk.
-using VisitPath = std::function<bool(const std::string& path)>;
+// Called with each path the walk gives, and whether it is an entry the
+// walk found in a directory (false for the path it was given); returns
+// false to stop the walk.
+using VisitPath = std::function<bool(const std::string& path, bool found)>;
 
 // Walks path. When it can be listed as a directory (a symbolic link to one
 // cannot, unless path ends in a slash), visits every regular file under it,

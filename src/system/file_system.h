@@ -45,6 +45,17 @@ struct SerialPortAnswer {
   bool hasUart = false;       // the kernel reports a UART behind it
 };
 
+// Told by a file system just before one of its calls waits for another
+// program (a read of a pipe, FIFO or terminal that has no bytes yet), so
+// that what is held for output can be written first.
+class WaitNotice {
+ public:
+  virtual void beforeWaiting() = 0;
+
+ protected:
+  ~WaitNotice() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -53,6 +64,10 @@ class FileSystem {
   // elsewhere, or a device without its carrier, answers at once. Never
   // creates anything. EINTR is retried.
   virtual OpenAnswer openForReading(const char* path) = 0;
+  // Opens path as openForReading does, but refuses (ELOOP) when its last
+  // part is a symbolic link: for a name that was found as a regular file,
+  // so that a link put in its place is not followed.
+  virtual OpenAnswer openEntryForReading(const char* path) = 0;
   // The kind of file behind an open handle.
   virtual FileKind fileKind(int handle) = 0;
   // Whether path names an existing directory (following symbolic links).
@@ -61,8 +76,10 @@ class FileSystem {
   // counts, whatever it points to).
   virtual bool entryExists(const char* path) = 0;
   // Reads up to count bytes, waiting for them as a blocking read does when
-  // a pipe, FIFO or terminal has none yet (a FIFO waits for its writer);
-  // 0 at the end of the file. EINTR is retried.
+  // a pipe, FIFO, terminal or device has none yet (a FIFO opened before
+  // its first writer came waits for one); 0 at the end of the file, which
+  // for a pipe or FIFO is when its writers have gone, whenever that is.
+  // EINTR is retried. The wait notice, if any, is told before a wait.
   virtual ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) = 0;
   virtual void close(int handle) = 0;
   // Fills into with the current directory, whatever its length; returns 0
@@ -78,6 +95,8 @@ class FileSystem {
   // refused the listing (ENOTDIR for a file that is no directory, ELOOP for
   // a symbolic link); into may then hold the entries read before it.
   virtual int listDirectory(const char* path, std::vector<DirectoryEntry>& into) = 0;
+  // The notice that read tells before it waits; none (nullptr) at first.
+  virtual void setWaitNotice(WaitNotice* notice) = 0;
 };
 
 }  // namespace vorka

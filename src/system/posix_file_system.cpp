@@ -85,14 +85,21 @@ EntryKind entryKindOf(int directory, const dirent& entry) {
   }
 }
 
-}  // namespace
-
-OpenAnswer PosixFileSystem::openForReading(const char* path) {
+// Opens path with flags, EINTR retried.
+OpenAnswer openWith(const char* path, int flags) {
   for (;;) {
-    const int handle = ::open(path, kOpenFlags);
+    const int handle = ::open(path, flags);
     if (handle >= 0) return {handle, 0};
     if (errno != EINTR) return {-1, errno};
   }
+}
+
+}  // namespace
+
+OpenAnswer PosixFileSystem::openForReading(const char* path) { return openWith(path, kOpenFlags); }
+
+OpenAnswer PosixFileSystem::openEntryForReading(const char* path) {
+  return openWith(path, kOpenFlags | O_NOFOLLOW);
 }
 
 FileKind PosixFileSystem::fileKind(int handle) {
@@ -126,6 +133,7 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
       // for it. Once one has, the end is the end.
       if (handle != handleWithWriter_ && isFifo(handle)) {
         handleWithWriter_ = handle;
+        noticeWait();
         if (waitForFirstWriter(handle)) continue;
       }
       return {0, 0};
@@ -138,6 +146,7 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
       if (lockedAgainstReading(handle)) return {0, EAGAIN};
       if (const int error = readWaiting(handle); error != 0) return {0, error};
       handleWithWriter_ = handle;
+      noticeWait();
       continue;
     }
     return {0, errno};

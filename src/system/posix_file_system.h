@@ -7,6 +7,7 @@ namespace vorka {
 class PosixFileSystem final : public FileSystem {
  public:
   OpenAnswer openForReading(const char* path) override;
+  OpenAnswer openEntryForReading(const char* path) override;
   FileKind fileKind(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
@@ -15,8 +16,15 @@ class PosixFileSystem final : public FileSystem {
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
   int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
+  void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
 
  private:
+  // Tells the wait notice, if any, that a read is about to wait.
+  void noticeWait() {
+    if (waitNotice_ != nullptr) waitNotice_->beforeWaiting();
+  }
+
+  WaitNotice* waitNotice_ = nullptr;
   int handleWithWriter_ = -1;  // the handle known to have had a writer, or bytes
 };
 

@@ -130,6 +130,61 @@ TEST(NamesAndWaits, ALeaseHeldElsewhereIsRefusedAtOnce) {
   EXPECT_EQ(run.output, expectedReport(70));
 }
 
+TEST(NamesAndWaits, ASmallStackLimitEndsNoPath) {
+  // Under `ulimit -s 16` a C program making the same calls runs; so must
+  // vorka, on every path. Where the stack starts varies from run to run,
+  // so each path runs several times.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need a larger stack of their own";
+  TemporaryDirectory directory;
+  directory.write("demo.arj", kArj);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+  } rows[] = {
+      {"a verdict", {"demo.arj"}, 11},
+      {"the usage panel", {}, 0},
+      {"a missing file", {"gone.zip"}, 99},
+      {"a refused name", {"a.b.c"}, 255},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int run = 0; run < 10; ++run) {
+      RunOptions options;
+      options.arguments = row.arguments;
+      options.directory = directory.path();
+      options.stackLimit = 16 * 1024;
+      const RunResult result = runRedirected(options);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.status, row.status);
+    }
+  }
+}
+
+TEST(NamesAndWaits, ADeviceWordIsReadBeforeAnyFileIsLookedFor) {
+  // A file whose exact name is the typed name, spaces and all, does not
+  // turn a device word into a file name.
+  const struct {
+    const char* name;
+    std::string typed;
+    int number;
+  } rows[] = {
+      {"a printer", " lpt1:", 54},
+      {"a trailing space", "kybd: ", 54},
+      {"the pipe", " pipe:", 68},
+  };
+  for (const auto& row : rows) {
+    for (const bool fileThere : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (fileThere ? ", a file of that name there" : ""));
+      TemporaryDirectory directory;
+      if (fileThere) directory.write(row.typed, kZip);
+      const RunResult run = runIn(directory.path(), {row.typed});
+      EXPECT_EQ(run.status, 255);
+      EXPECT_EQ(run.output, expectedReport(row.number));
+    }
+  }
+}
+
 TEST(NamesAndWaits, ProcessSubstitution) {
   TemporaryDirectory directory;
   const std::string archive = directory.write("demo.zip", kZip);

@@ -15,6 +15,7 @@ class FakeScanConsole : public ScanConsole {
   // What the test sets up.
   bool outputOpen = true;
   bool inputTerminal = false;
+  bool outputTerminal = false;
   int outputError = 0;  // errno every write of standard output answers; 0 to write
   bool outputOutOfMemory = false;  // every write of standard output throws std::bad_alloc
 
@@ -32,6 +33,7 @@ class FakeScanConsole : public ScanConsole {
   }
   void writeError(std::string_view text) override { errors += text; }
   bool standardOutputIsOpen() override { return outputOpen; }
+  bool standardOutputIsTerminal() override { return outputTerminal; }
   bool standardInputIsTerminal() override { return inputTerminal; }
 };
 

@@ -240,8 +240,9 @@ TEST(ScanBinary, OutputThatCannotBeWritten) {
       {"closed", Output::Closed, "plain.zip\n", "Bad file descriptor"},
       {"full", Output::Full, "plain.zip\n", "No space left on device"},
       {"full, mid-run", Output::Full, many, "No space left on device"},
-      {"broken pipe", Output::BrokenPipe, "plain.zip\n", "Broken pipe"},
-      {"broken pipe, mid-run", Output::BrokenPipe, many, "Broken pipe"},
+      // A reader that has gone is the end of a pipeline, not news.
+      {"broken pipe", Output::BrokenPipe, "plain.zip\n", ""},
+      {"broken pipe, mid-run", Output::BrokenPipe, many, ""},
   };
   for (const auto& row : rows) {
     ScanOptionsForRun options = odd.options({});
@@ -250,7 +251,9 @@ TEST(ScanBinary, OutputThatCannotBeWritten) {
     const ScanResult run = runScanBinary(options);
     EXPECT_EQ(run.signal, 0) << row.name;
     EXPECT_EQ(run.status, 2) << row.name;
-    EXPECT_EQ(run.errors, "vorka-scan: cannot write standard output: " + row.complaint + "\n")
+    EXPECT_EQ(run.errors, row.complaint.empty()
+                              ? ""
+                              : "vorka-scan: cannot write standard output: " + row.complaint + "\n")
         << row.name;
   }
 }
@@ -271,6 +274,59 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
     EXPECT_EQ(run.output.find("error-75"), std::string::npos);  // no descriptor free
     EXPECT_GE(std::count(run.output.begin(), run.output.end(), '\n'), 12);
   }
+}
+
+TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
+  // Two or three descriptors beyond the standard streams, and many more
+  // threads: an open refused for want of a descriptor while another
+  // thread's file is open waits for it to close, so every record is the
+  // one a single thread gives.
+  TemporaryDirectory directory;
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) {
+    names.push_back("a" + std::to_string(i) + ".arj");
+    directory.write(names.back(), header("\x60\xEA"));
+  }
+  for (const long limit : {5L, 6L}) {
+    ScanOptionsForRun single;
+    single.arguments = {"-j", "1", "--"};
+    single.arguments.insert(single.arguments.end(), names.begin(), names.end());
+    single.directory = directory.path();
+    single.openFileLimit = limit;
+    const ScanResult alone = runScanBinary(single);
+    ASSERT_EQ(alone.status, 0) << limit << alone.output;
+    for (const char* jobs : {"8", "64"}) {
+      SCOPED_TRACE(std::string("ulimit -n ") + std::to_string(limit) + ", -j " + jobs);
+      ScanOptionsForRun parallel = single;
+      parallel.arguments[1] = jobs;
+      const ScanResult run = runScanBinary(parallel);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.output, alone.output);
+    }
+  }
+}
+
+TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
+  if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
+  if (!have("strace")) GTEST_SKIP() << "strace is not installed";
+  TemporaryDirectory directory;
+  directory.write("tree/x.arj", header("\x60\xEA"));
+  ScanOptionsForRun options;
+  options.arguments = {"-r", "tree"};
+  options.directory = directory.path();
+  options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none", "-e",
+                           "trace=openat"};
+  const ScanResult run = runScanBinary(options);
+  EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
+  std::ifstream trace(directory.path() + "/trace");
+  bool opened = false;
+  for (std::string line; std::getline(trace, line);) {
+    if (line.find("\"tree/x.arj\"") == std::string::npos) continue;
+    opened = true;
+    EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(opened);
 }
 
 TEST(ScanBinary, ThreadsKeepTheOrder) {
@@ -330,11 +386,11 @@ TEST(ScanBinary, KernelTraceOfARun) {
     }
   }
   // One open per name and one for the list; a read of the header per file
-  // (the list's blocks besides); one getcwd in all; the records in few
-  // writes.
+  // (the list's blocks besides); one getcwd, and one more after each name
+  // not found (was the directory removed?); the records in few writes.
   EXPECT_EQ(opens, 3001);
   EXPECT_EQ(closes, 1501);
-  EXPECT_EQ(getcwds, 1);
+  EXPECT_EQ(getcwds, 1 + 1500);
   EXPECT_LE(reads, 1500 + 3);
   EXPECT_LE(writes, 2);
 }

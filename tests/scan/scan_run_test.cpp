@@ -40,6 +40,9 @@ class LockedFileSystem final : public FileSystem {
     return (files_.*call)(std::forward<Arguments>(arguments)...);
   }
   OpenAnswer openForReading(const char* path) override { return locked(&FileSystem::openForReading, path); }
+  OpenAnswer openEntryForReading(const char* path) override {
+    return locked(&FileSystem::openEntryForReading, path);
+  }
   FileKind fileKind(int handle) override { return locked(&FileSystem::fileKind, handle); }
   bool isDirectory(const char* path) override { return locked(&FileSystem::isDirectory, path); }
   bool entryExists(const char* path) override { return locked(&FileSystem::entryExists, path); }
@@ -52,6 +55,7 @@ class LockedFileSystem final : public FileSystem {
   int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
     return locked(&FileSystem::listDirectory, path, into);
   }
+  void setWaitNotice(WaitNotice* notice) override { locked(&FileSystem::setWaitNotice, notice); }
 
  private:
   FileSystem& files_;
@@ -90,12 +94,14 @@ TEST(ScanRun, RecordsInOrderEachFileClosedBeforeTheNext) {
             "255\terror-64\ta.b.c\n"
             "255\terror-54\tKYBD:\n"
             "0\tusage\t  \n");
-  // The current directory is asked once; every file is opened, read and
-  // closed before the next is opened; the records are one write.
-  EXPECT_EQ(scan.count("getcwd"), 1);
+  // The current directory is asked once, and again after a name that is
+  // not found; every file is opened, read and closed before the next is
+  // opened; the records are one write.
+  EXPECT_EQ(scan.count("getcwd"), 3);
   EXPECT_EQ(scan.log, (CallLog{"getcwd", "open a.zip", "read 45", "close", "open b.arj", "read 45",
                                "close", "open short", "read 45", "read 43", "close",
-                               "open gone.zip", "stat .", "open nodir/x", "stat nodir"}))
+                               "open gone.zip", "stat .", "getcwd", "open nodir/x", "stat nodir",
+                               "getcwd"}))
       << "a.b.c, KYBD: and the blank name ask nothing of the system";
   EXPECT_EQ(scan.files.openCount(), 0u);
   EXPECT_EQ(scan.console.writes, (std::vector<std::size_t>{scan.console.output.size()}));
@@ -201,8 +207,39 @@ TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
     EXPECT_EQ(status, 2) << error;
     EXPECT_EQ(scan.console.writes.size(), 1u) << error;
     EXPECT_LT(scan.count("stat ."), 5000) << error;
+    // A reader that has gone (EPIPE) ends the run without a word.
     EXPECT_EQ(scan.console.errors,
-              std::string("vorka-scan: cannot write standard output: ") + std::strerror(error) + "\n");
+              error == EPIPE ? std::string()
+                             : std::string("vorka-scan: cannot write standard output: ") +
+                                   std::strerror(error) + "\n");
+  }
+}
+
+TEST(ScanRun, RecordsAreWrittenBeforeAWaitAndOneByOneOnATerminal) {
+  const std::string kFirst = "0\tzip2\ta.zip\n11\tarj\tb.arj\n";
+  const std::string kAll = kFirst + "98\tunknown\tslow\n";
+  const struct {
+    const char* name;
+    bool terminal;
+    std::vector<std::string> arguments;
+    std::vector<std::size_t> writes;
+  } rows[] = {
+      {"a stream that waits: what came before is out first", false, {"a.zip", "b.arj", "slow"},
+       {kFirst.size(), kAll.size() - kFirst.size()}},
+      {"on a terminal: one record a write", true, {"a.zip", "b.arj", "plain"},
+       {13, 13, 17}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanFixture scan;
+    scan.console.outputTerminal = row.terminal;
+    scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+    scan.files.files["b.arj"] = FakeFile{header("\x60\xEA")};
+    scan.files.files["plain"] = FakeFile{header("text")};
+    scan.files.files["slow"] = FakeFile{"text"};
+    scan.files.files["slow"].waitsBefore = {0};
+    scan.run(row.arguments);
+    EXPECT_EQ(scan.console.writes, row.writes);
   }
 }
 
@@ -234,7 +271,8 @@ void plantTree(FakeFileSystem& files) {
   files.listings["tree"] = {entry("z.arj", EntryKind::Regular), entry("sub", EntryKind::Directory),
                             entry("A.ZIP", EntryKind::Regular), entry("link", EntryKind::SymbolicLink),
                             entry("fifo", EntryKind::Other), entry("locked", EntryKind::Directory),
-                            entry("\xc3\xa9", EntryKind::Regular), entry("a b", EntryKind::Regular)};
+                            entry("\xc3\xa9", EntryKind::Regular), entry("a b", EntryKind::Regular),
+                            entry("swapped", EntryKind::Regular)};
   files.listings["tree/sub"] = {entry("m.lzh", EntryKind::Regular), entry("deeper", EntryKind::Directory)};
   files.listings["tree/sub/"] = files.listings["tree/sub"];
   files.listings["tree/sub/deeper"] = {};
@@ -244,6 +282,9 @@ void plantTree(FakeFileSystem& files) {
   files.files["tree/A.ZIP"] = FakeFile{header("PK\x03\x04\x14")};
   files.files["tree/\xc3\xa9"] = FakeFile{"text"};
   files.files["tree/a b"] = FakeFile{"text"};
+  // Listed as a regular file, a symbolic link by the time it is opened.
+  files.files["tree/swapped"] = FakeFile{header("\x60\xEA")};
+  files.files["tree/swapped"].symbolicLink = true;
   files.files["tree/sub/m.lzh"] = FakeFile{header("\x24\x1A-lh5-")};
   files.files["plain.arj"] = FakeFile{header("\x60\xEA")};
 }
@@ -265,8 +306,15 @@ TEST(ScanRun, RecursiveWalk) {
             "11\tarj\tplain.arj\n"
             "10\tlzh\ttree/sub/m.lzh\n"
             "99\tmissing\tgone\n");
-  EXPECT_EQ(scan.count("open tree/link"), 0);
-  EXPECT_EQ(scan.count("open tree/fifo"), 0);
+  // Each entry found is opened without following a link: one that became
+  // a link gets no record, as a link does.
+  for (const char* other : {"link", "fifo"}) {
+    EXPECT_EQ(scan.count(std::string("open tree/") + other), 0) << other;
+    EXPECT_EQ(scan.count(std::string("open-entry tree/") + other), 0) << other;
+  }
+  EXPECT_EQ(scan.count("open-entry tree/swapped"), 1);
+  EXPECT_EQ(scan.count("open-entry tree/z.arj"), 1);
+  EXPECT_EQ(scan.count("open plain.arj"), 1);
   EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);
   EXPECT_EQ(scan.files.openCount(), 0u);
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,9 +21,10 @@ namespace {
 
 constexpr int kStreamDescriptor = 5;
 
-// The state letter of process pid in /proc/PID/stat, or 0 when it is gone.
-char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// The state letter in the stat file of a process or thread (as
+// /proc/PID/stat or /proc/PID/task/TID/stat), or 0 when it is gone.
+char stateIn(const std::string& statPath) {
+  std::ifstream stat(statPath);
   std::string line;
   if (!std::getline(stat, line)) return 0;
   // The command name is in parentheses and may hold anything: the state
@@ -31,16 +33,31 @@ char processState(pid_t pid) {
   return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
 }
 
-// Whether pid is blocked in a system call that waits for bytes: read, or
-// poll in one of its forms. /proc/PID/syscall begins with its number.
-bool blockedWaitingForBytes(pid_t pid) {
-  std::ifstream syscallFile("/proc/" + std::to_string(pid) + "/syscall");
+char processState(pid_t pid) { return stateIn("/proc/" + std::to_string(pid) + "/stat"); }
+
+// Whether the thread whose /proc directory is task sleeps in a system call
+// that waits for bytes: read, or poll in one of its forms. Its syscall file
+// begins with the call's number.
+bool threadWaitsForBytes(const std::string& task) {
+  if (stateIn(task + "/stat") != 'S') return false;
+  std::ifstream syscallFile(task + "/syscall");
   long number = -1;
   if (!(syscallFile >> number)) return false;
   if (number == SYS_read || number == SYS_ppoll || number == SYS_pselect6) return true;
 #ifdef SYS_poll
   if (number == SYS_poll) return true;
 #endif
+  return false;
+}
+
+// Whether a thread of process pid sleeps waiting for bytes (with threads,
+// the one that took the stream's name may be any of them).
+bool blockedWaitingForBytes(pid_t pid) {
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/task", ignored)) {
+    if (threadWaitsForBytes(task.path().string())) return true;
+  }
   return false;
 }
 
@@ -120,7 +137,7 @@ bool StreamReader::waitUntilWaiting() {
   while (std::chrono::steady_clock::now() < deadline) {
     const char state = processState(pid_);
     if (state == 0 || state == 'Z' || state == 'X') return false;
-    if (state == 'S' && blockedWaitingForBytes(pid_)) return true;
+    if (blockedWaitingForBytes(pid_)) return true;
     std::this_thread::yield();
   }
   return false;
@@ -162,7 +179,7 @@ bool StreamReader::finish() {
   for (;;) {
     const char state = processState(pid_);
     if (state == 'Z' || state == 'X' || state == 0) break;
-    if (state == 'S' && blockedWaitingForBytes(pid_)) {
+    if (blockedWaitingForBytes(pid_)) {
       kill();
       return false;
     }

@@ -3,8 +3,12 @@
 // with the writer's end coming while the reader waits. Each piece and the
 // end are given only once the reader sleeps in the kernel waiting for
 // bytes, so that every case is the one its name says, whatever the timing.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +159,70 @@ TEST(Streams, ANameListIsReadToTheWritersEnd) {
       EXPECT_EQ(reader.output, row.records);
     }
   }
+}
+
+
+TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
+  const std::string kZip = testing::header("PK\x03\x04\x14");
+  const std::string kArj = testing::header("\x60\xEA");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string before;  // the stream's bytes before the wait is looked at
+    std::string after;   // and after it
+    std::string beforeTheWait;
+    std::string all;
+  } rows[] = {
+      {"a FIFO among the names", {"a.zip", "b.arj", "STREAM"}, "", "", "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
+      {"a list whose writer is slow", {"-f", "STREAM"}, "a.zip\nb.a", "rj", "0\tzip2\ta.zip\n",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
+      {"a FIFO among threads", {"-j", "4", "a.zip", "b.arj", "STREAM"}, "", "", "",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TemporaryDirectory directory;
+    directory.write("a.zip", kZip);
+    directory.write("b.arj", kArj);
+    StreamReader reader({.binary = scanBinary(), .arguments = row.arguments,
+                         .directory = directory.path(), .source = StreamSource::NamedFifo});
+    ASSERT_TRUE(reader.waitUntilWaiting());
+    if (!row.before.empty()) {
+      ASSERT_TRUE(reader.write(row.before));
+      ASSERT_TRUE(reader.waitUntilWaiting());
+    }
+    EXPECT_EQ(reader.outputSoFar(), row.beforeTheWait);
+    if (!row.after.empty()) {
+      ASSERT_TRUE(reader.write(row.after));
+      ASSERT_TRUE(reader.waitUntilWaiting());
+    }
+    reader.closeStream();
+    ASSERT_TRUE(reader.finish());
+    EXPECT_EQ(reader.output, row.all);
+  }
+}
+
+TEST(Streams, ARemovedCurrentDirectoryIsAskedForAgain) {
+  // vorka-scan has asked for its directory (for a.zip) when the directory
+  // goes; b.zip, read from the list after that, gets vorka's answer from a
+  // removed directory, not "missing".
+  TemporaryDirectory base;
+  const std::string gone = base.path() + "/gone";
+  ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+  const std::string kZip = testing::header("PK\x03\x04\x14");
+  std::ofstream(gone + "/a.zip", std::ios::binary) << kZip;
+  StreamReader reader({.binary = scanBinary(), .arguments = {"a.zip", "-f", "STREAM"},
+                       .directory = gone, .source = StreamSource::StandardInput});
+  ASSERT_TRUE(reader.waitUntilWaiting());
+  ASSERT_EQ(unlink((gone + "/a.zip").c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  ASSERT_TRUE(reader.write("b.zip\n"));
+  ASSERT_TRUE(reader.waitUntilWaiting());
+  reader.closeStream();
+  ASSERT_TRUE(reader.finish());
+  EXPECT_EQ(reader.output, "0\tzip2\ta.zip\n255\terror-68\tb.zip\n");
+  EXPECT_EQ(reader.status, 1);
 }
 
 }  // namespace

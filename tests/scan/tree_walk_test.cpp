@@ -44,7 +44,7 @@ void* walkDeepTree(void* result) {
   DeepTree files(log);
   std::string deepest = "t";
   for (std::size_t i = 0; i < kDepth; ++i) deepest += "/d";
-  walkTree(files, "t", [&](const std::string& path) {
+  walkTree(files, "t", [&](const std::string& path, bool) {
     // The directory d is taken before z.zip, so the first visit is the
     // deepest z.zip and each one after it is a level higher.
     const std::size_t directory = 1 + 2 * (kDepth - walk.visits);

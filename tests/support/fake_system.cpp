@@ -19,6 +19,17 @@ std::string absolutePath(const std::string& path, const std::string& cwd) {
 
 OpenAnswer FakeFileSystem::openForReading(const char* path) {
   log_.push_back(std::string("open ") + path);
+  return open(path);
+}
+
+OpenAnswer FakeFileSystem::openEntryForReading(const char* path) {
+  log_.push_back(std::string("open-entry ") + path);
+  const auto file = files.find(path);
+  if (file != files.end() && file->second.symbolicLink) return {-1, ELOOP};
+  return open(path);
+}
+
+OpenAnswer FakeFileSystem::open(const char* path) {
   const auto file = files.find(path);
   if (file == files.end() && directories.count(path) == 0) return {-1, ENOENT};
   if (file != files.end() && file->second.openError != 0) return {-1, file->second.openError};
@@ -51,8 +62,13 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
   if (found == files.end() || found->second.kind == FileKind::Directory) return {0, EISDIR};
   const FakeFile& file = found->second;
   if (file.readError != 0) return {0, file.readError};
+  if (file.waitsBefore.count(open.piece) != 0) {
+    log_.push_back("wait");
+    if (waitNotice_ != nullptr) waitNotice_->beforeWaiting();
+  }
   std::size_t take = std::min(count, file.bytes.size() - open.position);
-  if (open.piece < file.pieces.size()) take = std::min(take, file.pieces[open.piece++]);
+  if (open.piece < file.pieces.size()) take = std::min(take, file.pieces[open.piece]);
+  ++open.piece;
   std::memcpy(into, file.bytes.data() + open.position, take);
   open.position += take;
   return {take, 0};

@@ -4,8 +4,9 @@
 // the program makes is written to one call log, in order, across both
 // halves: "open PATH", "read N" (N the bytes asked for), "fstat", "stat PATH"
 // (is it a directory), "exists PATH", "close", "getcwd", "serial N",
-// "list PATH" (a directory listing), "write", "wait-key MS RESTORE-BYTES",
-// "exit STATUS".
+// "list PATH" (a directory listing), "open-entry PATH" (an open that does
+// not follow a last link), "wait" (a read that waits for its bytes), "write",
+// "wait-key MS RESTORE-BYTES", "exit STATUS".
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,6 +32,8 @@ struct FakeFile {
   int openError = 0;               // errno the open answers, 0 to open
   int readError = 0;               // errno every read answers, 0 to read
   std::vector<std::size_t> pieces; // most bytes each read delivers, in turn
+  std::set<std::size_t> waitsBefore;  // pieces (by number) whose read waits first
+  bool symbolicLink = false;       // a link: an entry open answers ELOOP
 };
 
 // Thrown by exitProcess, so that a test sees the end of the program.
@@ -55,6 +58,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, int> listErrors;  // errno a listing answers instead
 
   OpenAnswer openForReading(const char* path) override;
+  OpenAnswer openEntryForReading(const char* path) override;
   FileKind fileKind(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
@@ -63,6 +67,7 @@ class FakeFileSystem : public FileSystem {
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
   int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
+  void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
 
   // How many files are open now.
   std::size_t openCount() const { return handles_.size(); }
@@ -73,7 +78,10 @@ class FakeFileSystem : public FileSystem {
     std::size_t position = 0;
     std::size_t piece = 0;
   };
+  OpenAnswer open(const char* path);
+
   CallLog& log_;
+  WaitNotice* waitNotice_ = nullptr;
   std::map<int, Handle> handles_;
   int nextHandle_ = 3;
 };

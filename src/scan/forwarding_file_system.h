@@ -1,0 +1,37 @@
+#pragma once
+// A file system that passes every call on to another: the base of the
+// file systems that change one or two answers of the real one.
+#include <string>
+#include <vector>
+
+#include "system/file_system.h"
+
+namespace vorka {
+
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& files) : files_(files) {}
+
+  OpenAnswer openForReading(const char* path) override { return files_.openForReading(path); }
+  OpenAnswer openEntryForReading(const char* path) override {
+    return files_.openEntryForReading(path);
+  }
+  FileKind fileKind(int handle) override { return files_.fileKind(handle); }
+  bool isDirectory(const char* path) override { return files_.isDirectory(path); }
+  bool entryExists(const char* path) override { return files_.entryExists(path); }
+  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
+    return files_.read(handle, into, count);
+  }
+  void close(int handle) override { files_.close(handle); }
+  int currentDirectory(std::string& into) override { return files_.currentDirectory(into); }
+  SerialPortAnswer serialPort(int index) override { return files_.serialPort(index); }
+  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+    return files_.listDirectory(path, into);
+  }
+  void setWaitNotice(WaitNotice* notice) override { files_.setWaitNotice(notice); }
+
+ protected:
+  FileSystem& files_;
+};
+
+}  // namespace vorka

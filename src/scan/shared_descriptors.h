@@ -1,0 +1,72 @@
+#pragma once
+// The descriptors of a run whose threads each open files: an open refused
+// for want of descriptors (EMFILE, ENFILE) while a file of another thread
+// is open waits for a file to close and is tried again. A descriptor limit
+// is a limit on the run, not an answer about a file: under it a run with
+// threads is slower, and gives the records that one thread gives. Only an
+// open refused while none of the run's files is open is the answer.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "scan/forwarding_file_system.h"
+
+namespace vorka {
+
+// What the threads of one run share: how many of their files are open or
+// being opened, and how many have been closed.
+class SharedDescriptors {
+ public:
+  // Opens path through files (the calling thread's own), as described
+  // above. open is files' openForReading or openEntryForReading.
+  OpenAnswer open(FileSystem& files, const char* path,
+                  OpenAnswer (FileSystem::*open)(const char*));
+  // A file opened by open has been closed.
+  void closed();
+
+  // Held by a thread while it starts: the C library may open files of its
+  // own for a new thread (the memory allocator reads the number of CPUs at
+  // a thread's first allocation), so a starting thread counts as one open
+  // file until it is ready.
+  class StartingThread {
+   public:
+    explicit StartingThread(SharedDescriptors& shared) : shared_(shared) { shared_.hold(); }
+    ~StartingThread() { shared_.closed(); }
+    StartingThread(const StartingThread&) = delete;
+    StartingThread& operator=(const StartingThread&) = delete;
+
+   private:
+    SharedDescriptors& shared_;
+  };
+
+ private:
+  void hold();
+
+  std::mutex lock_;
+  std::condition_variable someClosed_;
+  std::uint64_t held_ = 0;  // files open, and opens under way
+  std::uint64_t closes_ = 0;
+};
+
+// One thread's file system, its opens and closes counted in shared.
+class DescriptorSharingFiles final : public ForwardingFileSystem {
+ public:
+  DescriptorSharingFiles(FileSystem& files, SharedDescriptors& shared)
+      : ForwardingFileSystem(files), shared_(shared) {}
+
+  OpenAnswer openForReading(const char* path) override {
+    return shared_.open(files_, path, &FileSystem::openForReading);
+  }
+  OpenAnswer openEntryForReading(const char* path) override {
+    return shared_.open(files_, path, &FileSystem::openEntryForReading);
+  }
+  void close(int handle) override {
+    files_.close(handle);
+    shared_.closed();
+  }
+
+ private:
+  SharedDescriptors& shared_;
+};
+
+}  // namespace vorka
