@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "examine/command_line.h"
 #include "fuzz/fuzz_check.h"
-#include "identify/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The input split at zero bytes gives the arguments (none can hold one).

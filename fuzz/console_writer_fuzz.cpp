@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console_writer.h"
-#include "console/display_cells.h"
-#include "console/number_form.h"
-#include "console/output_buffer.h"
-#include "console/run_time_error.h"
+#include "examine/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "support/fake_system.h"
 #include "support/terminal_bytes.h"
+#include "vorka/console_writer.h"
+#include "vorka/display_cells.h"
+#include "vorka/number_form.h"
+#include "vorka/output_buffer.h"
 
 // libvterm's own character widths (exported, not in its header).
 extern "C" int vterm_unicode_width(uint32_t codepoint);

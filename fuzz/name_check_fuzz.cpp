@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "console/run_time_error.h"
+#include "examine/examination.h"
+#include "examine/name_check.h"
+#include "examine/run_time_error.h"
 #include "fuzz/fuzz_check.h"
-#include "identify/examination.h"
-#include "identify/name_check.h"
 #include "support/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

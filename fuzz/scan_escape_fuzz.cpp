@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/display_cells.h"
 #include "fuzz/fuzz_check.h"
 #include "scan/json_text.h"
 #include "scan/name_escape.h"
 #include "scan/scan_record.h"
-#include "scan/utf8.h"
 #include "tests/scan/escape_decoding.h"
+#include "text/printable.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "examine/signature.h"
 #include "fuzz/fuzz_check.h"
-#include "identify/program_messages.h"
-#include "identify/signature.h"
-#include "support/fake_system.h"
+#include "support/run_with_fake.h"
+#include "vorka/program_messages.h"
 
 namespace {
 
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK((size > 0 && data[0] == 'P') == (status <= 1));
   const auto verdict = vorka::identifyFormat({data, size});
-  FUZZ_CHECK(vorka::valueOf(vorka::verdictOf(verdict).exitStatus) == status);
+  FUZZ_CHECK(vorka::valueOf(vorka::exitStatusOfVerdict(verdict)) == status);
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "scan/json_text.h"
 
-#include "scan/utf8.h"
+#include "text/printable.h"
 
 namespace vorka {
 namespace {

@@ -1,6 +1,6 @@
 #include "scan/name_escape.h"
 
-#include "scan/utf8.h"
+#include "text/printable.h"
 
 namespace vorka {
 namespace {

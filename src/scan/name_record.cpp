@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "identify/command_line.h"
-#include "identify/examination.h"
-#include "identify/name_check.h"
+#include "examine/command_line.h"
+#include "examine/examination.h"
+#include "examine/name_check.h"
 #include "scan/forwarding_file_system.h"
 
 namespace vorka {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "identify/header_probe.h"
+#include "examine/header_probe.h"
 #include "scan/current_directory_cache.h"
 #include "scan/scan_record.h"
 

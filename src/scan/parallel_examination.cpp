@@ -7,9 +7,9 @@
 #include <system_error>
 #include <thread>
 
-#include "console/run_time_error.h"
-#include "identify/error_trap.h"
-#include "identify/header_probe.h"
+#include "examine/header_probe.h"
+#include "examine/run_time_error.h"
+#include "examine/trap_failure.h"
 #include "scan/current_directory_cache.h"
 #include "scan/name_record.h"
 #include "scan/shared_descriptors.h"

@@ -1,9 +1,9 @@
 #include "scan/scan_record.h"
 
-#include "console/error_number.h"
+#include "examine/error_number.h"
 #include "scan/json_text.h"
 #include "scan/name_escape.h"
-#include "scan/utf8.h"
+#include "text/printable.h"
 
 namespace vorka {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "identify/examination.h"
+#include "examine/examination.h"
 
 namespace vorka {
 

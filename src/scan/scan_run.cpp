@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/error_number.h"
-#include "console/run_time_error.h"
-#include "identify/command_line.h"
-#include "identify/error_trap.h"
-#include "identify/header_probe.h"
+#include "examine/command_line.h"
+#include "examine/error_number.h"
+#include "examine/header_probe.h"
+#include "examine/run_time_error.h"
+#include "examine/trap_failure.h"
 #include "scan/block_writer.h"
 #include "scan/current_directory_cache.h"
 #include "scan/name_escape.h"

@@ -2,7 +2,7 @@
 // The terminal and process half of the seam between the program and the
 // operating system: what the console writer and the program end ask of the
 // machine. Raw facts only; the writer's setup, colours and the fit rule are
-// decided in console/. PosixTerminalSystem is the real implementation; the
+// decided in vorka/. PosixTerminalSystem is the real implementation; the
 // tests use a fake that records what was asked of it. The file half is
 // FileSystem.
 #include <cstddef>

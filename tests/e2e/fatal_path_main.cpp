@@ -1,13 +1,13 @@
 // A test program that takes the fatal path for real: the program's own
 // trap and writer on the real system, with a failure raised before the trap
 // is armed, after some coloured text. No ordinary run of vorka gets there.
-#include "console/output_buffer.h"
-#include "console/program_end.h"
-#include "identify/error_trap.h"
-#include "identify/header_probe.h"
-#include "identify/program.h"
+#include "examine/header_probe.h"
 #include "system/posix_file_system.h"
 #include "system/posix_terminal_system.h"
+#include "vorka/error_trap.h"
+#include "vorka/output_buffer.h"
+#include "vorka/program.h"
+#include "vorka/program_end.h"
 
 int main() {
   vorka::PosixTerminalSystem terminal;

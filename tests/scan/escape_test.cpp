@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "console/display_cells.h"
+#include "escape_decoding.h"
 #include "scan/json_text.h"
 #include "scan/name_escape.h"
 #include "scan/scan_record.h"
-#include "scan/utf8.h"
-#include "escape_decoding.h"
+#include "text/printable.h"
 
 namespace vorka {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "examine/run_time_error.h"
 #include "fake_scan_console.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"

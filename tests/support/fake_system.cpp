@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "identify/program.h"
 
 namespace vorka::testing {
 namespace {
@@ -113,17 +112,6 @@ void FakeTerminal::waitForKey(int pauseMilliseconds, std::string_view restoreByt
 void FakeTerminal::exitProcess(int status) {
   log_.push_back("exit " + std::to_string(status));
   throw FakeExit{status};
-}
-
-int runWithFake(FakeSystem& system, const std::vector<std::string>& arguments) {
-  std::vector<const char*> argv = {"vorka"};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  try {
-    runProgram(system, system, static_cast<int>(argv.size() - 1), argv.data());
-  } catch (const FakeExit& exit) {
-    return exit.status;
-  }
 }
 
 }  // namespace vorka::testing

@@ -128,8 +128,4 @@ class FakeSystem : public FakeLog, public FakeFileSystem, public FakeTerminal {
   FakeSystem() : FakeFileSystem(calls), FakeTerminal(calls) {}
 };
 
-// Runs the program on system with the given arguments (without the program
-// name) and returns its exit status.
-int runWithFake(FakeSystem& system, const std::vector<std::string>& arguments);
-
 }  // namespace vorka::testing

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/display_cells.h"
-#include "console/utf8_sequence.h"
+#include "text/printable.h"
+#include "text/utf8_sequence.h"
 
 namespace vorka::testing {
 namespace {

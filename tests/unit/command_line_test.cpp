@@ -1,4 +1,4 @@
-#include "identify/command_line.h"
+#include "examine/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "console/console_writer.h"
+#include "vorka/console_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/output_buffer.h"
-#include "console/run_time_error.h"
+#include "examine/run_time_error.h"
 #include "support/fake_system.h"
+#include "vorka/output_buffer.h"
 
 namespace vorka {
 namespace {

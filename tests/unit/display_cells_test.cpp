@@ -1,4 +1,4 @@
-#include "console/display_cells.h"
+#include "vorka/display_cells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The trap's states: a failure before it is armed, and a failure while its
 // report is written, take the fatal path.
-#include "identify/error_trap.h"
+#include "vorka/error_trap.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <string>
 
-#include "console/console_writer.h"
-#include "console/output_buffer.h"
-#include "console/program_end.h"
-#include "identify/header_probe.h"
+#include "examine/header_probe.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
+#include "vorka/console_writer.h"
+#include "vorka/output_buffer.h"
+#include "vorka/program_end.h"
 
 namespace vorka {
 namespace {

@@ -1,13 +1,13 @@
-#include "identify/name_check.h"
+#include "examine/name_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 
-#include "console/run_time_error.h"
-#include "identify/examination.h"
-#include "identify/serial_settings.h"
+#include "examine/examination.h"
+#include "examine/run_time_error.h"
+#include "examine/serial_settings.h"
 #include "support/fake_system.h"
 
 namespace vorka {

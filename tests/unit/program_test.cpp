@@ -1,6 +1,6 @@
 // The whole program on a fake system: what it prints, the status it ends
 // with, and what it asked of the system.
-#include "identify/program.h"
+#include "vorka/program.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/expected_text.h"
-#include "support/fake_system.h"
+#include "support/run_with_fake.h"
 
 namespace vorka {
 namespace {

@@ -1,4 +1,4 @@
-#include "identify/signature.h"
+#include "examine/signature.h"
 
 #include <gtest/gtest.h>
 

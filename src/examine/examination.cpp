@@ -1,0 +1,87 @@
+#include "examine/examination.h"
+
+#include <algorithm>
+
+#include "examine/command_line.h"
+#include "examine/kernel_errors.h"
+#include "examine/name_check.h"
+#include "examine/trap_failure.h"
+
+namespace vorka {
+
+ExitStatus exitStatusOf(const Outcome& outcome) {
+  switch (outcome.kind) {
+    case OutcomeKind::Verdict:
+      return exitStatusOfVerdict(outcome.verdict);
+    case OutcomeKind::MissingFile:
+      return ExitStatus::MissingFile;
+    case OutcomeKind::Failure:
+      break;
+  }
+  return ExitStatus::Trapped;
+}
+
+NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail) {
+  const std::string_view trimmed = trimmedName(rawTail);
+  const bool hasBackslash = rawTail.find('\\') != std::string_view::npos;
+  const bool hasEndSpaces = trimmed.size() != rawTail.size();
+  // A name with a backslash or with spaces at either end: the file of that
+  // exact name, when there is one, is the file that was named.
+  if (hasBackslash || hasEndSpaces) {
+    const std::string exact(rawTail);
+    if (files.entryExists(exact.c_str())) return {rawTail, false};
+  }
+  if (hasBackslash && hasEndSpaces) {
+    std::string withSlashes(rawTail);
+    std::replace(withSlashes.begin(), withSlashes.end(), '\\', '/');
+    if (files.entryExists(withSlashes.c_str())) return {rawTail, true};
+  }
+  return {trimmed, true};
+}
+
+void checkDeviceWord(FileSystem& files, std::string_view typed) {
+  const DeviceName device = deviceNameOf(typed);
+  if (device.word != DeviceWord::None) {
+    raiseError(deviceErrorNumber(device, [&](int port) { return files.serialPort(port); }),
+               RaiseSite::NameCheck);
+  }
+}
+
+void checkName(FileSystem& files, std::string_view name) {
+  checkDeviceWord(files, name);
+  checkPath(files, name);
+}
+
+void checkPath(FileSystem& files, std::string_view name) {
+  std::string currentDirectory;
+  if (isRelativeName(name)) {
+    const int error = files.currentDirectory(currentDirectory);
+    if (error != 0) raiseError(currentDirectoryErrorNumber(error), RaiseSite::CurrentDirectory);
+  }
+  if (const std::optional<ErrorNumber> refused = checkPathName(currentDirectory, name)) {
+    raiseError(*refused, RaiseSite::NameCheck);
+  }
+}
+
+Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file) {
+  Outcome outcome;
+  const std::optional<RunTimeError> failure = trapFailure([&] {
+    checkDeviceWord(files, trimmedName(rawTail));
+    const NameToOpen name = nameToOpen(files, rawTail);
+    checkPath(files, name.name);
+    if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
+      outcome.kind = OutcomeKind::MissingFile;
+      return;
+    }
+    const HeaderProbe probe = readHeaderProbe(files, file);
+    outcome.kind = OutcomeKind::Verdict;
+    outcome.verdict = identifyFormat(probe.view());
+  });
+  if (failure) {
+    outcome.kind = OutcomeKind::Failure;
+    outcome.failure = *failure;
+  }
+  return outcome;
+}
+
+}  // namespace vorka

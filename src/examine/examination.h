@@ -1,0 +1,72 @@
+#pragma once
+// The examination of one name: the one place where what a name gives is
+// decided. It writes no text and does not end the process, so that every
+// command that examines names (vorka for one, vorka-scan for many) gives the
+// same answer for the same name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "examine/exit_status.h"
+#include "examine/header_probe.h"
+#include "examine/run_time_error.h"
+#include "examine/signature.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+enum class OutcomeKind : std::uint8_t {
+  Verdict,      // the file was read: verdict says what it is
+  MissingFile,  // the name names no file, in a directory that exists
+  Failure,      // a run-time failure was trapped: failure says which
+};
+
+struct Outcome {
+  OutcomeKind kind = OutcomeKind::Failure;
+  VerdictId verdict = VerdictId::UNK;
+  RunTimeError failure{};
+};
+
+// The exit status that outcome ends the program with.
+ExitStatus exitStatusOf(const Outcome& outcome);
+
+// The name that is opened, a part of the command tail it was chosen from,
+// and how the open takes its backslashes.
+struct NameToOpen {
+  std::string_view name;
+  bool backslashesAsSlashes = true;
+};
+
+// The name that is opened for the command tail rawTail: the first of these
+// that names an existing file (or directory, or link): the tail exactly as
+// given; the tail with its backslashes as slashes; and else the tail
+// without its leading and trailing spaces, backslashes as slashes, which is
+// opened whether it exists or not. So the file that was named is the one
+// examined, whatever its name holds. Existence is asked only of candidates
+// that differ from the last, so a plain name costs nothing.
+// The name points into rawTail.
+NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail);
+
+// The name check's first step, on the name as typed (its spaces at the ends
+// removed): raises the error number of a name that designates a device by a
+// device word, asking files for the serial port of COM1: and COM2:. It comes
+// before any file is looked for, so that no file's name changes it.
+void checkDeviceWord(FileSystem& files, std::string_view typed);
+
+// The rest of the name check, on the name to open: raises the error number
+// of a name that fails it, asking files for the current directory when the
+// name is relative.
+void checkPath(FileSystem& files, std::string_view name);
+
+// The whole name check on name: checkDeviceWord, then checkPath.
+void checkName(FileSystem& files, std::string_view name);
+
+// Examines the file that the command tail rawTail names (rawTail is not
+// blank): the device words of the name as typed, the name to open, the rest
+// of the name check, the open, the read of at most 45 bytes and the
+// signature tests. Any failure on the way is trapped and
+// is the outcome. The file opened, if any, is left in file: the caller
+// closes it, or leaves it to the end of the process.
+Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file);
+
+}  // namespace vorka

@@ -1,0 +1,32 @@
+#pragma once
+// The program's messages: every text it prints, as tables of fragments in
+// code page 437, and each verdict's lines.
+#include <string_view>
+
+#include "examine/signature.h"
+#include "vorka/fragment_list.h"
+
+namespace vorka {
+
+// The 75-byte banner of the usage panel.
+extern const std::string_view kBanner;
+
+// The framed three-line usage panel.
+extern const Message kUsagePanel;
+// "Unable to find " and the name, in yellow.
+extern const Message kMissingFileLine;
+// Two bells come before it: "Error!", then the error number and line.
+extern const Message kErrorReport;
+
+struct Verdict {
+  Message preamble;  // the lines before the verdict's own (empty for ZIP)
+  Message lines;     // the verdict's own fragments
+};
+
+const Verdict& verdictOf(VerdictId id);
+
+// The module name that the fatal report shows.
+inline constexpr std::string_view kModuleName = "VORKA   ";
+inline constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
+
+}  // namespace vorka
