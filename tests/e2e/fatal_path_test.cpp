@@ -50,20 +50,9 @@ struct Child {
     return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0;
   }
 
-  // Waits until the child has switched the terminal to single keys.
-  bool waitForRawMode() {
-    for (int i = 0; i < 500 && echoing(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return !echoing();
-  }
-
-  // Whether the child is still running after a while.
-  bool stillRunningAfter(std::chrono::milliseconds pause) const {
-    std::this_thread::sleep_for(pause);
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == 0;
-  }
+  // Waits until the child sleeps in the kernel reading the key, the
+  // terminal switched to single keys. False when it ended instead.
+  bool waitForTheKeyRead() const { return waitUntilWaitingForBytes(pid) && !echoing(); }
 
   RunResult wait() {
     RunResult result;
@@ -90,7 +79,7 @@ TEST(FatalPath, ReportThenKeyPrompt) {
   Child child = start();
   ASSERT_TRUE(child.echoing());
   ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
-  ASSERT_TRUE(child.waitForRawMode());
+  ASSERT_TRUE(child.waitForTheKeyRead());
   ASSERT_EQ(write(child.master, "x", 1), 1);
   child.readToEnd();
   const RunResult end = child.wait();
@@ -120,7 +109,7 @@ TEST(FatalPath, SignalDuringTheKeyWaitPutsTheTerminalBack) {
     SCOPED_TRACE(strsignal(signalNumber));
     Child child = start();
     ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
-    ASSERT_TRUE(child.waitForRawMode());
+    ASSERT_TRUE(child.waitForTheKeyRead());
     kill(child.pid, signalNumber);
     child.readToEnd();
     const RunResult end = child.wait();
@@ -139,11 +128,48 @@ TEST(FatalPath, ASignalTheCallerIgnoresStaysIgnored) {
   // key still ends the wait.
   Child child = start({SIGHUP});
   ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
-  ASSERT_TRUE(child.waitForRawMode());
+  ASSERT_TRUE(child.waitForTheKeyRead());
   kill(child.pid, SIGHUP);
-  EXPECT_TRUE(child.stillRunningAfter(std::chrono::milliseconds(200)));
-  EXPECT_FALSE(child.echoing()) << "still waiting for the key";
+  ASSERT_TRUE(child.waitForTheKeyRead()) << "still waiting for the key";
   ASSERT_EQ(write(child.master, "x", 1), 1);
+  child.readToEnd();
+  const RunResult end = child.wait();
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_TRUE(child.echoing());
+  close(child.master);
+}
+
+TEST(FatalPath, SignalsThatEndNothingLeaveTheKeyWaitWaiting) {
+  // A window resize, a child's end, urgent data and a continue are no key:
+  // after each the program still waits, and the key then ends the wait.
+  Child child = start();
+  ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
+  ASSERT_TRUE(child.waitForTheKeyRead());
+  for (const int signalNumber : {SIGWINCH, SIGCHLD, SIGURG, SIGCONT}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    kill(child.pid, signalNumber);
+    if (!child.waitForTheKeyRead()) {
+      ADD_FAILURE() << "the key wait ended";
+      break;
+    }
+  }
+  ASSERT_EQ(write(child.master, "x", 1), 1);
+  child.readToEnd();
+  const RunResult end = child.wait();
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_TRUE(child.echoing());
+  close(child.master);
+}
+
+TEST(FatalPath, CtrlCPressedAsTheKeyIsAKey) {
+  // The wait reads single keys without signals: Ctrl-C is the key pressed,
+  // not an interrupt.
+  Child child = start();
+  ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
+  ASSERT_TRUE(child.waitForTheKeyRead());
+  ASSERT_EQ(write(child.master, "\x03", 1), 1);
   child.readToEnd();
   const RunResult end = child.wait();
   EXPECT_EQ(end.status, 255);

@@ -88,6 +88,41 @@ TEST(NamesAndWaits, ABackslashInTheNameOfAnExistingFile) {
   }
 }
 
+TEST(NamesAndWaits, TheExactNameComesBeforeItsOtherForms) {
+  // The typed name " s\x" has three forms: itself, " s/x" (the backslash a
+  // slash) and "s/x" (the spaces gone too), each here a different format.
+  // The first that exists is examined, and an entry that exists is one
+  // even when it is a dangling symbolic link.
+  const struct {
+    const char* name;
+    std::vector<std::string> zipFiles;  // a ZIP archive each
+    std::vector<std::string> arjFiles;  // an ARJ archive each
+    std::string danglingLink;
+    int status;
+    std::string output;
+  } rows[] = {
+      {"all three: the exact name", {" s\\x"}, {" s/x", "s/x"}, "", 0, kZipLine + "S\\X\r\n"},
+      {"the slashed forms: spaces kept", {" s/x"}, {"s/x"}, "", 0, kZipLine + "S\\X\r\n"},
+      {"a dangling link of the exact name", {}, {"x.zip"}, " x.zip", 99,
+       "Unable to find X.ZIP\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TemporaryDirectory directory;
+    for (const std::string& file : row.zipFiles) directory.write(file, kZip);
+    for (const std::string& file : row.arjFiles) directory.write(file, kArj);
+    std::string typed = " s\\x";
+    if (!row.danglingLink.empty()) {
+      const std::string link = directory.path() + "/" + row.danglingLink;
+      ASSERT_EQ(symlink("nowhere", link.c_str()), 0);
+      typed = row.danglingLink;
+    }
+    const RunResult run = runIn(directory.path(), {typed});
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.output, row.output);
+  }
+}
+
 TEST(NamesAndWaits, ACarriageReturnIsRefusedLikeAnyControlByte) {
   const struct {
     const char* name;
@@ -213,7 +248,11 @@ TEST(NamesAndWaits, DeviceNodesAreOpenedWithoutWaiting) {
   for (std::string line; std::getline(lines, line);) {
     if (line.find("\"/dev/null\"") == std::string::npos) continue;
     opened = true;
-    EXPECT_NE(line.find("O_NONBLOCK"), std::string::npos) << line;
+    // For reading only, never becoming the controlling terminal, without
+    // waiting, and not handed on to any program.
+    for (const char* flag : {"O_RDONLY", "O_NOCTTY", "O_NONBLOCK", "O_CLOEXEC"}) {
+      EXPECT_NE(line.find(flag), std::string::npos) << flag << " in " << line;
+    }
   }
   EXPECT_TRUE(opened);
 }

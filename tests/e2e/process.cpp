@@ -6,14 +6,17 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace vorka::e2e {
 namespace {
@@ -73,6 +76,46 @@ bool changeDirectory(const std::string& directory) {
   _exit(121);
 }
 
+// The state letter in the stat file of a process or thread (as
+// /proc/PID/stat or /proc/PID/task/TID/stat), or 0 when it is gone.
+char stateIn(const std::string& statPath) {
+  std::ifstream stat(statPath);
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  // The command name is in parentheses and may hold anything: the state
+  // follows its last closing parenthesis.
+  const std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+char processState(pid_t pid) { return stateIn("/proc/" + std::to_string(pid) + "/stat"); }
+
+// Whether the thread whose /proc directory is task sleeps in a system call
+// that waits for bytes: read, or poll in one of its forms. Its syscall file
+// begins with the call's number.
+bool threadWaitsForBytes(const std::string& task) {
+  if (stateIn(task + "/stat") != 'S') return false;
+  std::ifstream syscallFile(task + "/syscall");
+  long number = -1;
+  if (!(syscallFile >> number)) return false;
+  if (number == SYS_read || number == SYS_ppoll || number == SYS_pselect6) return true;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return false;
+}
+
+// Whether a thread of process pid sleeps waiting for bytes (with threads,
+// the one that took the stream's name may be any of them).
+bool anyThreadWaitsForBytes(pid_t pid) {
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/task", ignored)) {
+    if (threadWaitsForBytes(task.path().string())) return true;
+  }
+  return false;
+}
+
 std::string readAll(int handle) {
   std::string bytes;
   char buffer[65536];
@@ -87,6 +130,23 @@ std::string readAll(int handle) {
 }  // namespace
 
 const char* vorkaBinary() { return VORKA_BINARY; }
+
+bool hasEnded(pid_t pid) {
+  const char state = processState(pid);
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+bool isWaitingForBytes(pid_t pid) { return anyThreadWaitsForBytes(pid); }
+
+bool waitUntilWaitingForBytes(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (hasEnded(pid)) return false;
+    if (anyThreadWaitsForBytes(pid)) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
 
 std::string findOnPath(const std::string& command) {
   if (command.find('/') != std::string::npos) return command;

@@ -63,6 +63,19 @@ RunResult runOnTerminal(const RunOptions& options, int rows, int columns);
 // Throws when it cannot be waited for.
 void collectEnd(pid_t child, RunResult& result);
 
+// Whether process pid (a child of the test) has ended: it is gone, or a
+// zombie not yet collected.
+bool hasEnded(pid_t pid);
+// Whether a thread of process pid sleeps in the kernel waiting for bytes: in
+// a read, or a poll in one of its forms (/proc/PID/task/TID/stat and
+// syscall tell).
+bool isWaitingForBytes(pid_t pid);
+// Waits until isWaitingForBytes(pid). False, at once, when the process has
+// ended instead (or has not slept so within a minute). A test waits so
+// before it gives a process more input, so that what it checks cannot
+// depend on timing.
+bool waitUntilWaitingForBytes(pid_t pid);
+
 // The full path of command: itself when it holds a slash, else the first
 // match on the test's PATH. Throws when there is none.
 std::string findOnPath(const std::string& command);

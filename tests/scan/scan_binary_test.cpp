@@ -165,10 +165,13 @@ TEST(ScanBinary, NamesFromAListFileAndStandardInput) {
   fromDash.input = list;
   ScanOptionsForRun fromInput = odd.options({"--null"});
   fromInput.input = list;
-  for (const ScanOptionsForRun& options : {fromFile, fromDash, fromInput}) {
+  const std::pair<const char*, const ScanOptionsForRun&> rows[] = {
+      {"a list file", fromFile}, {"-f -", fromDash}, {"standard input", fromInput}};
+  for (const auto& [name, options] : rows) {
+    SCOPED_TRACE(name);
     const ScanResult run = runScanBinary(options);
-    EXPECT_EQ(run.output, fromArguments.output) << options.arguments[1];
-    EXPECT_EQ(run.status, 1) << options.arguments[1];  // the CR name is refused
+    EXPECT_EQ(run.output, fromArguments.output);
+    EXPECT_EQ(run.status, 1);  // the CR name is refused
   }
   // Lines: a CR before the line end is part of the name, as in a file name.
   ScanOptionsForRun lines = odd.options({});

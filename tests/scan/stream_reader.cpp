@@ -4,62 +4,19 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "e2e/process.h"
 
 namespace vorka::e2e {
 namespace {
 
 constexpr int kStreamDescriptor = 5;
-
-// The state letter in the stat file of a process or thread (as
-// /proc/PID/stat or /proc/PID/task/TID/stat), or 0 when it is gone.
-char stateIn(const std::string& statPath) {
-  std::ifstream stat(statPath);
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  // The command name is in parentheses and may hold anything: the state
-  // follows its last closing parenthesis.
-  const std::size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
-}
-
-char processState(pid_t pid) { return stateIn("/proc/" + std::to_string(pid) + "/stat"); }
-
-// Whether the thread whose /proc directory is task sleeps in a system call
-// that waits for bytes: read, or poll in one of its forms. Its syscall file
-// begins with the call's number.
-bool threadWaitsForBytes(const std::string& task) {
-  if (stateIn(task + "/stat") != 'S') return false;
-  std::ifstream syscallFile(task + "/syscall");
-  long number = -1;
-  if (!(syscallFile >> number)) return false;
-  if (number == SYS_read || number == SYS_ppoll || number == SYS_pselect6) return true;
-#ifdef SYS_poll
-  if (number == SYS_poll) return true;
-#endif
-  return false;
-}
-
-// Whether a thread of process pid sleeps waiting for bytes (with threads,
-// the one that took the stream's name may be any of them).
-bool blockedWaitingForBytes(pid_t pid) {
-  std::error_code ignored;
-  for (const auto& task : std::filesystem::directory_iterator(
-           "/proc/" + std::to_string(pid) + "/task", ignored)) {
-    if (threadWaitsForBytes(task.path().string())) return true;
-  }
-  return false;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
@@ -132,16 +89,7 @@ StreamReader::~StreamReader() {
   if (output_ >= 0) close(output_);
 }
 
-bool StreamReader::waitUntilWaiting() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const char state = processState(pid_);
-    if (state == 0 || state == 'Z' || state == 'X') return false;
-    if (blockedWaitingForBytes(pid_)) return true;
-    std::this_thread::yield();
-  }
-  return false;
-}
+bool StreamReader::waitUntilWaiting() { return waitUntilWaitingForBytes(pid_); }
 
 void StreamReader::openFifoWriter() {
   if (source_ != StreamSource::NamedFifo || writer_ >= 0) return;
@@ -177,9 +125,8 @@ std::string StreamReader::outputSoFar() {
 
 bool StreamReader::finish() {
   for (;;) {
-    const char state = processState(pid_);
-    if (state == 'Z' || state == 'X' || state == 0) break;
-    if (blockedWaitingForBytes(pid_)) {
+    if (hasEnded(pid_)) break;
+    if (isWaitingForBytes(pid_)) {
       kill();
       return false;
     }

@@ -135,6 +135,18 @@ TEST(ConsoleWriter, ConsoleTable) {
   }
 }
 
+TEST(ConsoleWriter, EachOfTheSixteenColoursHasItsCode) {
+  // The PC palette's order (blue before red) is not the terminal's, and the
+  // bright half is its own codes: each colour, used by a message or not.
+  const char* const kCodes[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
+                                  "90", "94", "92", "96", "91", "95", "93", "97"};
+  for (int colourNumber = 0; colourNumber < 16; ++colourNumber) {
+    EXPECT_EQ(run({.console = true, .width = 80, .escapes = true}, {colour(colourNumber), line("A")}),
+              kHide + "\x1b[" + kCodes[colourNumber] + ";40mA" + kReset + "\r\n" + kShow)
+        << "colour " << colourNumber;
+  }
+}
+
 TEST(ConsoleWriter, DumbTerminalGetsNoEscapes) {
   EXPECT_EQ(run({.console = true, .width = 80, .escapes = false},
                 {colour(9), text("A"), colour(12), line("\xB3")}),

@@ -23,7 +23,6 @@ using testing::header;
 using testing::kExpectedUsagePanel;
 using testing::runWithFake;
 
-
 TEST(Program, UsagePanel) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"   "}, {" ", " "}}) {
@@ -250,6 +249,17 @@ TEST(Program, NameCheckFailuresAreTrapped) {
                              [](const std::string& call) { return call.rfind("open", 0) == 0; }))
         << name << ": a refused name is never opened";
   }
+}
+
+TEST(Program, AnItemLargerThanTheOutputBufferComesInItsPlace) {
+  // The name shown, trailing spaces and all, is larger than the output
+  // buffer: the words before it are written first.
+  FakeSystem system;
+  system.files["x.zip"] = FakeFile{header("PK\x03\x04\x14")};
+  EXPECT_EQ(runWithFake(system, {"x.zip" + std::string(9000, ' ')}), 0);
+  EXPECT_TRUE(system.output == "PkZip 2.00 Or higher .ZIP'ed \r\nX.ZIP" + std::string(9000, ' ') +
+                                   "\r\n\r\n")
+      << system.output.substr(0, 40);
 }
 
 TEST(Program, ConsoleOutputLongerThanTheOutputBuffer) {
