@@ -78,7 +78,6 @@ void apply(ScanOptions& options, OptionId id, std::string_view value) {
     case OptionId::Jobs:
       options.jobs = jobCount(value);
       if (options.jobs == 0) {
-        options.jobs = 1;
         refuse(options, "invalid number of jobs " + quoted(value) + " (1 to " +
                             std::to_string(kMostJobs) + ")");
       }

@@ -17,6 +17,7 @@
 #include "scan/name_escape.h"
 #include "scan/name_record.h"
 #include "scan/name_stream.h"
+#include "scan/scan_pool.h"
 #include "scan/scan_help.h"
 #include "scan/scan_record.h"
 #include "scan/tree_walk.h"
@@ -48,17 +49,21 @@ void complainOfOutput(ScanConsole& console, int error) {
 }
 
 // Examines names and writes their records in order: one at a time, or
-// with -j in batches shared among threads. The records decided so far are
-// written out before any read that waits (a FIFO, a pipe or a terminal
-// among the names, a list whose writer is slow) and, with -j, before each
-// batch; on a terminal each record is written as it is decided.
+// with more than one job by a pool of threads fed as the names come. The
+// records decided so far are written out before any read that waits (a
+// FIFO, a pipe or a terminal among the names, a list whose writer is slow);
+// on a terminal each record is written as it is decided.
 class Scanner final : private WaitNotice {
  public:
-  Scanner(const ScanOptions& options, CurrentDirectoryCache& files,
+  Scanner(const ScanOptions& options, int jobs, CurrentDirectoryCache& files,
           const MakeFileSystem& makeFiles, BlockWriter& writer, bool recordAtATime)
       : files_(files), makeFiles_(makeFiles), writer_(writer), file_(files),
-        form_(options.form()), recursive_(options.recursive), jobs_(options.jobs),
-        recordAtATime_(recordAtATime) {
+        form_(options.form()), recursive_(options.recursive), jobs_(jobs),
+        recordAtATime_(recordAtATime),
+        takeRecord_([this](const std::optional<ScanRecord>& record, std::string_view name) {
+          write(record, name);
+          return writer_.error() == 0;
+        }) {
     files_.setWaitNotice(this);
   }
   ~Scanner() { files_.setWaitNotice(nullptr); }
@@ -66,7 +71,7 @@ class Scanner final : private WaitNotice {
   Scanner& operator=(const Scanner&) = delete;
 
   // Writes the record of name, or with -r the records of the tree under
-  // it (a batch's records may wait for finish()). False when the output
+  // it (with a pool, records may wait for finish()). False when the output
   // has failed and the run must stop.
   bool scan(std::string_view name) {
     if (!recursive_ || isBlank(makeCommandText(name))) return take(name, NameSource::Given);
@@ -75,10 +80,9 @@ class Scanner final : private WaitNotice {
     });
   }
 
-  // Writes the records still waiting in a batch. False when the output
-  // has failed.
+  // Writes the records still in flight. False when the output has failed.
   bool finish() {
-    if (!batch_.empty()) examineBatch();
+    if (pool_) pool_->finish(takeRecord_);
     return writer_.error() == 0;
   }
 
@@ -86,29 +90,28 @@ class Scanner final : private WaitNotice {
   bool allVerdicts() const { return allVerdicts_; }
 
  private:
-  static constexpr std::size_t kBatchSize = 4096;
-
-  void beforeWaiting() override { writer_.flush(); }
+  // Before a read of the names waits: the records of the names given so
+  // far go out (the read would wait anyway).
+  void beforeWaiting() override {
+    if (pool_) pool_->finish(takeRecord_);
+    writer_.flush();
+  }
 
   bool take(std::string_view name, NameSource source) {
-    if (jobs_ == 1) {
-      write(recordOfName(files_, file_, name, source), name);
-    } else {
-      batch_.push_back(ScanName{std::string(name), source});
-      if (batch_.size() == kBatchSize) examineBatch();
-    }
+    if (jobs_ > 1 && !pool_) startPool();
+    if (pool_) return pool_->give(name, source, takeRecord_);
+    write(recordOfName(files_, file_, name, source), name);
     return writer_.error() == 0;
   }
 
-  void examineBatch() {
-    // A thread may wait on a stream in the batch: what was decided before
-    // it is out first.
-    writer_.flush();
-    examineInParallel(batch_, records_, jobs_, makeFiles_);
-    for (std::size_t i = 0; i < batch_.size() && writer_.error() == 0; ++i) {
-      write(records_[i], batch_[i].name);
+  // Starts the pool for the first name; when no thread can be had, the
+  // names are examined here, one at a time.
+  void startPool() {
+    pool_.emplace(jobs_, makeFiles_, [this] { writer_.flush(); });
+    if (pool_->started() == 0) {
+      pool_.reset();
+      jobs_ = 1;
     }
-    batch_.clear();
   }
 
   void write(const std::optional<ScanRecord>& record, std::string_view name) {
@@ -130,8 +133,8 @@ class Scanner final : private WaitNotice {
   bool recordAtATime_;
   bool allVerdicts_ = true;
   std::string text_;  // the record being made, its memory kept from name to name
-  std::vector<ScanName> batch_;
-  std::vector<std::optional<ScanRecord>> records_;
+  TakeRecord takeRecord_;
+  std::optional<ScanPool> pool_;
 };
 
 // The end of one list of names.
@@ -195,7 +198,7 @@ int writeText(std::string_view text, ScanConsole& console) {
 }  // namespace
 
 int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
-            ScanConsole& console) {
+            int automaticJobs, ScanConsole& console) {
   switch (options.action) {
     case ScanAction::Help:
       return writeText(kScanHelp, console);
@@ -225,7 +228,8 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   // name; vorka-scan never changes it, so it is asked once.
   CurrentDirectoryCache cachedFiles(files);
   BlockWriter writer(console);
-  Scanner scanner(options, cachedFiles, makeFiles, writer, console.standardOutputIsTerminal());
+  const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
+  Scanner scanner(options, jobs, cachedFiles, makeFiles, writer, console.standardOutputIsTerminal());
   bool going = true;
   for (const std::string_view name : options.names) {
     going = scanner.scan(name);
@@ -251,10 +255,11 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
 }
 
 int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
-                   const MakeFileSystem& makeFiles, ScanConsole& console) {
+                   const MakeFileSystem& makeFiles, int automaticJobs, ScanConsole& console) {
   int status = kScanTrouble;
   const std::optional<RunTimeError> failure = trapFailure([&] {
-    status = runScan(parseScanOptions(argumentCount, arguments), files, makeFiles, console);
+    status = runScan(parseScanOptions(argumentCount, arguments), files, makeFiles, automaticJobs,
+                     console);
   });
   if (!failure) return status;
   if (failure->errorNumber == ErrorNumber::OutOfMemory) {

@@ -4,7 +4,7 @@
 // its record written in order.
 #include <string_view>
 
-#include "scan/parallel_examination.h"
+#include "scan/scan_pool.h"
 #include "scan/scan_console.h"
 #include "scan/scan_options.h"
 #include "system/file_system.h"
@@ -23,13 +23,14 @@ inline constexpr std::string_view kScanOutOfMemory = "vorka-scan: out of memory\
 
 // Runs options: writes the records (or the help, or the version) to
 // console's standard output and any complaint to its standard error, and
-// returns the exit status. files is asked for every name in turn, each
-// file closed before the next is opened, the current directory asked
-// once; with -j N the examination is
-// shared among N threads, each with a file system from makeFiles (never
-// asked without -j).
+// returns the exit status. Without -j, automaticJobs threads examine the
+// names (1: none but this one); with -j N, N. With one, files is asked for
+// every name in turn, each file closed before the next is opened, the
+// current directory asked once; with more, a pool of that many threads
+// examines them, each with a file system from makeFiles (never asked with
+// one).
 int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
-            ScanConsole& console);
+            int automaticJobs, ScanConsole& console);
 
 // The whole run from the arguments after the program name (as
 // parseScanOptions reads them) to the exit status: runScan on the parsed
@@ -44,6 +45,6 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
 // ends the run the same way, with "vorka-scan: failure: " and its message
 // text.
 int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
-                   const MakeFileSystem& makeFiles, ScanConsole& console);
+                   const MakeFileSystem& makeFiles, int automaticJobs, ScanConsole& console);
 
 }  // namespace vorka

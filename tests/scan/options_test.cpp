@@ -17,7 +17,7 @@ struct OptionsRow {
   std::vector<std::string> lists;
   RecordForm form = RecordForm::Lines;
   bool recursive = false;
-  int jobs = 1;
+  int jobs = 0;  // 0: not given
   std::string problem = {};
 };
 
@@ -43,25 +43,25 @@ const OptionsRow kRows[] = {
     {"--help", {"a", "--help", "--bogus"}, ScanAction::Help, {"a"}, {}},
     {"--version", {"--version", "--help"}, ScanAction::Version, {}, {}},
     {"an error before --help", {"-x", "--help"}, ScanAction::UsageError, {}, {},
-     RecordForm::Lines, false, 1, "invalid option -- 'x'"},
+     RecordForm::Lines, false, 0, "invalid option -- 'x'"},
     {"unknown long option", {"--bogus=1"}, ScanAction::UsageError, {}, {}, RecordForm::Lines,
-     false, 1, "unrecognized option '--bogus=1'"},
-    {"ambiguous prefix", {"--j"}, ScanAction::UsageError, {}, {}, RecordForm::Lines, false, 1,
+     false, 0, "unrecognized option '--bogus=1'"},
+    {"ambiguous prefix", {"--j"}, ScanAction::UsageError, {}, {}, RecordForm::Lines, false, 0,
      "option '--j' is ambiguous"},
     {"-f at the end", {"a", "-f"}, ScanAction::UsageError, {"a"}, {}, RecordForm::Lines, false,
-     1, "option requires an argument -- 'f'"},
+     0, "option requires an argument -- 'f'"},
     {"--files-from at the end", {"--files-from"}, ScanAction::UsageError, {}, {},
-     RecordForm::Lines, false, 1, "option '--files-from' requires an argument"},
+     RecordForm::Lines, false, 0, "option '--files-from' requires an argument"},
     {"a value for a flag", {"--json=yes"}, ScanAction::UsageError, {}, {}, RecordForm::Lines,
-     false, 1, "option '--json' doesn't allow an argument"},
-    {"no jobs", {"-j0"}, ScanAction::UsageError, {}, {}, RecordForm::Lines, false, 1,
+     false, 0, "option '--json' doesn't allow an argument"},
+    {"no jobs", {"-j0"}, ScanAction::UsageError, {}, {}, RecordForm::Lines, false, 0,
      "invalid number of jobs '0' (1 to 256)"},
-    {"too many jobs", {"-j", "257"}, ScanAction::UsageError, {}, {}, RecordForm::Lines, false, 1,
+    {"too many jobs", {"-j", "257"}, ScanAction::UsageError, {}, {}, RecordForm::Lines, false, 0,
      "invalid number of jobs '257' (1 to 256)"},
     {"jobs that are no number", {"--jobs=4x"}, ScanAction::UsageError, {}, {}, RecordForm::Lines,
-     false, 1, "invalid number of jobs '4x' (1 to 256)"},
+     false, 0, "invalid number of jobs '4x' (1 to 256)"},
     {"an escaped option in the message", {"-\x1b"}, ScanAction::UsageError, {}, {},
-     RecordForm::Lines, false, 1, "invalid option -- '\\033'"},
+     RecordForm::Lines, false, 0, "invalid option -- '\\033'"},
 };
 
 TEST(ScanOptions, Table) {

@@ -318,7 +318,7 @@ TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
   ScanOptionsForRun options;
   options.arguments = {"-r", "tree"};
   options.directory = directory.path();
-  options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none", "-e",
+  options.commandPrefix = {"strace", "-f", "-o", "trace", "-qq", "-e", "signal=none", "-e",
                            "trace=openat"};
   const ScanResult run = runScanBinary(options);
   EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
@@ -362,7 +362,8 @@ TEST(ScanBinary, KernelTraceOfARun) {
   std::string list;
   for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
   odd.directory.write("list", list);
-  ScanOptionsForRun options = odd.options({"-f", "list"});
+  // One thread: the calls a name makes, one after the other.
+  ScanOptionsForRun options = odd.options({"-j", "1", "-f", "list"});
   options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
                            "-e", "trace=!mmap,munmap,brk,mprotect"};
   const ScanResult run = runScanBinary(options);

@@ -173,11 +173,17 @@ TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
     std::string beforeTheWait;
     std::string all;
   } rows[] = {
-      {"a FIFO among the names", {"a.zip", "b.arj", "STREAM"}, "", "", "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
+      {"a FIFO among the names", {"-j", "1", "a.zip", "b.arj", "STREAM"}, "", "",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
       {"a list whose writer is slow", {"-f", "STREAM"}, "a.zip\nb.a", "rj", "0\tzip2\ta.zip\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
-      {"a FIFO among threads", {"-j", "4", "a.zip", "b.arj", "STREAM"}, "", "", "",
+      {"a list whose writer is slow, one thread", {"-j", "1", "-f", "STREAM"}, "a.zip\nb.a", "rj",
+       "0\tzip2\ta.zip\n", "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
+      {"a list whose writer is slow, threads", {"-j", "4", "-f", "STREAM"}, "a.zip\nb.a", "rj",
+       "0\tzip2\ta.zip\n", "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
+      {"a FIFO among threads", {"-j", "4", "a.zip", "b.arj", "STREAM"}, "", "",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
   };
   for (const auto& row : rows) {

@@ -1,0 +1,159 @@
+#include "scan/scan_pool.h"
+
+#include <system_error>
+#include <utility>
+
+#include "examine/header_probe.h"
+#include "examine/trap_failure.h"
+#include "scan/current_directory_cache.h"
+
+namespace vorka {
+
+ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles,
+                   std::function<void()> beforeWaiting)
+    : makeFiles_(makeFiles), beforeWaiting_(std::move(beforeWaiting)),
+      slots_(new Slot[kWindow]) {
+  threads_.reserve(static_cast<std::size_t>(workers));  // before any starts: none left unjoined
+  for (int i = 0; i < workers; ++i) {
+    bool started = false;
+    try {
+      // No memory or no thread to be had for one more is no failure:
+      // fewer do the work.
+      trapFailure([&] {
+        threads_.emplace_back([this] { work(); });
+        started = true;
+      });
+    } catch (const std::system_error&) {
+    }
+    if (!started) break;
+  }
+}
+
+ScanPool::~ScanPool() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+  }
+  namesCome_.notify_all();
+  flushed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void ScanPool::work() {
+  const std::optional<RunTimeError> raised = trapFailure([&] {
+    std::optional<SharedDescriptors::StartingThread> starting(std::in_place, descriptors_);
+    const std::unique_ptr<FileSystem> own = makeFiles_();
+    DescriptorSharingFiles shared(*own, descriptors_);
+    CurrentDirectoryCache files(shared);
+    StreamNotice notice(*this);
+    files.setWaitNotice(&notice);
+    OpenFile file(files);
+    starting.reset();
+    for (;;) {
+      // Takes the next name given and not yet taken; any worker may take
+      // it, so one wake-up a name is enough.
+      std::size_t at = taken_.load();
+      for (;;) {
+        if (at < given_.load()) {
+          if (taken_.compare_exchange_weak(at, at + 1)) break;
+          continue;
+        }
+        std::unique_lock<std::mutex> hold(lock_);
+        ++workersWaiting_;
+        namesCome_.wait(hold, [&] { return taken_.load() < given_.load() || stopping_; });
+        --workersWaiting_;
+        if (taken_.load() >= given_.load()) return;  // the pool stops
+        at = taken_.load();
+      }
+      Slot& slot = slots_[at % kWindow];
+      notice.at = at;
+      slot.record = recordOfName(files, file, slot.name.name, slot.name.source);
+      slot.done.store(true);
+      if (giverWaiting_.load()) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        recordDecided_.notify_one();
+      }
+    }
+  });
+  if (!raised) return;
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (!failure_) failure_ = raised;
+  failed_.store(true);
+  recordDecided_.notify_one();
+}
+
+void ScanPool::awaitRecordsBefore(std::size_t at) {
+  // Called by a worker whose name at is a stream about to wait: it waits
+  // until the giver has written out every record before that name, so that
+  // a reader sees them while the stream waits.
+  std::unique_lock<std::mutex> hold(lock_);
+  ++streamWaiters_;
+  recordDecided_.notify_one();
+  flushed_.wait(hold, [&] { return flushedUpTo_ >= at || stopping_; });
+  --streamWaiters_;
+}
+
+bool ScanPool::give(std::string_view name, NameSource source, const TakeRecord& take) {
+  if (refused_) return false;
+  const std::size_t at = given_.load();
+  while (at - passed_ >= kWindow) {
+    if (!takeDecided(take, true)) return false;
+  }
+  // The slot's last name was passed on: no worker uses it.
+  Slot& slot = slots_[at % kWindow];
+  slot.name.name.assign(name);
+  slot.name.source = source;
+  slot.record.reset();
+  slot.done.store(false, std::memory_order_relaxed);
+  given_.store(at + 1);
+  if (workersWaiting_.load() > 0) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    namesCome_.notify_one();
+  }
+  return takeDecided(take, false);
+}
+
+bool ScanPool::finish(const TakeRecord& take) {
+  while (!refused_ && passed_ < given_.load()) takeDecided(take, true);
+  return !refused_;
+}
+
+bool ScanPool::takeDecided(const TakeRecord& take, bool wait) {
+  while (passed_ < given_.load()) {
+    Slot& slot = slots_[passed_ % kWindow];
+    if (!slot.done.load()) {
+      if (!wait) return true;
+      giverWaiting_.store(true);
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        while (!slot.done.load() && !failed_.load()) {
+          if (streamWaiters_ > 0 && flushedUpTo_ < passed_) {
+            // A worker waits for a stream: what was taken goes out first.
+            const std::size_t upTo = passed_;
+            hold.unlock();
+            beforeWaiting_();
+            hold.lock();
+            flushedUpTo_ = upTo;
+            flushed_.notify_all();
+            continue;
+          }
+          recordDecided_.wait(hold);
+        }
+      }
+      giverWaiting_.store(false);
+      if (failed_.load()) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        raiseError(failure_->errorNumber, failure_->site);
+      }
+    }
+    ++passed_;
+    wait = false;
+    if (!take(slot.record, slot.name.name)) {
+      refused_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vorka

@@ -1,0 +1,122 @@
+#pragma once
+// A pool of threads, started once for a run, that examines names as they
+// are given and hands their records back in the order of the names: while
+// the run lists a directory or reads a list, the workers open and read the
+// files named before, and the records go out as soon as the leading one is
+// decided. Memory is bounded by a window of names in flight, not by the
+// length of the list.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "examine/run_time_error.h"
+#include "scan/name_record.h"
+#include "scan/scan_record.h"
+#include "scan/shared_descriptors.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+// Makes a file system of its own for one thread.
+using MakeFileSystem = std::function<std::unique_ptr<FileSystem>()>;
+
+// A name to examine, and where it came from.
+struct ScanName {
+  std::string name;
+  NameSource source = NameSource::Given;
+};
+
+// Takes the record of one name (none for a walk entry that became a
+// link), in the order the names were given; false when the output has
+// failed and no more records are wanted.
+using TakeRecord = std::function<bool(const std::optional<ScanRecord>& record,
+                                      std::string_view name)>;
+
+class ScanPool final {
+ public:
+  // The most names in flight: given, and their records not yet taken.
+  static constexpr std::size_t kWindow = 4096;
+
+  // Starts up to workers threads, each with a file system from makeFiles
+  // (its current directory asked once) and at most one file open at a
+  // time; an open refused for want of descriptors while another worker's
+  // file is open waits for a file to close and is tried again
+  // (SharedDescriptors). Fewer start when no more can be had; started()
+  // says how many did. beforeWaiting is called, on the thread that gives
+  // the names, before it waits for a record while a worker waits for a
+  // stream (a pipe, FIFO or terminal), so that what was taken can be
+  // written out first.
+  ScanPool(int workers, const MakeFileSystem& makeFiles, std::function<void()> beforeWaiting);
+  // Stops the workers and joins them.
+  ~ScanPool();
+  ScanPool(const ScanPool&) = delete;
+  ScanPool& operator=(const ScanPool&) = delete;
+
+  // The number of workers that started.
+  std::size_t started() const { return threads_.size(); }
+
+  // Gives name to the workers, first passing every leading record decided
+  // to take; waits for the leading record when the window is full. False
+  // once take has refused a record. A failure of a worker outside the
+  // examination of a name (memory that cannot be had) is raised here, in
+  // the thread that gives the names.
+  bool give(std::string_view name, NameSource source, const TakeRecord& take);
+  // Waits for every record given so far and passes them to take, in order
+  // (more names may be given after it). False once take has refused one.
+  // Raises a worker's failure as give does.
+  bool finish(const TakeRecord& take);
+
+ private:
+  struct Slot {
+    ScanName name;
+    std::optional<ScanRecord> record;
+    std::atomic<bool> done{false};
+  };
+
+  void work();
+  // Takes the leading records already decided; with wait, waits for the
+  // leading one first. False once take refused one.
+  bool takeDecided(const TakeRecord& take, bool wait);
+  void awaitRecordsBefore(std::size_t at);
+
+  // Told by a worker's file system before a read of the name at waits.
+  struct StreamNotice final : WaitNotice {
+    explicit StreamNotice(ScanPool& owner) : pool(owner) {}
+    void beforeWaiting() override { pool.awaitRecordsBefore(at); }
+    ScanPool& pool;
+    std::size_t at = 0;
+  };
+
+  const MakeFileSystem& makeFiles_;
+  std::function<void()> beforeWaiting_;
+  SharedDescriptors descriptors_;
+  std::unique_ptr<Slot[]> slots_;
+  std::atomic<std::size_t> given_{0};  // names given so far
+  std::atomic<std::size_t> taken_{0};  // the next name a worker takes
+  std::size_t passed_ = 0;             // records passed to take so far
+  bool refused_ = false;               // take refused a record
+
+  std::mutex lock_;
+  std::condition_variable namesCome_;      // a name was given, or the pool stops
+  std::condition_variable recordDecided_;  // a record the giver waits for, a stream wait, a failure
+  std::atomic<int> workersWaiting_{0};
+  std::atomic<bool> giverWaiting_{false};
+  int streamWaiters_ = 0;          // workers about to wait for a stream
+  std::size_t flushedUpTo_ = 0;    // the records before this one are written out
+  std::condition_variable flushed_;
+  bool stopping_ = false;
+  std::optional<RunTimeError> failure_;  // the first a worker raised
+  std::atomic<bool> failed_{false};
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace vorka
