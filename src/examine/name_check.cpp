@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string_view>
 
 namespace vorka {
 namespace {
@@ -10,19 +12,50 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// What a byte of a part is to the part rules.
+enum ByteClass : std::uint8_t {
+  kPlain = 0,
+  kRefused = 1,   // below 0x20, or one of " + , : ; < = > [ ] |
+  kDot = 2,
+  kWildcard = 3,  // * or ?: refused in the last part only
+};
+
+// The class of every byte, so that each byte of a name costs one look-up.
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int byte = 0; byte < 0x20; ++byte) classes[static_cast<std::size_t>(byte)] = kRefused;
+  for (const char c : std::string_view("\"+,:;<=>[]|")) {
+    classes[static_cast<unsigned char>(c)] = kRefused;
+  }
+  classes['.'] = kDot;
+  classes['*'] = kWildcard;
+  classes['?'] = kWildcard;
+  return classes;
+}();
+
 // Whether a part of the typed name breaks one of the part rules; last says
 // whether it is the name's last part.
 bool partFails(std::string_view part, bool last) {
-  static constexpr std::string_view kRefused = "\"+,:;<=>[]|";
-  for (char c : part) {
-    if (static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos) {
-      return true;
+  std::size_t dots = 0;
+  bool wildcard = false;
+  for (const char c : part) {
+    switch (kByteClasses[static_cast<unsigned char>(c)]) {
+      case kRefused:
+        return true;
+      case kDot:
+        ++dots;
+        break;
+      case kWildcard:
+        wildcard = true;
+        break;
+      default:
+        break;
     }
   }
   if (part == "." || part == "..") return false;
   if (!part.empty() && part.front() == '.') return true;
-  if (std::count(part.begin(), part.end(), '.') > 1) return true;
-  return last && part.find_first_of("*?") != std::string_view::npos;
+  if (dots > 1) return true;
+  return last && wildcard;
 }
 
 // Builds the path from its parts, walking from its end towards its start:

@@ -38,7 +38,8 @@ bool notFound(const Outcome& outcome) {
 
 std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& file,
                                        std::string_view name, NameSource source) {
-  if (isBlank(makeCommandText(name))) return usageRecord();
+  // Blank as typed is blank as commandText: only spaces either way.
+  if (isBlank(name)) return usageRecord();
   Outcome outcome;
   if (source == NameSource::Walk) {
     WalkEntryFiles entryFiles(files);

@@ -74,7 +74,7 @@ class Scanner final : private WaitNotice {
   // it (with a pool, records may wait for finish()). False when the output
   // has failed and the run must stop.
   bool scan(std::string_view name) {
-    if (!recursive_ || isBlank(makeCommandText(name))) return take(name, NameSource::Given);
+    if (!recursive_ || isBlank(name)) return take(name, NameSource::Given);
     return walkTree(files_, std::string(name), [this](const std::string& path, bool found) {
       return take(path, found ? NameSource::Walk : NameSource::Given);
     });
