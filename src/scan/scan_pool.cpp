@@ -69,7 +69,9 @@ void ScanPool::work() {
       notice.at = at;
       slot.record = recordOfName(files, file, slot.name.name, slot.name.source);
       slot.done.store(true);
-      if (giverWaiting_.load()) {
+      // Only the record the giver waits for wakes it: the others it finds
+      // decided when it comes to them.
+      if (giverWaitsFor_.load() == at) {
         const std::lock_guard<std::mutex> hold(lock_);
         recordDecided_.notify_one();
       }
@@ -123,7 +125,7 @@ bool ScanPool::takeDecided(const TakeRecord& take, bool wait) {
     Slot& slot = slots_[passed_ % kWindow];
     if (!slot.done.load()) {
       if (!wait) return true;
-      giverWaiting_.store(true);
+      giverWaitsFor_.store(passed_);
       {
         std::unique_lock<std::mutex> hold(lock_);
         while (!slot.done.load() && !failed_.load()) {
@@ -140,7 +142,7 @@ bool ScanPool::takeDecided(const TakeRecord& take, bool wait) {
           recordDecided_.wait(hold);
         }
       }
-      giverWaiting_.store(false);
+      giverWaitsFor_.store(kNobody);
       if (failed_.load()) {
         const std::lock_guard<std::mutex> hold(lock_);
         raiseError(failure_->errorNumber, failure_->site);

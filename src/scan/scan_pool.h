@@ -109,7 +109,8 @@ class ScanPool final {
   std::condition_variable namesCome_;      // a name was given, or the pool stops
   std::condition_variable recordDecided_;  // a record the giver waits for, a stream wait, a failure
   std::atomic<int> workersWaiting_{0};
-  std::atomic<bool> giverWaiting_{false};
+  static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+  std::atomic<std::size_t> giverWaitsFor_{kNobody};  // the name whose record the giver waits for
   int streamWaiters_ = 0;          // workers about to wait for a stream
   std::size_t flushedUpTo_ = 0;    // the records before this one are written out
   std::condition_variable flushed_;
