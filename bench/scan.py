@@ -10,9 +10,15 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     to `file -b` and to the floor (best of several rounds)
   - the time per file at 100,000 names against 10,000 (flat)
   - peak resident memory for a million names streamed on standard input
-  - threads (-j): warm caches over 100,000 files, and cold caches over
-    10,000 (the page cache dropped before each run; needs root), for the
-    floor and for vorka-scan
+  - threads: vorka-scan as it runs by default (its own number of threads)
+    against the threaded floor at its best number of threads, warm over
+    20,000 files and cold over 10,000 (the page cache, dentries and inodes
+    dropped before each run; needs root, skipped otherwise); -j 8 against
+    the floor's 8 threads; the whole curve from 1 thread to the number of
+    CPUs, warm and cold
+  - the walk: `vorka-scan -r` against `find -type f -print0 | vorka-scan -0
+    -f -`, warm and cold, and its peak memory over one directory of 300,000
+    entries
 
 Uses the compiler, CMake and file; Python's standard library only.
 `--quick` runs a small, short version of everything (for CI) and never
@@ -128,13 +134,38 @@ def report(goal, figure, passed, quick):
     return common_report(goal, figure, passed, quick, width=62)
 
 
+def floor_command(floor, jobs, listing):
+    return [floor] + (["-j", str(jobs)] if jobs > 1 else []) + [listing]
+
+
+def shell(command):
+    """A command line run through the shell (for a pipeline)."""
+    return ["/bin/sh", "-c", command]
+
+
+def peak_rss(peak, command, cwd):
+    """Peak resident memory in KiB of command."""
+    result = subprocess.run([peak] + command, cwd=cwd, env=FIXED_ENV, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, check=False)
+    return int(result.stderr.decode().strip().splitlines()[-1])
+
+
+def make_wide_directory(directory, count):
+    """One directory of count empty files with names of 12 bytes."""
+    os.makedirs(directory)
+    for i in range(count):
+        open(os.path.join(directory, f"e{i:07d}.arj"), "wb").close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5, help="rounds of each timing")
     parser.add_argument("--quick", action="store_true", help="small and short, for CI")
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
-    small, large, streamed = (1_000, 10_000, 100_000) if args.quick else (10_000, 100_000, 1_000_000)
+    small, mid, large, streamed = ((1_000, 2_000, 10_000, 100_000) if args.quick
+                                   else (10_000, 20_000, 100_000, 1_000_000))
+    wide_count = 10_000 if args.quick else 300_000
 
     with tempfile.TemporaryDirectory(prefix="vorka-scan-bench-") as work:
         scan, floor, peak = build(work)
@@ -143,13 +174,16 @@ def main():
         names = make_files(files, large)
         small_list = os.path.join(work, "small.list")
         large_list = os.path.join(work, "large.list")
+        mid_list = os.path.join(work, "mid.list")
         write_list(small_list, names[:small])
+        write_list(mid_list, names[:mid])
         write_list(large_list, names)
 
         ok = True
         print(f"vorka-scan benchmark ({'quick, figures are noise' if args.quick else f'best of {rounds} rounds'})")
 
-        t_scan = best([scan, "-f", small_list], files, rounds)
+        # One thread against the floor's one: the cost of a name.
+        t_scan = best([scan, "-j", "1", "-f", small_list], files, rounds)
         t_floor = best([floor, small_list], files, rounds)
         print(f"  {small:,} files of 100 bytes, the names in one process:")
         file_tool = shutil.which("file")
@@ -164,39 +198,83 @@ def main():
                      f"{t_scan / t_floor:.2f}  ({t_scan * 1e6 / small:.1f} us vs "
                      f"{t_floor * 1e6 / small:.1f} us a file)", t_scan / t_floor <= 1.5, args.quick)
 
-        t_large = best([scan, "-f", large_list], files, rounds)
+        t_large = best([scan, "-j", "1", "-f", large_list], files, rounds)
         flat = (t_large / large) / (t_scan / small)
         ok &= report(f"time per file, {large:,} names / {small:,} (goal <= 1.3)",
                      f"{flat:.2f}  ({t_large * 1e6 / large:.1f} us a file)", flat <= 1.3,
                      args.quick)
 
         rss = peak_rss_streamed(peak, scan, files, names, streamed)
-        ok &= report(f"peak memory, {streamed:,} names on standard input (goal <= 4096 KiB)",
-                     f"{rss} KiB", rss <= 4096, args.quick)
+        ok &= report(f"peak memory, {streamed:,} names on standard input, default (goal <= 16384 KiB)",
+                     f"{rss} KiB", rss <= 16384, args.quick)
 
-        print(f"  threads, {large:,} files (-j {JOBS} against -j 1):")
-        warm = {j: best([scan, "-j", str(j), "-f", large_list], files, rounds) for j in (1, JOBS)}
-        warm_floor = {j: best([floor] + (["-j", str(j)] if j > 1 else []) + [large_list], files,
-                              rounds) for j in (1, JOBS)}
-        report("warm caches: vorka-scan / floor",
-               f"{warm[1] * 1000:.0f} -> {warm[JOBS] * 1000:.0f} ms / "
-               f"{warm_floor[1] * 1000:.0f} -> {warm_floor[JOBS] * 1000:.0f} ms", None, True)
+        cpus = len(os.sched_getaffinity(0))
+        counts = sorted({1, 2, 4, JOBS, cpus} | set(range(2, cpus + 1, 2))) if not args.quick \
+            else sorted({1, min(JOBS, cpus)})
+        counts = [j for j in counts if j <= cpus]
+        print(f"  threads (vorka-scan without -j picks its own number; {cpus} CPUs here):")
+        warm_set = small_list if args.quick else mid_list
+        warm_count = small if args.quick else mid
+        warm_floor = {j: best(floor_command(floor, j, warm_set), files, rounds) for j in counts}
+        warm_scan = {j: best([scan, "-j", str(j), "-f", warm_set], files, rounds) for j in counts}
+        t_default = best([scan, "-f", warm_set], files, rounds)
+        best_floor = min(warm_floor.values())
+        best_j = min(warm_floor, key=warm_floor.get)
+        ok &= report(f"default, warm, {warm_count:,} files / best threaded floor (goal <= 1.25)",
+                     f"{t_default / best_floor:.2f}  ({t_default * 1000:.0f} ms vs "
+                     f"{best_floor * 1000:.0f} ms at {best_j} threads)",
+                     t_default / best_floor <= 1.25, args.quick)
+        if JOBS in warm_floor:
+            ratio = warm_scan[JOBS] / warm_floor[JOBS]
+            ok &= report(f"-j {JOBS} / the floor's {JOBS} threads, warm (goal <= 1.2)",
+                         f"{ratio:.2f}  ({warm_scan[JOBS] * 1000:.0f} ms vs "
+                         f"{warm_floor[JOBS] * 1000:.0f} ms)", ratio <= 1.2, args.quick)
+        print("    warm curve, threads: vorka-scan ms / floor ms")
+        for j in counts:
+            print(f"      {j:>3}: {warm_scan[j] * 1000:7.0f} / {warm_floor[j] * 1000:7.0f}")
+
+        rounds_cold = 3
+        cold_ok = not args.quick and drop_caches()
         if args.quick:
             report("cold caches", "skipped in a quick run (it empties the whole page cache)",
                    None, True)
+        elif not cold_ok:
+            report("cold caches", "skipped: dropping the page cache needs root", None, True)
         else:
-            # On the smaller set: each cold run reads every file from the disk.
-            cold_scan = {j: cold([scan, "-j", str(j), "-f", small_list], files, 3) for j in (1, JOBS)}
-            if cold_scan[1] is None:
-                report("cold caches", "skipped: dropping the page cache needs root", None, True)
-            else:
-                cold_floor = {j: cold([floor] + (["-j", str(j)] if j > 1 else []) + [small_list],
-                                      files, 3) for j in (1, JOBS)}
-                report(f"cold caches, {small:,} files: vorka-scan / floor",
-                       f"{cold_scan[1] * 1000:.0f} -> {cold_scan[JOBS] * 1000:.0f} ms / "
-                       f"{cold_floor[1] * 1000:.0f} -> {cold_floor[JOBS] * 1000:.0f} ms", None, True)
-                report(f"cold caches, speed-up of -j {JOBS}",
-                       f"{cold_scan[1] / cold_scan[JOBS]:.1f}x", None, True)
+            cold_floor = {j: cold(floor_command(floor, j, small_list), files, rounds_cold)
+                          for j in counts}
+            cold_scan = {j: cold([scan, "-j", str(j), "-f", small_list], files, rounds_cold)
+                         for j in counts}
+            c_default = cold([scan, "-f", small_list], files, rounds_cold)
+            best_cold = min(cold_floor.values())
+            best_cold_j = min(cold_floor, key=cold_floor.get)
+            ok &= report(f"default, cold, {small:,} files / best threaded floor (goal <= 1.3)",
+                         f"{c_default / best_cold:.2f}  ({c_default * 1000:.0f} ms vs "
+                         f"{best_cold * 1000:.0f} ms at {best_cold_j} threads)",
+                         c_default / best_cold <= 1.3, args.quick)
+            print("    cold curve, threads: vorka-scan ms / floor ms")
+            for j in counts:
+                print(f"      {j:>3}: {cold_scan[j] * 1000:7.0f} / {cold_floor[j] * 1000:7.0f}")
+
+        # The walk against find feeding the same program, both by default.
+        walk = [scan, "-r", "."]
+        piped = shell(f"find . -type f -print0 | {scan} -0 -f -")
+        t_walk = best(walk, files, rounds)
+        t_piped = best(piped, files, rounds)
+        ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, warm, {large:,} files (goal <= 1.1)",
+                     f"{t_walk / t_piped:.2f}  ({t_walk * 1000:.0f} ms vs {t_piped * 1000:.0f} ms)",
+                     t_walk / t_piped <= 1.1, args.quick)
+        if cold_ok:
+            c_walk = cold(walk, files, rounds_cold)
+            c_piped = cold(piped, files, rounds_cold)
+            ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, cold (goal <= 1.1)",
+                         f"{c_walk / c_piped:.2f}  ({c_walk * 1000:.0f} ms vs "
+                         f"{c_piped * 1000:.0f} ms)", c_walk / c_piped <= 1.1, args.quick)
+        wide = os.path.join(work, "wide")
+        make_wide_directory(wide, wide_count)
+        rss_walk = peak_rss(peak, [scan, "-r", "."], wide)
+        ok &= report(f"peak memory, -r over one directory of {wide_count:,} entries "
+                     f"(goal <= 14336 KiB)", f"{rss_walk} KiB", rss_walk <= 14336, args.quick)
 
     if not args.quick and not ok:
         print("\nsome goals were missed")
