@@ -25,7 +25,7 @@ class ForwardingFileSystem : public FileSystem {
   void close(int handle) override { files_.close(handle); }
   int currentDirectory(std::string& into) override { return files_.currentDirectory(into); }
   SerialPortAnswer serialPort(int index) override { return files_.serialPort(index); }
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+  int listDirectory(const char* path, DirectoryListing& into) override {
     return files_.listDirectory(path, into);
   }
   void setWaitNotice(WaitNotice* notice) override { files_.setWaitNotice(notice); }

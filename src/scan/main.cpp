@@ -10,9 +10,11 @@
 
 namespace {
 
-// The most threads that pay without -j: measured (the benchmark's thread
-// curve), warm and cold, the run stops getting faster about there.
-constexpr int kThreadsThatPay = 8;
+// The most threads without -j. Measured with the benchmark's thread curve
+// on 15 CPUs: from warm caches the run stops getting faster at about 10,
+// from cold ones it still gains at 15 (each thread has one open or read
+// waiting for the disk); beyond 16 only the number of open files grows.
+constexpr int kThreadsThatPay = 16;
 
 }  // namespace
 

@@ -11,18 +11,16 @@ namespace {
 // entries in byte order, and the next entry to take.
 struct Level {
   std::string prefix;
-  std::vector<DirectoryEntry> entries;
+  DirectoryListing entries;
   std::size_t next = 0;
 };
 
 // Lists the directory path and puts it on top of levels. False, and levels
 // as they were, when path cannot be listed.
 bool enter(FileSystem& files, const std::string& path, std::vector<Level>& levels) {
-  std::vector<DirectoryEntry> entries;
+  DirectoryListing entries;
   if (files.listDirectory(path.c_str(), entries) != 0) return false;
-  // std::string compares as unsigned bytes: the byte order of the names.
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  entries.sortByName();
   std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
   levels.push_back(Level{std::move(prefix), std::move(entries)});
   return true;
@@ -41,10 +39,12 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
       levels.pop_back();
       continue;
     }
-    const DirectoryEntry& entry = level.entries[level.next++];
-    if (entry.kind != EntryKind::Regular && entry.kind != EntryKind::Directory) continue;
-    const bool regular = entry.kind == EntryKind::Regular;
-    const std::string child = level.prefix + entry.name;
+    const std::size_t at = level.next++;
+    const EntryKind kind = level.entries.kind(at);
+    if (kind != EntryKind::Regular && kind != EntryKind::Directory) continue;
+    const bool regular = kind == EntryKind::Regular;
+    std::string child = level.prefix;
+    child += level.entries.name(at);
     // A subdirectory is walked where its name falls: enter puts it on top,
     // so its entries come before the rest of this level's (level is not
     // used again, as enter may move it). One that cannot be listed is

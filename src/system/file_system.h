@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "system/directory_listing.h"
+
 namespace vorka {
 
 // Answer to an open for reading: a handle, or the errno that refused it.
@@ -27,16 +29,6 @@ enum class FileKind { Regular, Directory, CharacterDevice, Other };
 struct ReadAnswer {
   std::size_t count = 0;
   int error = 0;
-};
-
-// What kind of file a directory entry is, as the directory tells it: a
-// symbolic link is the link itself, never what it points to.
-enum class EntryKind { Regular, Directory, SymbolicLink, Other };
-
-// One entry of a directory: its name's bytes (no directory part) and kind.
-struct DirectoryEntry {
-  std::string name;
-  EntryKind kind = EntryKind::Other;
 };
 
 // What the machine says of a serial port.
@@ -89,12 +81,13 @@ class FileSystem {
   // index (0 for the first) is there.
   virtual SerialPortAnswer serialPort(int index) = 0;
   // Lists the directory path without following a symbolic link at its last
-  // part: appends every entry but . and .. to into, in the order the
+  // part: adds every entry but . and .. to into, in the order the
   // directory gives them, the kind from the entry itself (or from lstat
   // when the file system does not tell it). Returns 0, or the errno that
   // refused the listing (ENOTDIR for a file that is no directory, ELOOP for
-  // a symbolic link); into may then hold the entries read before it.
-  virtual int listDirectory(const char* path, std::vector<DirectoryEntry>& into) = 0;
+  // a symbolic link, ENOMEM for a listing too large to hold); into may then
+  // hold the entries read before it.
+  virtual int listDirectory(const char* path, DirectoryListing& into) = 0;
   // The notice that read tells before it waits; none (nullptr) at first.
   virtual void setWaitNotice(WaitNotice* notice) = 0;
 };

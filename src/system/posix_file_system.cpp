@@ -197,7 +197,7 @@ SerialPortAnswer PosixFileSystem::serialPort(int index) {
   return answer;
 }
 
-int PosixFileSystem::listDirectory(const char* path, std::vector<DirectoryEntry>& into) {
+int PosixFileSystem::listDirectory(const char* path, DirectoryListing& into) {
   int handle = -1;
   do {
     handle = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -219,7 +219,10 @@ int PosixFileSystem::listDirectory(const char* path, std::vector<DirectoryEntry>
     }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    into.push_back(DirectoryEntry{std::string(name), entryKindOf(handle, *entry)});
+    if (!into.add(name, entryKindOf(handle, *entry))) {
+      error = ENOMEM;
+      break;
+    }
   }
   closedir(directory);
   return error;

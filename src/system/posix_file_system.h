@@ -15,7 +15,7 @@ class PosixFileSystem final : public FileSystem {
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
+  int listDirectory(const char* path, DirectoryListing& into) override;
   void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
 
  private:

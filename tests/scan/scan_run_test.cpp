@@ -23,6 +23,7 @@ namespace vorka {
 namespace {
 
 using testing::CallLog;
+using testing::DirectoryEntry;
 using testing::FakeFile;
 using testing::FakeFileSystem;
 using testing::FakeScanConsole;
@@ -52,7 +53,7 @@ class LockedFileSystem final : public FileSystem {
   void close(int handle) override { locked(&FileSystem::close, handle); }
   int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
   SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+  int listDirectory(const char* path, DirectoryListing& into) override {
     return locked(&FileSystem::listDirectory, path, into);
   }
   void setWaitNotice(WaitNotice* notice) override { locked(&FileSystem::setWaitNotice, notice); }
@@ -343,7 +344,7 @@ class TroubledFileSystem final : public FakeFileSystem {
     if (openOutOfMemory) throw std::bad_alloc();
     return FakeFileSystem::openForReading(path);
   }
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+  int listDirectory(const char* path, DirectoryListing& into) override {
     if (listingOutOfMemory) throw std::bad_alloc();
     if (listingRaises) raiseError(ErrorNumber::PathNotFound, RaiseSite::Open);
     return FakeFileSystem::listDirectory(path, into);

@@ -23,11 +23,11 @@ class DeepTree final : public testing::FakeFileSystem {
  public:
   explicit DeepTree(testing::CallLog& log) : FakeFileSystem(log) {}
 
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override {
+  int listDirectory(const char* path, DirectoryListing& into) override {
     const std::size_t length = std::strlen(path);
     if (path[0] != 't' || length % 2 == 0) return ENOTDIR;
-    into.push_back(DirectoryEntry{"z.zip", EntryKind::Regular});
-    if ((length - 1) / 2 < kDepth) into.push_back(DirectoryEntry{"d", EntryKind::Directory});
+    into.add("z.zip", EntryKind::Regular);
+    if ((length - 1) / 2 < kDepth) into.add("d", EntryKind::Directory);
     return 0;
   }
 };

@@ -90,12 +90,12 @@ SerialPortAnswer FakeFileSystem::serialPort(int index) {
   return ports[index];
 }
 
-int FakeFileSystem::listDirectory(const char* path, std::vector<DirectoryEntry>& into) {
+int FakeFileSystem::listDirectory(const char* path, DirectoryListing& into) {
   log_.push_back(std::string("list ") + path);
   if (const auto error = listErrors.find(path); error != listErrors.end()) return error->second;
   const auto listing = listings.find(path);
   if (listing == listings.end()) return ENOTDIR;
-  into.insert(into.end(), listing->second.begin(), listing->second.end());
+  for (const DirectoryEntry& entry : listing->second) into.add(entry.name, entry.kind);
   return 0;
 }
 

@@ -22,6 +22,12 @@ namespace vorka::testing {
 
 using CallLog = std::vector<std::string>;
 
+// One entry of a fake directory: its name and kind.
+struct DirectoryEntry {
+  std::string name;
+  EntryKind kind = EntryKind::Other;
+};
+
 struct FakeFile {
   FakeFile() = default;
   explicit FakeFile(std::string contents, FileKind fileKind = FileKind::Regular)
@@ -66,7 +72,7 @@ class FakeFileSystem : public FileSystem {
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
-  int listDirectory(const char* path, std::vector<DirectoryEntry>& into) override;
+  int listDirectory(const char* path, DirectoryListing& into) override;
   void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
 
   // How many files are open now.
