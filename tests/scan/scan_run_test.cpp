@@ -74,9 +74,12 @@ struct ScanFixture {
     std::vector<const char*> argv = {"vorka-scan"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     const MakeFileSystem makeFiles = [this] { return std::make_unique<LockedFileSystem>(files, lock); };
-    // Without -j, one thread: the calls each name makes are those of one.
-    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), files, makeFiles,
-                   1, console);
+    // The run's own thread reads the lists while the workers examine names:
+    // it goes through the lock too. Without -j, one thread: the calls each
+    // name makes are those of one.
+    LockedFileSystem runFiles(files, lock);
+    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), runFiles,
+                   makeFiles, 1, console);
   }
   long count(const std::string& call) const { return std::count(log.begin(), log.end(), call); }
 };
@@ -397,8 +400,9 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
     std::vector<const char*> argv = {"vorka-scan"};
     for (const std::string& argument : row.arguments) argv.push_back(argument.c_str());
     // Nothing is thrown out of the run, whatever ran short.
+    LockedFileSystem runFiles(files, lock);
     const int status =
-        runScanGuarded(static_cast<int>(argv.size()), argv.data(), files, makeFiles, 1, console);
+        runScanGuarded(static_cast<int>(argv.size()), argv.data(), runFiles, makeFiles, 1, console);
     EXPECT_EQ(status, row.status) << row.name;
     EXPECT_EQ(console.output, row.output) << row.name;
     EXPECT_EQ(console.errors, row.errors) << row.name;
