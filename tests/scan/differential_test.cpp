@@ -123,6 +123,19 @@ struct OddTree {
   ~OddTree() { chmod((directory.path() + "/odd/locked").c_str(), 0755); }
 };
 
+// The same run with -j 1 and with -j 3: the records are those of the run
+// by default, byte for byte, whatever the number of threads.
+void expectTheSameWithAnyThreads(ScanOptionsForRun options, const ScanResult& byDefault) {
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    ScanOptionsForRun withJobs = options;
+    withJobs.arguments.insert(withJobs.arguments.begin(), {"-j", jobs});
+    const ScanResult run = runScanBinary(withJobs);
+    EXPECT_EQ(run.status, byDefault.status);
+    EXPECT_TRUE(run.output == byDefault.output);
+  }
+}
+
 TEST(Differential, EveryNameAsVorkaSaysIt) {
   OddTree tree;
   ScanOptionsForRun options;
@@ -146,6 +159,7 @@ TEST(Differential, EveryNameAsVorkaSaysIt) {
       EXPECT_EQ(record.format.rfind("error-", 0), std::string::npos) << record.format;
     }
   }
+  expectTheSameWithAnyThreads(options, scan);
 }
 
 TEST(Differential, EveryFileOfTheWalkAsVorkaSaysIt) {
@@ -182,6 +196,7 @@ TEST(Differential, EveryFileOfTheWalkAsVorkaSaysIt) {
     expected.insert(expected.begin() + 21, "odd/locked");
   }
   EXPECT_EQ(names, expected);
+  expectTheSameWithAnyThreads(options, scan);
 }
 
 }  // namespace
