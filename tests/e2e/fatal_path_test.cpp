@@ -75,6 +75,18 @@ Child start(const std::vector<int>& ignoredSignals = {}) {
   return child;
 }
 
+// Presses key in the key wait of child and checks how the program ends:
+// status 255, no signal, the terminal's modes put back.
+void pressAndExpectTheEnd(Child& child, const std::string& key) {
+  ASSERT_EQ(write(child.master, key.data(), key.size()), static_cast<ssize_t>(key.size()));
+  child.readToEnd();
+  const RunResult end = child.wait();
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_TRUE(child.echoing()) << "the terminal's modes are put back";
+  close(child.master);
+}
+
 TEST(FatalPath, ReportThenKeyPrompt) {
   Child child = start();
   ASSERT_TRUE(child.echoing());
@@ -131,13 +143,7 @@ TEST(FatalPath, ASignalTheCallerIgnoresStaysIgnored) {
   ASSERT_TRUE(child.waitForTheKeyRead());
   kill(child.pid, SIGHUP);
   ASSERT_TRUE(child.waitForTheKeyRead()) << "still waiting for the key";
-  ASSERT_EQ(write(child.master, "x", 1), 1);
-  child.readToEnd();
-  const RunResult end = child.wait();
-  EXPECT_EQ(end.status, 255);
-  EXPECT_EQ(end.signal, 0);
-  EXPECT_TRUE(child.echoing());
-  close(child.master);
+  pressAndExpectTheEnd(child, "x");
 }
 
 TEST(FatalPath, SignalsThatEndNothingLeaveTheKeyWaitWaiting) {
@@ -154,13 +160,7 @@ TEST(FatalPath, SignalsThatEndNothingLeaveTheKeyWaitWaiting) {
       break;
     }
   }
-  ASSERT_EQ(write(child.master, "x", 1), 1);
-  child.readToEnd();
-  const RunResult end = child.wait();
-  EXPECT_EQ(end.status, 255);
-  EXPECT_EQ(end.signal, 0);
-  EXPECT_TRUE(child.echoing());
-  close(child.master);
+  pressAndExpectTheEnd(child, "x");
 }
 
 TEST(FatalPath, CtrlCPressedAsTheKeyIsAKey) {
@@ -169,13 +169,7 @@ TEST(FatalPath, CtrlCPressedAsTheKeyIsAKey) {
   Child child = start();
   ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
   ASSERT_TRUE(child.waitForTheKeyRead());
-  ASSERT_EQ(write(child.master, "\x03", 1), 1);
-  child.readToEnd();
-  const RunResult end = child.wait();
-  EXPECT_EQ(end.status, 255);
-  EXPECT_EQ(end.signal, 0);
-  EXPECT_TRUE(child.echoing());
-  close(child.master);
+  pressAndExpectTheEnd(child, "\x03");
 }
 
 }  // namespace
