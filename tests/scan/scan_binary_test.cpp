@@ -262,6 +262,10 @@ TEST(ScanBinary, OutputThatCannotBeWritten) {
 }
 
 TEST(ScanBinary, FewDescriptorsForManyNames) {
+  if (VORKA_SANITIZED) {
+    GTEST_SKIP() << "the sanitizers' runtime opens files of its own (/proc/self/maps), for "
+                    "which such a limit leaves no descriptor";
+  }
   OddFiles odd;
   // Each file is closed before the next is opened: six descriptors are
   // enough for 2000 names, and for a walk, and for threads.
@@ -280,6 +284,10 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
 }
 
 TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
+  if (VORKA_SANITIZED) {
+    GTEST_SKIP() << "the sanitizers' runtime opens files of its own (/proc/self/maps), for "
+                    "which such a limit leaves no descriptor";
+  }
   // Two or three descriptors beyond the standard streams, and many more
   // threads: an open refused for want of a descriptor while another
   // thread's file is open waits for it to close, so every record is the
