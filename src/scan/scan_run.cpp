@@ -58,7 +58,7 @@ class Scanner final : private WaitNotice {
           const MakeFileSystem& makeFiles, BlockWriter& writer, bool recordAtATime)
       : files_(files), makeFiles_(makeFiles), writer_(writer), file_(files),
         form_(options.form()), recursive_(options.recursive), jobs_(options.jobs),
-        recordAtATime_(recordAtATime) {
+        recordAtATime_(recordAtATime), posixNames_(options.posixNames) {
     files_.setWaitNotice(this);
   }
   ~Scanner() { files_.setWaitNotice(nullptr); }
@@ -69,9 +69,10 @@ class Scanner final : private WaitNotice {
   // it (a batch's records may wait for finish()). False when the output
   // has failed and the run must stop.
   bool scan(std::string_view name) {
-    if (!recursive_ || isBlank(makeCommandText(name))) return take(name, NameSource::Given);
+    const NameSource given = nameSourceOf(false, posixNames_);
+    if (!recursive_ || namesNothing(name, given)) return take(name, given);
     return walkTree(files_, std::string(name), [this](const std::string& path, bool found) {
-      return take(path, found ? NameSource::Walk : NameSource::Given);
+      return take(path, nameSourceOf(found, posixNames_));
     });
   }
 
@@ -128,6 +129,7 @@ class Scanner final : private WaitNotice {
   bool recursive_;
   int jobs_;
   bool recordAtATime_;
+  bool posixNames_;  // --posix-names: each name read as a POSIX path
   bool allVerdicts_ = true;
   std::string text_;  // the record being made, its memory kept from name to name
   std::vector<ScanName> batch_;

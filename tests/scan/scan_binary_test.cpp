@@ -313,23 +313,27 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
 TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
-  TemporaryDirectory directory;
-  directory.write("tree/x.arj", header("\x60\xEA"));
-  ScanOptionsForRun options;
-  options.arguments = {"-r", "tree"};
-  options.directory = directory.path();
-  options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none", "-e",
-                           "trace=openat"};
-  const ScanResult run = runScanBinary(options);
-  EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
-  std::ifstream trace(directory.path() + "/trace");
-  bool opened = false;
-  for (std::string line; std::getline(trace, line);) {
-    if (line.find("\"tree/x.arj\"") == std::string::npos) continue;
-    opened = true;
-    EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << line;
+  // By vorka's rules and as POSIX paths alike.
+  for (const char* rules : {"--", "--posix-names"}) {
+    SCOPED_TRACE(rules);
+    TemporaryDirectory directory;
+    directory.write("tree/x.arj", header("\x60\xEA"));
+    ScanOptionsForRun options;
+    options.arguments = {"-r", rules, "tree"};
+    options.directory = directory.path();
+    options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none", "-e",
+                             "trace=openat"};
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
+    std::ifstream trace(directory.path() + "/trace");
+    bool opened = false;
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find("\"tree/x.arj\"") == std::string::npos) continue;
+      opened = true;
+      EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(opened);
   }
-  EXPECT_TRUE(opened);
 }
 
 TEST(ScanBinary, ThreadsKeepTheOrder) {
@@ -358,44 +362,52 @@ TEST(ScanBinary, ThreadsKeepTheOrder) {
 TEST(ScanBinary, KernelTraceOfARun) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
-  OddFiles odd;
-  std::string list;
-  for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
-  odd.directory.write("list", list);
-  ScanOptionsForRun options = odd.options({"-f", "list"});
-  options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
-                           "-e", "trace=!mmap,munmap,brk,mprotect"};
-  const ScanResult run = runScanBinary(options);
-  EXPECT_EQ(run.status, 1) << run.errors;
-  std::ifstream trace(odd.directory.path() + "/trace");
-  std::string line;
-  long opens = 0, reads = 0, closes = 0, writes = 0, getcwds = 0;
-  while (std::getline(trace, line)) {
-    const std::string call = line.substr(0, line.find('('));
-    SCOPED_TRACE(line);
-    if (call == "openat" || call == "open") {
-      ++opens;
-      EXPECT_EQ(line.find("O_WRONLY"), std::string::npos);
-      EXPECT_EQ(line.find("O_RDWR"), std::string::npos);
-      EXPECT_EQ(line.find("O_CREAT"), std::string::npos);
+  // One getcwd, and one more after each name not found (was the directory
+  // removed?); as POSIX paths, none.
+  const struct {
+    std::vector<std::string> arguments;
+    long getcwds;
+  } rows[] = {{{"-f", "list"}, 1 + 1500}, {{"--posix-names", "-f", "list"}, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments[0]);
+    OddFiles odd;
+    std::string list;
+    for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
+    odd.directory.write("list", list);
+    ScanOptionsForRun options = odd.options(row.arguments);
+    options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
+                             "-e", "trace=!mmap,munmap,brk,mprotect"};
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    std::ifstream trace(odd.directory.path() + "/trace");
+    std::string line;
+    long opens = 0, reads = 0, closes = 0, writes = 0, getcwds = 0;
+    while (std::getline(trace, line)) {
+      const std::string call = line.substr(0, line.find('('));
+      SCOPED_TRACE(line);
+      if (call == "openat" || call == "open") {
+        ++opens;
+        EXPECT_EQ(line.find("O_WRONLY"), std::string::npos);
+        EXPECT_EQ(line.find("O_RDWR"), std::string::npos);
+        EXPECT_EQ(line.find("O_CREAT"), std::string::npos);
+      }
+      reads += call == "read";
+      closes += call == "close";
+      writes += call == "write";
+      getcwds += call == "getcwd";
+      for (const char* forbidden : {"unlink", "rename", "mkdir", "rmdir", "truncate", "chmod",
+                                    "chown", "link", "symlink", "utime"}) {
+        EXPECT_NE(call.rfind(forbidden, 0), 0u) << call;
+      }
     }
-    reads += call == "read";
-    closes += call == "close";
-    writes += call == "write";
-    getcwds += call == "getcwd";
-    for (const char* forbidden : {"unlink", "rename", "mkdir", "rmdir", "truncate", "chmod",
-                                  "chown", "link", "symlink", "utime"}) {
-      EXPECT_NE(call.rfind(forbidden, 0), 0u) << call;
-    }
+    // One open per name and one for the list; a read of the header per file
+    // (the list's blocks besides); the records in few writes.
+    EXPECT_EQ(opens, 3001);
+    EXPECT_EQ(closes, 1501);
+    EXPECT_EQ(getcwds, row.getcwds);
+    EXPECT_LE(reads, 1500 + 3);
+    EXPECT_LE(writes, 2);
   }
-  // One open per name and one for the list; a read of the header per file
-  // (the list's blocks besides); one getcwd, and one more after each name
-  // not found (was the directory removed?); the records in few writes.
-  EXPECT_EQ(opens, 3001);
-  EXPECT_EQ(closes, 1501);
-  EXPECT_EQ(getcwds, 1 + 1500);
-  EXPECT_LE(reads, 1500 + 3);
-  EXPECT_LE(writes, 2);
 }
 
 }  // namespace
