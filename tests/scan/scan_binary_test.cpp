@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,7 +135,8 @@ TEST(ScanBinary, JsonLinesReadByPython) {
       "    o = json.loads(line)\n"
       "    raw = base64.b64decode(o['name_base64']) if 'name_base64' in o else o['name'].encode()\n"
       "    error = '' if o['error'] is None else '-%d' % o['error']\n"
-      "    print('%s %d\\t%s %s' % (raw.hex(), o['status'], o['format'], error))\n");
+      "    reason = '' if o['reason'] is None else ' (%s)' % o['reason']\n"
+      "    print('%s %d\\t%s %s%s' % (raw.hex(), o['status'], o['format'], error, reason))\n");
   FILE* const python = popen(("cd '" + odd.directory.path() + "' && python3 read.py").c_str(), "r");
   ASSERT_NE(python, nullptr);
   std::string read;
@@ -144,12 +146,18 @@ TEST(ScanBinary, JsonLinesReadByPython) {
   }
   EXPECT_EQ(pclose(python), 0);
   ASSERT_EQ(verdicts.size(), names.size());
+  // The reason of each error number in the names' records.
+  const std::map<std::string, std::string> reasons = {
+      {"-64", " (name refused by the file name rules)"},
+      {"-76", " (a directory on the path not found, or links that loop)"}};
   std::string expected;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    // The error field is the number of an error-NN format, or null.
+    // The error field is the number of an error-NN format, or null, and
+    // the reason is there with it.
     const std::size_t error = verdicts[i].find("error");
-    expected += hexOf(names[i]) + " " + verdicts[i] + " " +
-                (error == std::string::npos ? "" : verdicts[i].substr(error + 5)) + "\n";
+    const std::string number = error == std::string::npos ? "" : verdicts[i].substr(error + 5);
+    expected += hexOf(names[i]) + " " + verdicts[i] + " " + number +
+                (number.empty() ? "" : reasons.at(number)) + "\n";
   }
   EXPECT_EQ(read, expected);
 }
