@@ -41,7 +41,12 @@ const std::string_view kScanHelp =
     "\n"
     "Full documentation: man vorka-scan\n";
 
-const std::string_view kScanVersion = "vorka-scan (VORKA) " VORKA_VERSION "\n";
+const std::string_view kScanVersion =
+    "vorka-scan (VORKA) " VORKA_VERSION "\n"
+    "Copyright (C) 2026 The VORKA authors\n"
+    "License MIT: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const std::string_view kScanUsageLine =
     "Usage: vorka-scan [OPTION]... NAME... (or names on standard input, not a terminal); "

@@ -228,7 +228,12 @@ TEST(ScanBinary, HelpAndVersion) {
   ScanOptionsForRun options;
   options.arguments = {"--version"};
   const ScanResult version = runScanBinary(options);
-  EXPECT_EQ(version.output, "vorka-scan (VORKA) 0.96\n");
+  EXPECT_EQ(version.output,
+            "vorka-scan (VORKA) 0.96\n"
+            "Copyright (C) 2026 The VORKA authors\n"
+            "License MIT: <https://opensource.org/license/mit>\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
   EXPECT_EQ(version.status, 0);
   options.arguments = {"--help"};
   const ScanResult help = runScanBinary(options);
