@@ -40,8 +40,7 @@ bool readAsPosixPath(NameSource source) {
 
 // The outcome of name by the rules of source, through files.
 Outcome outcomeOf(FileSystem& files, std::string_view name, NameSource source, OpenFile& file) {
-  return readAsPosixPath(source) ? examinePath(files, name, file)
-                                 : examineName(files, name, file);
+  return readAsPosixPath(source) ? examinePath(files, name, file) : examineName(files, name, file);
 }
 
 }  // namespace
