@@ -1,7 +1,8 @@
 #pragma once
 // The run-time error numbers the program can report, each with when it
-// occurs, and the message text that belongs to it (shown only by the fatal
-// report; the error report prints the number).
+// occurs, the message text that belongs to it (shown only by the fatal
+// report; the error report prints the number) and its reason in plain words
+// (vorka-scan's JSON records).
 #include <cstdint>
 #include <string_view>
 
@@ -29,33 +30,49 @@ enum class ErrorNumber : std::int16_t {
 // The number as it is printed.
 constexpr std::int32_t numberOf(ErrorNumber number) { return static_cast<std::int32_t>(number); }
 
+// Each number with its message text (the fatal report's, in the words of
+// the PC) and its reason: what it means for a name here, in plain English
+// words, as vorka-scan's JSON records say it.
 struct ErrorMessageText {
   ErrorNumber number;
   std::string_view text;
+  std::string_view reason;
 };
 
 inline constexpr ErrorMessageText kErrorMessageTexts[] = {
-    {ErrorNumber::IllegalFunctionCall, "Illegal function call"},
-    {ErrorNumber::OutOfMemory, "Out of memory"},
-    {ErrorNumber::OutOfStringSpace, "Out of string space"},
-    {ErrorNumber::DeviceTimeout, "Device timeout"},
-    {ErrorNumber::DeviceFault, "Device fault"},
-    {ErrorNumber::OutOfPaper, "Out of paper"},
-    {ErrorNumber::BadFileMode, "Bad file mode"},
-    {ErrorNumber::DeviceIoError, "Device I/O error"},
-    {ErrorNumber::BadFileName, "Bad file name"},
-    {ErrorNumber::DeviceUnavailable, "Device unavailable"},
-    {ErrorNumber::PermissionDenied, "Permission denied"},
-    {ErrorNumber::DiskNotReady, "Disk not ready"},
-    {ErrorNumber::DiskMediaError, "Disk-media error"},
-    {ErrorNumber::PathFileAccessError, "Path/File access error"},
-    {ErrorNumber::PathNotFound, "Path not found"},
+    {ErrorNumber::IllegalFunctionCall, "Illegal function call", "illegal function call"},
+    {ErrorNumber::OutOfMemory, "Out of memory", "out of memory"},
+    {ErrorNumber::OutOfStringSpace, "Out of string space", "out of memory for the read"},
+    {ErrorNumber::DeviceTimeout, "Device timeout", "device timeout"},
+    {ErrorNumber::DeviceFault, "Device fault", "device fault"},
+    {ErrorNumber::OutOfPaper, "Out of paper", "out of paper"},
+    {ErrorNumber::BadFileMode, "Bad file mode", "a device name, never opened"},
+    {ErrorNumber::DeviceIoError, "Device I/O error", "input/output error"},
+    {ErrorNumber::BadFileName, "Bad file name", "name refused by the file name rules"},
+    {ErrorNumber::DeviceUnavailable, "Device unavailable",
+     "device unavailable, or no current directory"},
+    {ErrorNumber::PermissionDenied, "Permission denied",
+     "locked or in use by another program, or a read-only file system"},
+    {ErrorNumber::DiskNotReady, "Disk not ready", "no medium in the drive"},
+    {ErrorNumber::DiskMediaError, "Disk-media error", "the wrong kind of medium"},
+    {ErrorNumber::PathFileAccessError, "Path/File access error",
+     "a directory, permission denied, or another refusal"},
+    {ErrorNumber::PathNotFound, "Path not found",
+     "a directory on the path not found, or links that loop"},
 };
 
 // The message text of number; empty for a value outside the table.
 constexpr std::string_view errorMessageText(ErrorNumber number) {
   for (const ErrorMessageText& entry : kErrorMessageTexts) {
     if (entry.number == number) return entry.text;
+  }
+  return {};
+}
+
+// The reason of number; empty for a value outside the table.
+constexpr std::string_view errorReason(ErrorNumber number) {
+  for (const ErrorMessageText& entry : kErrorMessageTexts) {
+    if (entry.number == number) return entry.reason;
   }
   return {};
 }

@@ -63,25 +63,50 @@ void checkPath(FileSystem& files, std::string_view name) {
   }
 }
 
-Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file) {
+namespace {
+
+// The steps every examination ends with, in the trap: the open of name,
+// the read of at most 45 bytes and the signature tests, into outcome.
+void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome& outcome) {
+  if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
+    outcome.kind = OutcomeKind::MissingFile;
+    return;
+  }
+  const HeaderProbe probe = readHeaderProbe(files, file);
+  outcome.kind = OutcomeKind::Verdict;
+  outcome.verdict = identifyFormat(probe.view());
+}
+
+// Runs steps in the trap: a failure raised in them is the outcome.
+template <typename Steps>
+Outcome trappedOutcome(const Steps& steps) {
   Outcome outcome;
-  const std::optional<RunTimeError> failure = trapFailure([&] {
-    checkDeviceWord(files, trimmedName(rawTail));
-    const NameToOpen name = nameToOpen(files, rawTail);
-    checkPath(files, name.name);
-    if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
-      outcome.kind = OutcomeKind::MissingFile;
-      return;
-    }
-    const HeaderProbe probe = readHeaderProbe(files, file);
-    outcome.kind = OutcomeKind::Verdict;
-    outcome.verdict = identifyFormat(probe.view());
-  });
+  const std::optional<RunTimeError> failure = trapFailure([&] { steps(outcome); });
   if (failure) {
     outcome.kind = OutcomeKind::Failure;
     outcome.failure = *failure;
   }
   return outcome;
+}
+
+}  // namespace
+
+Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file) {
+  return trappedOutcome([&](Outcome& outcome) {
+    checkDeviceWord(files, trimmedName(rawTail));
+    const NameToOpen name = nameToOpen(files, rawTail);
+    checkPath(files, name.name);
+    openAndIdentify(files, name, file, outcome);
+  });
+}
+
+Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file) {
+  return trappedOutcome([&](Outcome& outcome) {
+    if (path.find('\0') != std::string_view::npos) {
+      raiseError(ErrorNumber::BadFileName, RaiseSite::NameCheck);
+    }
+    openAndIdentify(files, NameToOpen{path, false}, file, outcome);
+  });
 }
 
 }  // namespace vorka

@@ -69,4 +69,14 @@ void checkName(FileSystem& files, std::string_view name);
 // closes it, or leaves it to the end of the process.
 Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file);
 
+// Examines the file of path, a POSIX path taken exactly as it is: no
+// device words, no name check, no spaces trimmed, a backslash an ordinary
+// byte, the current directory never asked for. The open, the read of at
+// most 45 bytes, the signature tests and the error numbers of the open and
+// the read are examineName's own. A path that holds a NUL byte names no
+// file the kernel can be asked for: error 64, with nothing opened. Any
+// failure is trapped and is the outcome; the file opened, if any, is left
+// in file, as examineName leaves it.
+Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file);
+
 }  // namespace vorka

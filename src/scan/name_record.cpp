@@ -34,23 +34,37 @@ bool notFound(const Outcome& outcome) {
           outcome.failure.errorNumber == ErrorNumber::PathNotFound);
 }
 
+bool readAsPosixPath(NameSource source) {
+  return source == NameSource::GivenPosix || source == NameSource::WalkPosix;
+}
+
+// The outcome of name by the rules of source, through files.
+Outcome outcomeOf(FileSystem& files, std::string_view name, NameSource source, OpenFile& file) {
+  return readAsPosixPath(source) ? examinePath(files, name, file) : examineName(files, name, file);
+}
+
 }  // namespace
+
+bool namesNothing(std::string_view name, NameSource source) {
+  // Blank as typed is blank as commandText: only spaces either way.
+  return readAsPosixPath(source) ? name.empty() : isBlank(name);
+}
 
 std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& file,
                                        std::string_view name, NameSource source) {
-  // Blank as typed is blank as commandText: only spaces either way.
-  if (isBlank(name)) return usageRecord();
+  if (namesNothing(name, source)) return usageRecord();
   Outcome outcome;
-  if (source == NameSource::Walk) {
+  if (source == NameSource::Walk || source == NameSource::WalkPosix) {
     WalkEntryFiles entryFiles(files);
-    outcome = examineName(entryFiles, name, file);
+    outcome = outcomeOf(entryFiles, name, source, file);
     file.close();
     if (entryFiles.becameLink()) return std::nullopt;
   } else {
-    outcome = examineName(files, name, file);
+    outcome = outcomeOf(files, name, source, file);
     file.close();
   }
-  if (notFound(outcome) && isRelativeName(trimmedName(name)) && files.askAgain()) {
+  if (!readAsPosixPath(source) && notFound(outcome) && isRelativeName(trimmedName(name)) &&
+      files.askAgain()) {
     return recordOfName(files, file, name, source);
   }
   return recordOf(outcome);

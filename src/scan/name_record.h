@@ -10,21 +10,38 @@
 
 namespace vorka {
 
-// Where a name came from.
+// Where a name came from, and how it is read: by vorka's name rules, or
+// (--posix-names) as a POSIX path exactly as it is.
 enum class NameSource : std::uint8_t {
-  Given,  // an argument, or a name of a list
-  Walk,   // an entry that the walk of -r found as a regular file
+  Given,       // an argument, or a name of a list
+  Walk,        // an entry that the walk of -r found as a regular file
+  GivenPosix,  // Given, read as a POSIX path
+  WalkPosix,   // Walk, read as a POSIX path
 };
 
-// What vorka says of name, as a record: the usage record for a blank name,
-// else the outcome of examineName. file (opened and closed through files)
+// The source of a name given (found false) or found by the walk (found
+// true), read as a POSIX path when posixNames is set.
+constexpr NameSource nameSourceOf(bool found, bool posixNames) {
+  if (posixNames) return found ? NameSource::WalkPosix : NameSource::GivenPosix;
+  return found ? NameSource::Walk : NameSource::Given;
+}
+
+// Whether name from source names nothing to examine, so that its record
+// is the usage record: a blank name (empty, or spaces only) by vorka's
+// rules, the empty name only as a POSIX path (spaces are a path's bytes).
+bool namesNothing(std::string_view name, NameSource source);
+
+// What vorka says of name, as a record: the usage record for a name that
+// names nothing, else the outcome of examineName (by vorka's rules) or of
+// examinePath (as a POSIX path). file (opened and closed through files)
 // is closed again before this returns, so no file stays open from one name
 // to the next. A walk entry is opened without following a symbolic link at
 // its last part: one replaced by a link since its directory was listed
 // gets no record (none), as a link in the walk does. When a relative name
-// is not found and the current directory has changed since files asked
-// for it (it was removed), the name is examined again, so that the record
-// is what vorka gives from that directory now.
+// read by vorka's rules is not found and the current directory has changed
+// since files asked for it (it was removed), the name is examined again,
+// so that the record is what vorka gives from that directory now; a POSIX
+// path never has the current directory asked for.
 std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& file,
                                        std::string_view name, NameSource source);
 

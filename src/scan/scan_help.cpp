@@ -17,7 +17,12 @@ const std::string_view kScanHelp =
     "                            inside are not followed\n"
     "  -j, --jobs=N            examine up to N files at once (1 to 256), the\n"
     "                            records still in order\n"
-    "      --json              one JSON object a name (JSON Lines)\n"
+    "      --json              one JSON object a name (JSON Lines), a failure's\n"
+    "                            reason in words\n"
+    "      --posix-names       take each NAME as a POSIX path, exactly as given:\n"
+    "                            none of vorka's name rules, so a name it refuses\n"
+    "                            (two dots, a hidden directory, a device word)\n"
+    "                            gets the verdict of what the file holds\n"
     "      --help              display this help and exit\n"
     "      --version           output version information and exit\n"
     "\n"
@@ -36,7 +41,12 @@ const std::string_view kScanHelp =
     "\n"
     "Full documentation: man vorka-scan\n";
 
-const std::string_view kScanVersion = "vorka-scan (VORKA) " VORKA_VERSION "\n";
+const std::string_view kScanVersion =
+    "vorka-scan (VORKA) " VORKA_VERSION "\n"
+    "Copyright (C) 2026 The VORKA authors\n"
+    "License MIT: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 const std::string_view kScanUsageLine =
     "Usage: vorka-scan [OPTION]... NAME... (or names on standard input, not a terminal); "

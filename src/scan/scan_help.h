@@ -8,7 +8,9 @@ namespace vorka {
 // exit statuses.
 extern const std::string_view kScanHelp;
 
-// What --version prints: the program, the project and its version number.
+// What --version prints, in the GNU form: the program, the project and its
+// version number; then the copyright, the licence, and that there is no
+// warranty.
 extern const std::string_view kScanVersion;
 
 // The one line written to standard error when there are no names to read:

@@ -5,7 +5,7 @@
 namespace vorka {
 namespace {
 
-enum class OptionId { Null, FilesFrom, Recursive, Jobs, Json, Help, Version };
+enum class OptionId { Null, FilesFrom, Recursive, Jobs, Json, PosixNames, Help, Version };
 
 struct OptionSpec {
   char shortName;          // 0 for a long option only
@@ -20,6 +20,7 @@ constexpr OptionSpec kOptions[] = {
     {'r', "recursive", false, OptionId::Recursive},
     {'j', "jobs", true, OptionId::Jobs},
     {0, "json", false, OptionId::Json},
+    {0, "posix-names", false, OptionId::PosixNames},
     {0, "help", false, OptionId::Help},
     {0, "version", false, OptionId::Version},
 };
@@ -93,6 +94,9 @@ void apply(ScanOptions& options, OptionId id, std::string_view value) {
       break;
     case OptionId::Json:
       options.json = true;
+      break;
+    case OptionId::PosixNames:
+      options.posixNames = true;
       break;
     case OptionId::Help:
       if (options.action == ScanAction::Scan) options.action = ScanAction::Help;

@@ -26,6 +26,7 @@ struct ScanOptions {
   bool nullSeparated = false;          // -0: lists and records end in NUL
   bool json = false;                   // --json
   bool recursive = false;              // -r
+  bool posixNames = false;             // --posix-names: each name a POSIX path as given
   int jobs = 0;                        // -j N: names examined at once; 0 when not given
   std::vector<std::string_view> lists; // -f FILE, in order ("-": standard input)
   std::vector<std::string_view> names; // the NAME arguments, in order

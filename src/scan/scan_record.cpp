@@ -69,7 +69,13 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
     into += ",\"format\":\"";
     into += record.format;
     into += "\",\"error\":";
-    into += record.error != 0 ? std::to_string(record.error) : "null";
+    if (record.error == 0) {
+      into += "null,\"reason\":null}\n";
+      return;
+    }
+    into += std::to_string(record.error);
+    into += ",\"reason\":";
+    appendJsonString(into, errorReason(static_cast<ErrorNumber>(record.error)));
     into += "}\n";
     return;
   }

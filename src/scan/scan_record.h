@@ -31,7 +31,8 @@ ScanRecord usageRecord();
 
 // Appends record, for name, to into in form. In the JSON form a name that
 // is not valid UTF-8 is written lossily in "name" and exactly, in base64,
-// in "name_base64".
+// in "name_base64"; "error" is the error number of a failure and "reason"
+// its reason in words (errorReason), both null for every other record.
 void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
                   RecordForm form);
 

@@ -59,7 +59,7 @@ class Scanner final : private WaitNotice {
           const MakeFileSystem& makeFiles, BlockWriter& writer, bool recordAtATime)
       : files_(files), makeFiles_(makeFiles), writer_(writer), file_(files),
         form_(options.form()), recursive_(options.recursive), jobs_(jobs),
-        recordAtATime_(recordAtATime),
+        recordAtATime_(recordAtATime), posixNames_(options.posixNames),
         takeRecord_([this](const std::optional<ScanRecord>& record, std::string_view name) {
           write(record, name);
           return writer_.error() == 0;
@@ -74,9 +74,10 @@ class Scanner final : private WaitNotice {
   // it (with a pool, records may wait for finish()). False when the output
   // has failed and the run must stop.
   bool scan(std::string_view name) {
-    if (!recursive_ || isBlank(name)) return take(name, NameSource::Given);
+    const NameSource given = nameSourceOf(false, posixNames_);
+    if (!recursive_ || namesNothing(name, given)) return take(name, given);
     return walkTree(files_, std::string(name), [this](const std::string& path, bool found) {
-      return take(path, found ? NameSource::Walk : NameSource::Given);
+      return take(path, nameSourceOf(found, posixNames_));
     });
   }
 
@@ -131,6 +132,7 @@ class Scanner final : private WaitNotice {
   bool recursive_;
   int jobs_;
   bool recordAtATime_;
+  bool posixNames_;  // --posix-names: each name read as a POSIX path
   bool allVerdicts_ = true;
   std::string text_;  // the record being made, its memory kept from name to name
   TakeRecord takeRecord_;

@@ -106,6 +106,8 @@ bool PosixTerminalSystem::standardInputIsTerminal() { return isatty(STDIN_FILENO
 
 const char* PosixTerminalSystem::terminalType() { return getenv("TERM"); }
 
+const char* PosixTerminalSystem::noColorSetting() { return getenv("NO_COLOR"); }
+
 void PosixTerminalSystem::writeOutput(const char* bytes, std::size_t count) {
   if (!outputSignalsIgnored_) {
     // Neither a reader that has gone away nor a file size limit may end the

@@ -13,6 +13,7 @@ class PosixTerminalSystem final : public TerminalSystem {
   std::optional<int> controllingTerminalColumns() override;
   bool standardInputIsTerminal() override;
   const char* terminalType() override;
+  const char* noColorSetting() override;
   void writeOutput(const char* bytes, std::size_t count) override;
   void waitForKey(int pauseMilliseconds, std::string_view restoreBytes) override;
   [[noreturn]] void exitProcess(int status) override;

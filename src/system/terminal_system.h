@@ -27,6 +27,8 @@ class TerminalSystem {
   virtual bool standardInputIsTerminal() = 0;
   // The terminal type (the value of TERM), or nullptr when it is not set.
   virtual const char* terminalType() = 0;
+  // The value of NO_COLOR, or nullptr when it is not set.
+  virtual const char* noColorSetting() = 0;
 
   // Writes bytes to standard output, all of them or as many as it takes;
   // a failure is ignored, and neither a reader that has gone nor a file

@@ -20,12 +20,15 @@ constexpr std::string_view kForeground[16] = {"30", "34", "32", "36", "31", "35"
 
 }  // namespace
 
-WriterSetup writerSetupFor(bool console, std::optional<int> columns, const char* term) {
+WriterSetup writerSetupFor(bool console, std::optional<int> columns, const char* term,
+                           const char* noColor) {
   WriterSetup setup;
   setup.console = console;
   const int reported = columns.value_or(0);
   if (reported > 0) setup.width = reported;
-  setup.escapes = term == nullptr || std::string_view(term) != "dumb";
+  const bool dumb = term != nullptr && std::string_view(term) == "dumb";
+  const bool colourRefused = noColor != nullptr && noColor[0] != '\0';
+  setup.escapes = !dumb && !colourRefused;
   return setup;
 }
 

@@ -28,8 +28,11 @@ struct WriterSetup {
 // output is a terminal; columns is the column count of that terminal (of the
 // controlling terminal when output is redirected), 80 when none is known;
 // term is the terminal type (nullptr when unset), and "dumb" turns escape
-// sequences off.
-WriterSetup writerSetupFor(bool console, std::optional<int> columns, const char* term);
+// sequences off; so does noColor, the value of NO_COLOR (nullptr when
+// unset), when it is set and not empty: the one setting that turns colour
+// off in every program that heeds it.
+WriterSetup writerSetupFor(bool console, std::optional<int> columns, const char* term,
+                           const char* noColor);
 
 class ConsoleWriter {
  public:

@@ -32,7 +32,7 @@ WriterSetup askWriterSetup(TerminalSystem& terminal) {
   const bool console = terminal.standardOutputIsTerminal();
   const std::optional<int> columns =
       console ? terminal.standardOutputColumns() : terminal.controllingTerminalColumns();
-  return writerSetupFor(console, columns, terminal.terminalType());
+  return writerSetupFor(console, columns, terminal.terminalType(), terminal.noColorSetting());
 }
 
 void runProgram(TerminalSystem& terminal, FileSystem& files, int argumentCount,

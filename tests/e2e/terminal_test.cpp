@@ -201,13 +201,26 @@ TEST(Terminal, FitRuleCountsCellsOfWideNames) {
                "wide name");
 }
 
-TEST(Terminal, DumbTerminalGetsPlainText) {
-  RunOptions options;
-  options.environment = {"PATH=/usr/bin:/bin", "TERM=dumb"};
-  const Screen screen = render(options, 25, 80);
-  EXPECT_EQ(screen.run.status, 0);
-  EXPECT_EQ(screen.run.output.find('\x1b'), std::string::npos);
-  EXPECT_EQ(screen.rows[0].text, "\u2502" + kBannerText + "\u2502");
+TEST(Terminal, DumbTerminalAndNoColorGetPlainText) {
+  // TERM=dumb, and NO_COLOR set and not empty: no escape sequence at all.
+  // NO_COLOR set empty changes nothing.
+  const struct {
+    std::vector<std::string> environment;
+    bool escapes;
+  } rows[] = {
+      {{"PATH=/usr/bin:/bin", "TERM=dumb"}, false},
+      {{"PATH=/usr/bin:/bin", "TERM=xterm", "NO_COLOR=1"}, false},
+      {{"PATH=/usr/bin:/bin", "TERM=xterm", "NO_COLOR="}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.environment.back());
+    RunOptions options;
+    options.environment = row.environment;
+    const Screen screen = render(options, 25, 80);
+    EXPECT_EQ(screen.run.status, 0);
+    EXPECT_EQ(screen.run.output.find('\x1b') != std::string::npos, row.escapes);
+    EXPECT_EQ(screen.rows[0].text, "\u2502" + kBannerText + "\u2502");
+  }
 }
 
 }  // namespace

@@ -53,21 +53,31 @@ description=$(field Description)
 [ "$(head -n 1 <<<"$description")" = "tell which PC archive format a file is in" ] ||
   fail "the synopsis: $description"
 grep -q "^ .*status that names the verdict" <<<"$description" || fail "no long description: $description"
+grep -q "^ vorka-scan, " <<<"$description" || fail "the description names no vorka-scan: $description"
 if [ "$static" = ON ]; then
   check_field Depends ""
 else
   grep -q "libc6" <<<"$(field Depends)" || fail "a dynamically linked package without Depends: libc6"
 fi
 
-# What it holds.
+# What it holds, by its file list (dpkg-deb -c): both programs, their
+# manual pages, vorka-scan's bash completion where bash-completion looks for
+# it, and the documentation, each with its mode.
+listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }')
+required=("-rwxr-xr-x bin/vorka" "-rwxr-xr-x bin/vorka-scan"
+          "-rw-r--r-- share/bash-completion/completions/vorka-scan"
+          "-rw-r--r-- share/man/man1/vorka.1.gz" "-rw-r--r-- share/man/man1/vorka-scan.1.gz"
+          "-rw-r--r-- share/doc/vorka/copyright" "-rw-r--r-- share/doc/vorka/changelog.gz"
+          "-rwxr-xr-x share/doc/vorka/examples/sort-archives")
+[ "$static" = ON ] && required+=("-rw-r--r-- share/lintian/overrides/vorka")
+for entry in "${required[@]}"; do
+  grep -qxF -e "${entry% *} ./usr/${entry#* }" <<<"$listing" ||
+    fail "the package lacks /usr/${entry#* } as ${entry% *}: $listing"
+done
 dpkg-deb --extract "$deb" "$work/root"
 root=$work/root/usr
-required=(bin/vorka share/doc/vorka/copyright share/doc/vorka/changelog.gz
-          share/doc/vorka/examples/sort-archives share/man/man1/vorka.1.gz)
-[ "$static" = ON ] && required+=(share/lintian/overrides/vorka)
-for path in "${required[@]}"; do
-  [ -f "$root/$path" ] || fail "the package lacks /usr/$path"
-done
+cmp -s "$root/share/bash-completion/completions/vorka-scan" "$source/completion/vorka-scan" ||
+  fail "the package's bash completion is not completion/vorka-scan"
 [ "$static" = ON ] || [ ! -e "$root/share/lintian/overrides/vorka" ] ||
   fail "a dynamically linked package with the static program's lintian overrides"
 

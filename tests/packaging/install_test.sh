@@ -11,6 +11,9 @@ fail() { echo "$@" >&2; exit 1; }
 
 cmake --install "$build" --strip --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/vorka"
+test -x "$prefix/bin/vorka-scan"
+cmp -s "$prefix/share/bash-completion/completions/vorka-scan" "$source/completion/vorka-scan" ||
+  fail "share/bash-completion/completions/vorka-scan is not vorka-scan's bash completion"
 test -x "$prefix/share/doc/vorka/examples/sort-archives"
 cmp -s "$prefix/share/doc/vorka/copyright" "$source/packaging/debian/copyright" ||
   fail "share/doc/vorka/copyright is not the project's copyright file"

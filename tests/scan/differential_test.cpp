@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +199,113 @@ TEST(Differential, EveryFileOfTheWalkAsVorkaSaysIt) {
   }
   EXPECT_EQ(names, expected);
   expectTheSameWithAnyThreads(options, scan);
+}
+
+// The records of vorka-scan run with arguments in directory, in the -0 form.
+std::vector<Record> scanRecords(std::vector<std::string> arguments, const std::string& directory,
+                                int expectedStatus) {
+  ScanOptionsForRun options;
+  options.arguments = std::move(arguments);
+  options.directory = directory;
+  const ScanResult scan = runScanBinary(options);
+  EXPECT_EQ(scan.status, expectedStatus);
+  EXPECT_EQ(scan.errors, "");
+  return nullRecords(scan.output);
+}
+
+TEST(Differential, PosixNamesDifferOnlyWhereVorkasRulesReadTheName) {
+  // The names that vorka's rules refuse, take for a device or rewrite
+  // (spaces at the ends trimmed, a backslash as a slash, when the file of
+  // the exact name is not there), with what they give as POSIX paths.
+  // Every other name gives exactly the default's record, which the test
+  // above holds to vorka's answer.
+  const std::map<std::string, std::string> readDifferently = {
+      {"real\\words.lzh", "99 missing"}, {"  odd/lead.zip", "255 error-76"},
+      {"odd/lead.zip   ", "99 missing"}, {"odd/cr\r.zip", "0 zip2"},
+      {"odd/x.tar.gz", "0 zip2"}, {"odd/.hidden", "0 zip2"},
+      {"KYBD:", "99 missing"}, {"scrn:", "99 missing"}, {"CONS:", "99 missing"},
+      {"LPT1:", "99 missing"}, {"LPT3:x", "99 missing"}, {"PIPE:", "99 missing"},
+      {"COM1:", "99 missing"}, {"COM2:9600,N,8,1", "99 missing"}, {"COM1:bogus", "99 missing"},
+      {"a+b", "99 missing"}, {"a;b", "99 missing"}, {"a=b", "99 missing"},
+      {"a[b]", "99 missing"}, {"a|b", "99 missing"}, {"a\"b", "99 missing"},
+      {"a<b", "99 missing"}, {"wild*", "99 missing"}, {"wild?.zip", "99 missing"},
+      {"tab\there", "99 missing"}, {"esc\x1b[2J", "99 missing"},
+  };
+  OddTree tree;
+  std::vector<std::string> arguments = {"-0", "--"};
+  arguments.insert(arguments.end(), tree.names.begin(), tree.names.end());
+  const std::vector<Record> byRules = scanRecords(arguments, tree.directory.path(), 1);
+  arguments.insert(arguments.begin(), "--posix-names");
+  const std::vector<Record> asPaths = scanRecords(arguments, tree.directory.path(), 1);
+  ASSERT_EQ(byRules.size(), tree.names.size());
+  ASSERT_EQ(asPaths.size(), tree.names.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < tree.names.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "name " << i << ": " << tree.names[i].substr(0, 60));
+    const Record& record = asPaths[i];
+    EXPECT_EQ(record.name, tree.names[i]);
+    const auto expected = readDifferently.find(tree.names[i]);
+    if (expected == readDifferently.end()) {
+      EXPECT_EQ(record.status, byRules[i].status);
+      EXPECT_EQ(record.format, byRules[i].format);
+    } else {
+      ++differing;
+      EXPECT_EQ(std::to_string(record.status) + " " + record.format, expected->second);
+    }
+  }
+  EXPECT_EQ(differing, readDifferently.size()) << "a name of the table is not in the tree";
+  // Threads examine POSIX paths just the same.
+  arguments.insert(arguments.begin(), {"-j", "4"});
+  const std::vector<Record> inThreads = scanRecords(arguments, tree.directory.path(), 1);
+  ASSERT_EQ(inThreads.size(), asPaths.size());
+  for (std::size_t i = 0; i < asPaths.size(); ++i) {
+    EXPECT_EQ(inThreads[i].format, asPaths[i].format) << asPaths[i].name;
+  }
+}
+
+TEST(Differential, PosixNamesGiveEveryFileItsVerdict) {
+  // "Every ARJ under this tree": by vorka's rules the names with two dots
+  // or a plus sign, those under a hidden directory and a device word are
+  // refused; as POSIX paths each file gets the verdict of what it holds,
+  // given as a name or found by the walk.
+  TemporaryDirectory directory;
+  const std::vector<std::string> plain = {"tree/a.arj", "tree/sub/b.arj"};
+  const std::vector<std::string> refused = {
+      "tree/.git/objects/4f/9a1c0e", "tree/.hidden/secret.arj", "tree/a+b.arj",
+      "tree/backup.2024.arj", "tree/lpt1:"};
+  for (const std::vector<std::string>* names : {&plain, &refused}) {
+    for (const std::string& name : *names) directory.write(name, header("\x60\xEA"));
+  }
+  directory.write("tree/ edge spaces.arj ", header("\x60\xEA"));
+  const std::string& root = directory.path();
+
+  std::set<std::string> refusedByRules;
+  for (const Record& record : scanRecords({"-0", "-r", "tree"}, root, 1)) {
+    if (record.format == "error-64") refusedByRules.insert(record.name);
+  }
+  EXPECT_EQ(refusedByRules, std::set<std::string>(refused.begin(), refused.end()));
+
+  std::vector<std::string> found;
+  for (const Record& record : scanRecords({"-0", "-r", "--posix-names", "tree"}, root, 0)) {
+    found.push_back(record.name);
+    EXPECT_EQ(std::to_string(record.status) + " " + record.format, "11 arj") << record.name;
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "tree/ edge spaces.arj ", "tree/.git/objects/4f/9a1c0e",
+                       "tree/.hidden/secret.arj", "tree/a+b.arj", "tree/a.arj",
+                       "tree/backup.2024.arj", "tree/lpt1:", "tree/sub/b.arj"}));
+
+  // Given as names, from the tree's own directory: a device word of vorka
+  // and a name with spaces at its ends are files like any other.
+  const std::vector<Record> given = scanRecords(
+      {"-0", "--posix-names", "--", "lpt1:", " edge spaces.arj ", "backup.2024.arj",
+       ".hidden/secret.arj", "a+b.arj"},
+      root + "/tree", 0);
+  ASSERT_EQ(given.size(), 5u);
+  for (const Record& record : given) {
+    EXPECT_EQ(std::to_string(record.status) + " " + record.format, "11 arj") << record.name;
+  }
+  EXPECT_EQ(vorkaSays(root + "/tree", "lpt1:"), std::make_pair(255, 54));
 }
 
 }  // namespace

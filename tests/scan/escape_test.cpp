@@ -179,12 +179,22 @@ TEST(ScanRecord, FormsTable) {
       {"NUL-ended, raw bytes", verdict(VerdictId::Z2), "a\n\xff", RecordForm::Null,
        std::string("0\tzip2\ta\n\xff\0", 11)},
       {"JSON", verdict(VerdictId::UNK), "x \"y\"", RecordForm::Json,
-       "{\"name\":\"x \\\"y\\\"\",\"status\":98,\"format\":\"unknown\",\"error\":null}\n"},
-      {"JSON of a failure", failure(ErrorNumber::PathNotFound), "d/x", RecordForm::Json,
-       "{\"name\":\"d/x\",\"status\":255,\"format\":\"error-76\",\"error\":76}\n"},
+       "{\"name\":\"x \\\"y\\\"\",\"status\":98,\"format\":\"unknown\",\"error\":null,"
+       "\"reason\":null}\n"},
+      {"JSON of a failure: the number and its reason", failure(ErrorNumber::PathNotFound), "d/x",
+       RecordForm::Json,
+       "{\"name\":\"d/x\",\"status\":255,\"format\":\"error-76\",\"error\":76,"
+       "\"reason\":\"a directory on the path not found, or links that loop\"}\n"},
+      {"JSON of a refused name", failure(ErrorNumber::BadFileName), "a.b.c", RecordForm::Json,
+       "{\"name\":\"a.b.c\",\"status\":255,\"format\":\"error-64\",\"error\":64,"
+       "\"reason\":\"name refused by the file name rules\"}\n"},
+      {"JSON of a missing file", recordOf(Outcome{OutcomeKind::MissingFile}), "gone",
+       RecordForm::Json,
+       "{\"name\":\"gone\",\"status\":99,\"format\":\"missing\",\"error\":null,"
+       "\"reason\":null}\n"},
       {"JSON of a name that is not UTF-8", verdict(VerdictId::Z1), "a\xff", RecordForm::Json,
        "{\"name\":\"a\xef\xbf\xbd\",\"name_base64\":\"Yf8=\",\"status\":1,\"format\":\"zip1\","
-       "\"error\":null}\n"},
+       "\"error\":null,\"reason\":null}\n"},
   };
   for (const auto& row : rows) {
     std::string text;

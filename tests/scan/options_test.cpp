@@ -19,6 +19,7 @@ struct OptionsRow {
   bool recursive = false;
   int jobs = 0;  // 0: not given
   std::string problem = {};
+  bool posixNames = false;
 };
 
 const OptionsRow kRows[] = {
@@ -39,6 +40,8 @@ const OptionsRow kRows[] = {
      RecordForm::Json},
     {"-- ends the options", {"--", "-r", "--json", "-"}, ScanAction::Scan, {"-r", "--json", "-"},
      {}},
+    {"--posix-names, abbreviated", {"--posix", "a"}, ScanAction::Scan, {"a"}, {},
+     RecordForm::Lines, false, 0, "", true},
     {"--jobs at the most", {"--jobs=256"}, ScanAction::Scan, {}, {}, RecordForm::Lines, false, 256},
     {"--help", {"a", "--help", "--bogus"}, ScanAction::Help, {"a"}, {}},
     {"--version", {"--version", "--help"}, ScanAction::Version, {}, {}},
@@ -78,6 +81,7 @@ TEST(ScanOptions, Table) {
     EXPECT_EQ(options.recursive, row.recursive) << row.name;
     EXPECT_EQ(options.jobs, row.jobs) << row.name;
     EXPECT_EQ(options.problem, row.problem) << row.name;
+    EXPECT_EQ(options.posixNames, row.posixNames) << row.name;
   }
 }
 

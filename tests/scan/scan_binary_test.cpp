@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,7 +135,8 @@ TEST(ScanBinary, JsonLinesReadByPython) {
       "    o = json.loads(line)\n"
       "    raw = base64.b64decode(o['name_base64']) if 'name_base64' in o else o['name'].encode()\n"
       "    error = '' if o['error'] is None else '-%d' % o['error']\n"
-      "    print('%s %d\\t%s %s' % (raw.hex(), o['status'], o['format'], error))\n");
+      "    reason = '' if o['reason'] is None else ' (%s)' % o['reason']\n"
+      "    print('%s %d\\t%s %s%s' % (raw.hex(), o['status'], o['format'], error, reason))\n");
   FILE* const python = popen(("cd '" + odd.directory.path() + "' && python3 read.py").c_str(), "r");
   ASSERT_NE(python, nullptr);
   std::string read;
@@ -144,12 +146,18 @@ TEST(ScanBinary, JsonLinesReadByPython) {
   }
   EXPECT_EQ(pclose(python), 0);
   ASSERT_EQ(verdicts.size(), names.size());
+  // The reason of each error number in the names' records.
+  const std::map<std::string, std::string> reasons = {
+      {"-64", " (name refused by the file name rules)"},
+      {"-76", " (a directory on the path not found, or links that loop)"}};
   std::string expected;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    // The error field is the number of an error-NN format, or null.
+    // The error field is the number of an error-NN format, or null, and
+    // the reason is there with it.
     const std::size_t error = verdicts[i].find("error");
-    expected += hexOf(names[i]) + " " + verdicts[i] + " " +
-                (error == std::string::npos ? "" : verdicts[i].substr(error + 5)) + "\n";
+    const std::string number = error == std::string::npos ? "" : verdicts[i].substr(error + 5);
+    expected += hexOf(names[i]) + " " + verdicts[i] + " " + number +
+                (number.empty() ? "" : reasons.at(number)) + "\n";
   }
   EXPECT_EQ(read, expected);
 }
@@ -220,7 +228,12 @@ TEST(ScanBinary, HelpAndVersion) {
   ScanOptionsForRun options;
   options.arguments = {"--version"};
   const ScanResult version = runScanBinary(options);
-  EXPECT_EQ(version.output, "vorka-scan (VORKA) 0.96\n");
+  EXPECT_EQ(version.output,
+            "vorka-scan (VORKA) 0.96\n"
+            "Copyright (C) 2026 The VORKA authors\n"
+            "License MIT: <https://opensource.org/license/mit>\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
   EXPECT_EQ(version.status, 0);
   options.arguments = {"--help"};
   const ScanResult help = runScanBinary(options);
@@ -321,23 +334,27 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
 TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
-  TemporaryDirectory directory;
-  directory.write("tree/x.arj", header("\x60\xEA"));
-  ScanOptionsForRun options;
-  options.arguments = {"-r", "tree"};
-  options.directory = directory.path();
-  options.commandPrefix = {"strace", "-f", "-o", "trace", "-qq", "-e", "signal=none", "-e",
-                           "trace=openat"};
-  const ScanResult run = runScanBinary(options);
-  EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
-  std::ifstream trace(directory.path() + "/trace");
-  bool opened = false;
-  for (std::string line; std::getline(trace, line);) {
-    if (line.find("\"tree/x.arj\"") == std::string::npos) continue;
-    opened = true;
-    EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << line;
+  // By vorka's rules and as POSIX paths alike.
+  for (const char* rules : {"--", "--posix-names"}) {
+    SCOPED_TRACE(rules);
+    TemporaryDirectory directory;
+    directory.write("tree/x.arj", header("\x60\xEA"));
+    ScanOptionsForRun options;
+    options.arguments = {"-r", rules, "tree"};
+    options.directory = directory.path();
+    options.commandPrefix = {"strace", "-f", "-o", "trace", "-qq", "-e", "signal=none",
+                             "-e", "trace=openat"};
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
+    std::ifstream trace(directory.path() + "/trace");
+    bool opened = false;
+    for (std::string line; std::getline(trace, line);) {
+      if (line.find("\"tree/x.arj\"") == std::string::npos) continue;
+      opened = true;
+      EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(opened);
   }
-  EXPECT_TRUE(opened);
 }
 
 TEST(ScanBinary, ThreadsKeepTheOrder) {
@@ -366,45 +383,54 @@ TEST(ScanBinary, ThreadsKeepTheOrder) {
 TEST(ScanBinary, KernelTraceOfARun) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
-  OddFiles odd;
-  std::string list;
-  for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
-  odd.directory.write("list", list);
-  // One thread: the calls a name makes, one after the other.
-  ScanOptionsForRun options = odd.options({"-j", "1", "-f", "list"});
-  options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
-                           "-e", "trace=!mmap,munmap,brk,mprotect"};
-  const ScanResult run = runScanBinary(options);
-  EXPECT_EQ(run.status, 1) << run.errors;
-  std::ifstream trace(odd.directory.path() + "/trace");
-  std::string line;
-  long opens = 0, reads = 0, closes = 0, writes = 0, getcwds = 0;
-  while (std::getline(trace, line)) {
-    const std::string call = line.substr(0, line.find('('));
-    SCOPED_TRACE(line);
-    if (call == "openat" || call == "open") {
-      ++opens;
-      EXPECT_EQ(line.find("O_WRONLY"), std::string::npos);
-      EXPECT_EQ(line.find("O_RDWR"), std::string::npos);
-      EXPECT_EQ(line.find("O_CREAT"), std::string::npos);
+  // One thread, so that the calls of a name come one after the other. One
+  // getcwd, and one more after each name not found (was the directory
+  // removed?); as POSIX paths, none.
+  const struct {
+    std::vector<std::string> arguments;
+    long getcwds;
+  } rows[] = {{{"-j", "1", "-f", "list"}, 1 + 1500},
+              {{"-j", "1", "--posix-names", "-f", "list"}, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments[2]);
+    OddFiles odd;
+    std::string list;
+    for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
+    odd.directory.write("list", list);
+    ScanOptionsForRun options = odd.options(row.arguments);
+    options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
+                             "-e", "trace=!mmap,munmap,brk,mprotect"};
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    std::ifstream trace(odd.directory.path() + "/trace");
+    std::string line;
+    long opens = 0, reads = 0, closes = 0, writes = 0, getcwds = 0;
+    while (std::getline(trace, line)) {
+      const std::string call = line.substr(0, line.find('('));
+      SCOPED_TRACE(line);
+      if (call == "openat" || call == "open") {
+        ++opens;
+        EXPECT_EQ(line.find("O_WRONLY"), std::string::npos);
+        EXPECT_EQ(line.find("O_RDWR"), std::string::npos);
+        EXPECT_EQ(line.find("O_CREAT"), std::string::npos);
+      }
+      reads += call == "read";
+      closes += call == "close";
+      writes += call == "write";
+      getcwds += call == "getcwd";
+      for (const char* forbidden : {"unlink", "rename", "mkdir", "rmdir", "truncate", "chmod",
+                                    "chown", "link", "symlink", "utime"}) {
+        EXPECT_NE(call.rfind(forbidden, 0), 0u) << call;
+      }
     }
-    reads += call == "read";
-    closes += call == "close";
-    writes += call == "write";
-    getcwds += call == "getcwd";
-    for (const char* forbidden : {"unlink", "rename", "mkdir", "rmdir", "truncate", "chmod",
-                                  "chown", "link", "symlink", "utime"}) {
-      EXPECT_NE(call.rfind(forbidden, 0), 0u) << call;
-    }
+    // One open per name and one for the list; a read of the header per file
+    // (the list's blocks besides); the records in few writes.
+    EXPECT_EQ(opens, 3001);
+    EXPECT_EQ(closes, 1501);
+    EXPECT_EQ(getcwds, row.getcwds);
+    EXPECT_LE(reads, 1500 + 3);
+    EXPECT_LE(writes, 2);
   }
-  // One open per name and one for the list; a read of the header per file
-  // (the list's blocks besides); one getcwd, and one more after each name
-  // not found (was the directory removed?); the records in few writes.
-  EXPECT_EQ(opens, 3001);
-  EXPECT_EQ(closes, 1501);
-  EXPECT_EQ(getcwds, 1 + 1500);
-  EXPECT_LE(reads, 1500 + 3);
-  EXPECT_LE(writes, 2);
 }
 
 }  // namespace

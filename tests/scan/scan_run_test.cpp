@@ -112,6 +112,49 @@ TEST(ScanRun, RecordsInOrderEachFileClosedBeforeTheNext) {
   EXPECT_EQ(scan.console.writes, (std::vector<std::size_t>{scan.console.output.size()}));
 }
 
+TEST(ScanRun, PosixNamesAreOpenedExactlyAsGiven) {
+  ScanFixture scan;
+  scan.files.files["backup.2024.arj"] = FakeFile{header("\x60\xEA")};
+  scan.files.files[" edge.zip "] = FakeFile{header("PK\x03\x04\x14")};
+  scan.files.files["lpt1:"] = FakeFile{header("PK\x03\x04\x0A")};
+  scan.files.files["back\\slash.lzh"] = FakeFile{header("\x24\x1A-lh5-")};
+  scan.files.files["  "] = FakeFile{"text"};
+  scan.files.files[".hidden/a+b.arj"] = FakeFile{header("\x60\xEA")};
+  EXPECT_EQ(scan.run({"--posix-names", "backup.2024.arj", " edge.zip ", "lpt1:", "COM1:",
+                      "back\\slash.lzh", "  ", ".hidden/a+b.arj", "edge.zip"}),
+            1);
+  EXPECT_EQ(scan.console.output,
+            "11\tarj\tbackup.2024.arj\n"
+            "0\tzip2\t edge.zip \n"
+            "1\tzip1\tlpt1:\n"
+            "99\tmissing\tCOM1:\n"
+            "10\tlzh\tback\\\\slash.lzh\n"
+            "98\tunknown\t  \n"
+            "11\tarj\t.hidden/a+b.arj\n"
+            "99\tmissing\tedge.zip\n");
+  // Each name is opened as it is, spaces and backslashes kept; no device
+  // word, no other candidate and no current directory is asked for; the
+  // open's answers are the examination's (a missing name's directory is
+  // asked whether it exists).
+  EXPECT_EQ(scan.log, (CallLog{"open backup.2024.arj", "read 45", "close", "open  edge.zip ",
+                               "read 45", "close", "open lpt1:", "read 45", "close", "open COM1:",
+                               "stat .", "open back\\slash.lzh", "read 45", "close", "open   ",
+                               "read 45", "read 41", "close", "open .hidden/a+b.arj", "read 45",
+                               "close", "open edge.zip", "stat ."}));
+  EXPECT_EQ(scan.files.openCount(), 0u);
+}
+
+TEST(ScanRun, PosixNamesFromAList) {
+  // A NUL in a line names no path: error 64, nothing opened for it; an
+  // empty line is still the usage record.
+  ScanFixture scan;
+  scan.files.files["list"] = FakeFile{std::string("nul\0byte.zip\n\n", 14)};
+  scan.files.files["nul"] = FakeFile{header("\x60\xEA")};
+  EXPECT_EQ(scan.run({"--posix-names", "-f", "list"}), 1);
+  EXPECT_EQ(scan.console.output, "255\terror-64\tnul\\000byte.zip\n0\tusage\t\n");
+  EXPECT_EQ(scan.log, (CallLog{"open list", "read 65536", "read 65536", "close"}));
+}
+
 TEST(ScanRun, ExitStatusTable) {
   const struct {
     const char* name;
@@ -295,33 +338,38 @@ void plantTree(FakeFileSystem& files) {
 }
 
 TEST(ScanRun, RecursiveWalk) {
-  ScanFixture scan;
-  plantTree(scan.files);
-  EXPECT_EQ(scan.run({"-r", "tree", "plain.arj", "tree/sub/", "gone"}), 1);
-  // In byte order within each directory, a directory walked where its name
-  // falls; links and other kinds passed over; a directory that refuses its
-  // listing examined as vorka examines it.
-  EXPECT_EQ(scan.console.output,
-            "0\tzip2\ttree/A.ZIP\n"
-            "98\tunknown\ttree/a b\n"
-            "255\terror-75\ttree/locked\n"
-            "10\tlzh\ttree/sub/m.lzh\n"
-            "11\tarj\ttree/z.arj\n"
-            "98\tunknown\ttree/\xc3\xa9\n"
-            "11\tarj\tplain.arj\n"
-            "10\tlzh\ttree/sub/m.lzh\n"
-            "99\tmissing\tgone\n");
-  // Each entry found is opened without following a link: one that became
-  // a link gets no record, as a link does.
-  for (const char* other : {"link", "fifo"}) {
-    EXPECT_EQ(scan.count(std::string("open tree/") + other), 0) << other;
-    EXPECT_EQ(scan.count(std::string("open-entry tree/") + other), 0) << other;
+  // As POSIX paths, the same tree gives the same records, each entry
+  // opened without following a link just the same.
+  for (const char* rules : {"--", "--posix-names"}) {
+    SCOPED_TRACE(rules);
+    ScanFixture scan;
+    plantTree(scan.files);
+    EXPECT_EQ(scan.run({"-r", rules, "tree", "plain.arj", "tree/sub/", "gone"}), 1);
+    // In byte order within each directory, a directory walked where its name
+    // falls; links and other kinds passed over; a directory that refuses its
+    // listing examined as vorka examines it.
+    EXPECT_EQ(scan.console.output,
+              "0\tzip2\ttree/A.ZIP\n"
+              "98\tunknown\ttree/a b\n"
+              "255\terror-75\ttree/locked\n"
+              "10\tlzh\ttree/sub/m.lzh\n"
+              "11\tarj\ttree/z.arj\n"
+              "98\tunknown\ttree/\xc3\xa9\n"
+              "11\tarj\tplain.arj\n"
+              "10\tlzh\ttree/sub/m.lzh\n"
+              "99\tmissing\tgone\n");
+    // Each entry found is opened without following a link: one that became
+    // a link gets no record, as a link does.
+    for (const char* other : {"link", "fifo"}) {
+      EXPECT_EQ(scan.count(std::string("open tree/") + other), 0) << other;
+      EXPECT_EQ(scan.count(std::string("open-entry tree/") + other), 0) << other;
+    }
+    EXPECT_EQ(scan.count("open-entry tree/swapped"), 1);
+    EXPECT_EQ(scan.count("open-entry tree/z.arj"), 1);
+    EXPECT_EQ(scan.count("open plain.arj"), 1);
+    EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);
+    EXPECT_EQ(scan.files.openCount(), 0u);
   }
-  EXPECT_EQ(scan.count("open-entry tree/swapped"), 1);
-  EXPECT_EQ(scan.count("open-entry tree/z.arj"), 1);
-  EXPECT_EQ(scan.count("open plain.arj"), 1);
-  EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);
-  EXPECT_EQ(scan.files.openCount(), 0u);
 }
 
 TEST(ScanRun, WithoutRecursionADirectoryIsAName) {

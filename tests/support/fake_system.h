@@ -102,6 +102,7 @@ class FakeTerminal : public TerminalSystem {
   std::optional<int> controllingColumns; // none: no controlling terminal
   bool stdinTerminal = false;
   std::optional<std::string> term;       // TERM, none when unset
+  std::optional<std::string> noColor;    // NO_COLOR, none when unset
 
   // What the program wrote to standard output.
   std::string output;
@@ -117,6 +118,7 @@ class FakeTerminal : public TerminalSystem {
   std::optional<int> controllingTerminalColumns() override { return controllingColumns; }
   bool standardInputIsTerminal() override { return stdinTerminal; }
   const char* terminalType() override { return term ? term->c_str() : nullptr; }
+  const char* noColorSetting() override { return noColor ? noColor->c_str() : nullptr; }
   void writeOutput(const char* bytes, std::size_t count) override;
   void waitForKey(int pauseMilliseconds, std::string_view restoreBytes) override;
   [[noreturn]] void exitProcess(int status) override;

@@ -198,11 +198,23 @@ TEST(ConsoleWriter, NumberIsOneItemForTheFitRule) {
 }
 
 TEST(ConsoleWriter, WriterSetupFromTheTerminal) {
-  EXPECT_EQ(writerSetupFor(true, 0, nullptr).width, 80);
-  EXPECT_EQ(writerSetupFor(false, 132, "xterm").width, 132);
-  EXPECT_TRUE(writerSetupFor(true, 80, "xterm-256color").escapes);
-  EXPECT_FALSE(writerSetupFor(true, 80, "dumb").escapes);
-  EXPECT_TRUE(writerSetupFor(true, 80, nullptr).escapes);
+  EXPECT_EQ(writerSetupFor(true, 0, nullptr, nullptr).width, 80);
+  EXPECT_EQ(writerSetupFor(false, 132, "xterm", nullptr).width, 132);
+  // Escapes are off for TERM=dumb, and for NO_COLOR set and not empty.
+  const struct {
+    const char* term;
+    const char* noColor;
+    bool escapes;
+  } rows[] = {
+      {"xterm-256color", nullptr, true}, {"dumb", nullptr, false}, {nullptr, nullptr, true},
+      {"xterm", "1", false},             {nullptr, "yes", false},  {"xterm", "", true},
+      {"dumb", "", false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(writerSetupFor(true, 80, row.term, row.noColor).escapes, row.escapes)
+        << "TERM " << (row.term ? row.term : "unset") << ", NO_COLOR "
+        << (row.noColor ? "'" + std::string(row.noColor) + "'" : "unset");
+  }
 }
 
 }  // namespace

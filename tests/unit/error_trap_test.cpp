@@ -34,7 +34,7 @@ template <typename Step>
 TrapRun runTrap(FakeSystem& system, Message report, Step step) {
   OutputBuffer output(system);
   ConsoleWriter writer(output,
-                       writerSetupFor(system.stdoutTerminal, system.stdoutColumns, nullptr));
+                       writerSetupFor(system.stdoutTerminal, system.stdoutColumns, nullptr, nullptr));
   ProgramEnd end(system, writer);
   OpenFile file(system);
   ErrorTrap trap(system, writer, end, file, report);

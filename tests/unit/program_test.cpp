@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,32 @@ TEST(Program, UsagePanelIsColouredOnATerminal) {
       "\x1b[96;40m\u2502\x1b[95mVORKA <FileName>  \x1b[96m" +
       std::string(57, ' ') + "\u2502\x1b[0m\r\n\x1b[?25h";
   EXPECT_EQ(system.output, expected);
+}
+
+TEST(Program, DumbTerminalAndNoColorSendNoEscape) {
+  // On a terminal, TERM=dumb and NO_COLOR set and not empty each leave out
+  // every escape sequence; NO_COLOR set empty changes nothing. The text is
+  // the same either way.
+  const struct {
+    const char* name;
+    std::optional<std::string> term;
+    std::optional<std::string> noColor;
+    bool escapes;
+  } rows[] = {
+      {"TERM=xterm", "xterm", std::nullopt, true},
+      {"TERM=dumb", "dumb", std::nullopt, false},
+      {"NO_COLOR=1", "xterm", "1", false},
+      {"NO_COLOR empty", "xterm", "", true},
+  };
+  for (const auto& row : rows) {
+    FakeSystem system;
+    system.outputToTerminal(80);
+    system.term = row.term;
+    system.noColor = row.noColor;
+    EXPECT_EQ(runWithFake(system, {}), 0) << row.name;
+    EXPECT_EQ(system.output.find('\x1b') != std::string::npos, row.escapes) << row.name;
+    EXPECT_NE(system.output.find("VORKA <FileName>"), std::string::npos) << row.name;
+  }
 }
 
 struct VerdictRow {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The bash completion of vorka-scan: each row a command line with the word
+# being completed last, and what the completion offers for it (nothing:
+# bash's own completion of file names). The long options it offers are
+# those that vorka-scan --help lists.
+# Usage: completion_test.sh VORKA_SCAN COMPLETION_FILE
+set -euo pipefail
+scan=$1 completion=$2
+fail() { echo "$@" >&2; exit 1; }
+
+# shellcheck source=/dev/null
+source "$completion"
+[ "$(complete -p vorka-scan)" = "complete -o bashdefault -o default -F _vorka_scan vorka-scan" ] ||
+  fail "vorka-scan is not completed by _vorka_scan, falling back on file names: $(complete -p vorka-scan)"
+
+offered() {  # offered WORD...: what the completion offers for the last word
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _vorka_scan
+  echo "${COMPREPLY[*]}"
+}
+
+# The options of --help: "  -0, --null ...", "      --json ...".
+helped=$("$scan" --help | grep -oE '^ +(-., )?--[a-z-]+(=)?' | sed -E 's/^ +(-., )?//' | tr '\n' ' ')
+short=$("$scan" --help | grep -oE '^ +-[^-],' | tr -d ' ,' | tr '\n' ' ')
+check() {  # check EXPECTED WORD...
+  local expected=$1
+  shift
+  local got
+  got=$(offered "$@")
+  [ "$got" = "$expected" ] || fail "completing '$*': '$got', expected '$expected'"
+}
+check "${helped% }"                                              vorka-scan --
+check "--posix-names"                                            vorka-scan --po
+check "--files-from="                                            vorka-scan a --files
+check "$short${helped% }"                                       vorka-scan -
+check "1 2 4 8 16 32 64 128 256"                                 vorka-scan -j ""
+check "1 16 128"                                                 vorka-scan --jobs = 1
+check "1 2 4 8 16 32 64 128 256"                                 vorka-scan --jo ""
+check ""                                                         vorka-scan -f ""
+check ""                                                         vorka-scan --fil = ""
+check ""                                                         vorka-scan ""
+check ""                                                         vorka-scan -r na
+check ""                                                         vorka-scan -- --po
+echo "the completion offers every option of --help and the values of -j"

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The README's recipes, each run as the README writes it (the block after
+# its "<!-- recipe: NAME -->" mark), on a tree of odd names: a quote, a
+# double quote, a leading dash, a line feed, a control byte before a digit,
+# a byte that is not UTF-8, a space, two dots and a hidden directory. vorka
+# and vorka-scan of this build are on the PATH.
+# Usage: readme_recipes_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$@" >&2; exit 1; }
+export PATH="$build:$PATH" LC_ALL=C
+command -v jq >/dev/null || fail "jq is not installed"
+
+# The text of the README's recipe NAME.
+recipe() {
+  local text
+  text=$(awk -v mark="<!-- recipe: $1 -->" '
+    $0 == mark { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$source/README.md")
+  [ -n "$text" ] || fail "the README has no recipe $1"
+  printf '%s\n' "$text"
+}
+
+# The tree: each file with the format vorka-scan names for it by vorka's
+# rules, in the byte order of the names.
+zip2='PK\003\004\024' zip1='PK\003\004\012' arj='\140\352' lzh='\044\032-lh5-'
+pka='\032\010xxxxxxxxxx$$$\203'
+names=("-dash.zip" "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "it's.zip"
+       $'new\nline.arj' "notes.txt" "sp ace.arc")
+contents=("$zip1" "$arj" "$lzh" "$zip2" "$zip2" "$zip2" "$arj" "plain text" "$pka")
+formats=(zip1 error-64 lzh error-64 error-64 zip2 error-64 unknown pka)
+statuses=(1 255 10 255 255 0 255 98 12)
+tree=$work/tree
+mkdir -p "$tree/.hidden" "$tree/sub dir"
+for i in "${!names[@]}"; do printf "${contents[i]}" > "$tree/${names[i]}"; done
+printf "$arj" > "$tree/.hidden/deep.arj"
+printf "$arj" > "$tree/sub dir/inner.arj"
+
+# Runs recipe NAME in a fresh copy of the tree, its output in $run/out and
+# $run/err; the copy is $run/tree.
+run_recipe() {
+  run=$work/run-$1
+  rm -rf "$run"
+  mkdir -p "$run"
+  cp -a "$tree" "$run/tree"
+  local text
+  text=$(recipe "$1")
+  (cd "$run/tree" && bash -c "$text" >"$run/out" 2>"$run/err") ||
+    fail "recipe $1 ended with $?: $(cat "$run/err")"
+}
+# The NUL-separated, sorted paths of the regular files under directory.
+files_under() { (cd "$1" && find . -type f -print0 | sort -z | tr '\0' '|'); }
+# The same for the paths given.
+as_files() { printf '%s\0' "$@" | sort -z | tr '\0' '|'; }
+
+# The sorting loops: every archive in its format's folder, the files whose
+# names vorka refuses left in place; vorka-scan's says why.
+refused=("backup.2024.arj" $'ctl\0017.zip' 'dq".zip' $'new\nline.arj')
+sorted=$(as_files "./zip/-dash.zip" "./zip/it's.zip" $'./lzh/bad\xff.lzh' "./unknown/notes.txt" \
+           "./arc/sp ace.arc" "./.hidden/deep.arj" "./sub dir/inner.arj" "${refused[@]/#/./}")
+for name in sort scan-sort; do
+  run_recipe "$name"
+  [ "$(files_under "$run/tree")" = "$sorted" ] ||
+    fail "recipe $name sorted the tree into: $(files_under "$run/tree")"
+  reason=
+  [ "$name" = scan-sort ] && reason=" (name refused by the file name rules)"
+  expected=
+  for f in "${refused[@]}"; do expected+="cannot examine: $f$reason"$'\n'; done
+  [ "$(cat "$run/err")"$'\n' = "$expected" ] ||
+    fail "recipe $name complained: $(cat "$run/err"); expected: $expected"
+done
+
+# The listings of the status of every file: one line a file (two for the
+# name with a line feed), none lost to a quote or a dash.
+expected=
+for i in "${!names[@]}"; do expected+="${statuses[i]} ./${names[i]}"$'\n'; done
+expected+=$'255 ./.hidden/deep.arj\n11 ./sub dir/inner.arj\n'
+for name in list find-exec; do
+  run_recipe "$name"
+  [ "$(sort "$run/out")" = "$(sort <<<"${expected%$'\n'}")" ] ||
+    fail "recipe $name listed: $(cat "$run/out")"
+  [ ! -s "$run/err" ] || fail "recipe $name complained: $(cat "$run/err")"
+done
+
+# Every ARJ archive, whatever its name, in walk order.
+run_recipe find-arj
+[ "$(tr '\0' '|' < "$run/tree/arj-list")" = \
+  "$(printf '%s|' ./.hidden/deep.arj ./backup.2024.arj $'./new\nline.arj' './sub dir/inner.arj')" ] ||
+  fail "recipe find-arj listed: $(tr '\0' '|' < "$run/tree/arj-list")"
+
+# The count of the formats of the directory's files, the dashed name
+# among them, and the subdirectory a directory (error 75).
+run_recipe scan-count
+[ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" error-75 | sort | uniq -c)" ] ||
+  fail "recipe scan-count counted: $(cat "$run/out")"
+
+# The exact bytes of every name back from its JSON record.
+text=$(recipe exact-name)
+run=$work/run-exact-name
+mkdir -p "$run"
+for f in "${names[@]}"; do
+  (cd "$tree" && f=$f bash -c "$text" >"$run/out" 2>"$run/err")
+  printf '%s' "$f" | cmp -s - "$run/out" ||
+    fail "recipe exact-name gave back '$(od -c "$run/out")' for '$(printf '%s' "$f" | od -c)'"
+done
+echo "every recipe of the README ran on the tree of odd names"
