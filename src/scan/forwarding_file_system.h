@@ -22,6 +22,9 @@ class ForwardingFileSystem : public FileSystem {
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
     return files_.read(handle, into, count);
   }
+  ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
+    return files_.readWithoutWaiting(handle, into, count);
+  }
   void close(int handle) override { files_.close(handle); }
   int currentDirectory(std::string& into) override { return files_.currentDirectory(into); }
   SerialPortAnswer serialPort(int index) override { return files_.serialPort(index); }

@@ -10,21 +10,29 @@
 namespace vorka {
 namespace {
 
-// The file system of a walk entry: each open is an entry open, which does
-// not follow a link at the last part; it tells whether one was refused.
+// The file system of a walk entry, found as a regular file: each open is an
+// entry open, which does not follow a link at the last part, and no read
+// waits. It tells whether the entry is no regular file any more: a link
+// (the open refused) or a FIFO or device put in its place (a read that
+// would have waited).
 class WalkEntryFiles final : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
 
   OpenAnswer openForReading(const char* path) override {
     const OpenAnswer answer = files_.openEntryForReading(path);
-    if (answer.error == ELOOP) becameLink_ = true;
+    if (answer.error == ELOOP) replaced_ = true;
     return answer;
   }
-  bool becameLink() const { return becameLink_; }
+  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
+    const ReadAnswer answer = files_.readWithoutWaiting(handle, into, count);
+    if (answer.wouldWait) replaced_ = true;
+    return answer;
+  }
+  bool replaced() const { return replaced_; }
 
  private:
-  bool becameLink_ = false;
+  bool replaced_ = false;
 };
 
 // Whether outcome says that a name was not found where it was looked for.
@@ -58,7 +66,7 @@ std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& f
     WalkEntryFiles entryFiles(files);
     outcome = outcomeOf(entryFiles, name, source, file);
     file.close();
-    if (entryFiles.becameLink()) return std::nullopt;
+    if (entryFiles.replaced()) return std::nullopt;
   } else {
     outcome = outcomeOf(files, name, source, file);
     file.close();

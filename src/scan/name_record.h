@@ -36,8 +36,9 @@ bool namesNothing(std::string_view name, NameSource source);
 // examinePath (as a POSIX path). file (opened and closed through files)
 // is closed again before this returns, so no file stays open from one name
 // to the next. A walk entry is opened without following a symbolic link at
-// its last part: one replaced by a link since its directory was listed
-// gets no record (none), as a link in the walk does. When a relative name
+// its last part, and read without waiting: one replaced by a link, a FIFO
+// or a device since its directory was listed gets no record (none), as
+// those do in the walk. When a relative name
 // read by vorka's rules is not found and the current directory has changed
 // since files asked for it (it was removed), the name is examined again,
 // so that the record is what vorka gives from that directory now; a POSIX

@@ -63,6 +63,8 @@ class ScanPool final {
 
   // The number of workers that started.
   std::size_t started() const { return threads_.size(); }
+  // The descriptors the workers share, for the giver's own listings.
+  SharedDescriptors& descriptors() { return descriptors_; }
 
   // Gives name to the workers, first passing every leading record decided
   // to take; waits for the leading record when the window is full. False

@@ -20,6 +20,7 @@
 #include "scan/scan_pool.h"
 #include "scan/scan_help.h"
 #include "scan/scan_record.h"
+#include "scan/shared_descriptors.h"
 #include "scan/tree_walk.h"
 
 namespace vorka {
@@ -76,9 +77,14 @@ class Scanner final : private WaitNotice {
   bool scan(std::string_view name) {
     const NameSource given = nameSourceOf(false, posixNames_);
     if (!recursive_ || namesNothing(name, given)) return take(name, given);
-    return walkTree(files_, std::string(name), [this](const std::string& path, bool found) {
+    // With workers, the walk's listings share their descriptors.
+    if (jobs_ > 1 && !pool_) startPool();
+    const VisitPath visit = [this](const std::string& path, bool found) {
       return take(path, nameSourceOf(found, posixNames_));
-    });
+    };
+    if (!pool_) return walkTree(files_, std::string(name), visit);
+    ListingSharingFiles walkFiles(files_, pool_->descriptors());
+    return walkTree(walkFiles, std::string(name), visit);
   }
 
   // Writes the records still in flight. False when the output has failed.

@@ -4,29 +4,45 @@
 
 namespace vorka {
 
-OpenAnswer SharedDescriptors::open(FileSystem& files, const char* path,
-                                   OpenAnswer (FileSystem::*openIt)(const char*)) {
+template <typename Attempt>
+int SharedDescriptors::withDescriptor(Attempt attempt) {
   for (;;) {
     std::uint64_t closesBefore = 0;
     {
-      // Counted before the open is tried: a thread that is refused while
-      // this open is under way must wait for this file too.
+      // Counted before the attempt: a thread that is refused while this
+      // one is under way must wait for this descriptor too.
       const std::lock_guard<std::mutex> hold(lock_);
       ++held_;
       closesBefore = closes_;
     }
-    const OpenAnswer answer = (files.*openIt)(path);
-    if (answer.handle >= 0) return answer;
+    const int error = attempt();
+    if (error == 0) return 0;
     std::unique_lock<std::mutex> hold(lock_);
     --held_;
-    someClosed_.notify_all();  // a thread waiting on this open sees it end
-    if (answer.error != EMFILE && answer.error != ENFILE) return answer;
-    // A file closed since this open was tried: try again. Else wait for
-    // one of the files held or being opened to close; with none, the
-    // refusal is the answer, as it is for one thread.
+    someClosed_.notify_all();  // a thread waiting on this attempt sees it end
+    if (error != EMFILE && error != ENFILE) return error;
+    // A descriptor closed since this attempt: try again. Else wait for one
+    // of those held or being taken to close; with none, the refusal is the
+    // answer, as it is for one thread.
     someClosed_.wait(hold, [&] { return closes_ != closesBefore || held_ == 0; });
-    if (closes_ == closesBefore) return answer;
+    if (closes_ == closesBefore) return error;
   }
+}
+
+OpenAnswer SharedDescriptors::open(FileSystem& files, const char* path,
+                                   OpenAnswer (FileSystem::*openIt)(const char*)) {
+  OpenAnswer answer;
+  withDescriptor([&] {
+    answer = (files.*openIt)(path);
+    return answer.handle >= 0 ? 0 : answer.error;
+  });
+  return answer;
+}
+
+int SharedDescriptors::list(FileSystem& files, const char* path, DirectoryListing& into) {
+  const int error = withDescriptor([&] { return files.listDirectory(path, into); });
+  if (error == 0) closed();  // the listing has closed its directory
+  return error;
 }
 
 void SharedDescriptors::hold() {

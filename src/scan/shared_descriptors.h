@@ -21,6 +21,10 @@ class SharedDescriptors {
   // above. open is files' openForReading or openEntryForReading.
   OpenAnswer open(FileSystem& files, const char* path,
                   OpenAnswer (FileSystem::*open)(const char*));
+  // Lists the directory path through files into into, its listing refused
+  // for want of a descriptor waited for and tried again as an open is (the
+  // listing's descriptor is closed again when it returns).
+  int list(FileSystem& files, const char* path, DirectoryListing& into);
   // A file opened by open has been closed.
   void closed();
 
@@ -41,11 +45,32 @@ class SharedDescriptors {
 
  private:
   void hold();
+  // Runs attempt, which takes one descriptor and returns 0 when it has it,
+  // else the errno that refused it; a refusal for want of descriptors while
+  // others of the run are held waits for one to close and tries again.
+  // Returns 0 (the descriptor is then held) or the refusal that stands.
+  template <typename Attempt>
+  int withDescriptor(Attempt attempt);
 
   std::mutex lock_;
   std::condition_variable someClosed_;
   std::uint64_t held_ = 0;  // files open, and opens under way
   std::uint64_t closes_ = 0;
+};
+
+// The file system of the walk beside the workers: its listings share the
+// run's descriptors with them.
+class ListingSharingFiles final : public ForwardingFileSystem {
+ public:
+  ListingSharingFiles(FileSystem& files, SharedDescriptors& shared)
+      : ForwardingFileSystem(files), shared_(shared) {}
+
+  int listDirectory(const char* path, DirectoryListing& into) override {
+    return shared_.list(files_, path, into);
+  }
+
+ private:
+  SharedDescriptors& shared_;
 };
 
 // One thread's file system, its opens and closes counted in shared.

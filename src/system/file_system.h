@@ -29,6 +29,7 @@ enum class FileKind { Regular, Directory, CharacterDevice, Other };
 struct ReadAnswer {
   std::size_t count = 0;
   int error = 0;
+  bool wouldWait = false;  // readWithoutWaiting: the read would have waited (error EAGAIN)
 };
 
 // What the machine says of a serial port.
@@ -73,6 +74,11 @@ class FileSystem {
   // for a pipe or FIFO is when its writers have gone, whenever that is.
   // EINTR is retried. The wait notice, if any, is told before a wait.
   virtual ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) = 0;
+  // Reads as read does, but where read would wait for bytes (a pipe,
+  // FIFO, terminal or device with none yet, a FIFO before its first
+  // writer) answers at once with wouldWait and EAGAIN: for a file that was
+  // found as a regular one, which never waits.
+  virtual ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) = 0;
   virtual void close(int handle) = 0;
   // Fills into with the current directory, whatever its length; returns 0
   // or the errno.

@@ -121,6 +121,16 @@ bool PosixFileSystem::entryExists(const char* path) {
 }
 
 ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t count) {
+  return readBytes(handle, into, count, true);
+}
+
+ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into,
+                                               std::size_t count) {
+  return readBytes(handle, into, count, false);
+}
+
+ReadAnswer PosixFileSystem::readBytes(int handle, std::uint8_t* into, std::size_t count,
+                                      bool mayWait) {
   for (;;) {
     const ssize_t got = ::read(handle, into, count);
     if (got > 0) {
@@ -132,6 +142,7 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
       // ended until its first writer comes: until one has been seen, wait
       // for it. Once one has, the end is the end.
       if (handle != handleWithWriter_ && isFifo(handle)) {
+        if (!mayWait) return {0, EAGAIN, true};
         handleWithWriter_ = handle;
         noticeWait();
         if (waitForFirstWriter(handle)) continue;
@@ -144,6 +155,7 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
     // bytes come or the writer goes.
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       if (lockedAgainstReading(handle)) return {0, EAGAIN};
+      if (!mayWait) return {0, EAGAIN, true};
       if (const int error = readWaiting(handle); error != 0) return {0, error};
       handleWithWriter_ = handle;
       noticeWait();

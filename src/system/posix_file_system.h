@@ -12,6 +12,7 @@ class PosixFileSystem final : public FileSystem {
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
+  ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
@@ -19,6 +20,8 @@ class PosixFileSystem final : public FileSystem {
   void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
 
  private:
+  // read, or with mayWait false readWithoutWaiting.
+  ReadAnswer readBytes(int handle, std::uint8_t* into, std::size_t count, bool mayWait);
   // Tells the wait notice, if any, that a read is about to wait.
   void noticeWait() {
     if (waitNotice_ != nullptr) waitNotice_->beforeWaiting();

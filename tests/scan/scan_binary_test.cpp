@@ -311,14 +311,24 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
     names.push_back("a" + std::to_string(i) + ".arj");
     directory.write(names.back(), header("\x60\xEA"));
   }
+  // And a walk, whose listings need descriptors too: 30 directories of 10
+  // files, each with a subdirectory of 10.
+  for (int d = 0; d < 30; ++d) {
+    for (int i = 0; i < 10; ++i) {
+      const std::string file = "/f" + std::to_string(i) + ".arj";
+      directory.write("tree/d" + std::to_string(d) + file, header("\x60\xEA"));
+      directory.write("tree/d" + std::to_string(d) + "/s" + file, header("\x60\xEA"));
+    }
+  }
   for (const long limit : {5L, 6L}) {
     ScanOptionsForRun single;
-    single.arguments = {"-j", "1", "--"};
+    single.arguments = {"-j", "1", "-r", "tree", "--"};
     single.arguments.insert(single.arguments.end(), names.begin(), names.end());
     single.directory = directory.path();
     single.openFileLimit = limit;
     const ScanResult alone = runScanBinary(single);
     ASSERT_EQ(alone.status, 0) << limit << alone.output;
+    ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 200 + 600);
     for (const char* jobs : {"8", "64"}) {
       SCOPED_TRACE(std::string("ulimit -n ") + std::to_string(limit) + ", -j " + jobs);
       ScanOptionsForRun parallel = single;

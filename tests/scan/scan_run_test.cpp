@@ -50,6 +50,9 @@ class LockedFileSystem final : public FileSystem {
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
     return locked(&FileSystem::read, handle, into, count);
   }
+  ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
+    return locked(&FileSystem::readWithoutWaiting, handle, into, count);
+  }
   void close(int handle) override { locked(&FileSystem::close, handle); }
   int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
   SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
@@ -320,7 +323,7 @@ void plantTree(FakeFileSystem& files) {
                             entry("A.ZIP", EntryKind::Regular), entry("link", EntryKind::SymbolicLink),
                             entry("fifo", EntryKind::Other), entry("locked", EntryKind::Directory),
                             entry("\xc3\xa9", EntryKind::Regular), entry("a b", EntryKind::Regular),
-                            entry("swapped", EntryKind::Regular)};
+                            entry("swapped", EntryKind::Regular), entry("now-fifo", EntryKind::Regular)};
   files.listings["tree/sub"] = {entry("m.lzh", EntryKind::Regular), entry("deeper", EntryKind::Directory)};
   files.listings["tree/sub/"] = files.listings["tree/sub"];
   files.listings["tree/sub/deeper"] = {};
@@ -333,6 +336,10 @@ void plantTree(FakeFileSystem& files) {
   // Listed as a regular file, a symbolic link by the time it is opened.
   files.files["tree/swapped"] = FakeFile{header("\x60\xEA")};
   files.files["tree/swapped"].symbolicLink = true;
+  // Listed as a regular file, a FIFO without a writer by the time it is
+  // read: its read would wait.
+  files.files["tree/now-fifo"] = FakeFile{""};
+  files.files["tree/now-fifo"].waitsBefore = {0};
   files.files["tree/sub/m.lzh"] = FakeFile{header("\x24\x1A-lh5-")};
   files.files["plain.arj"] = FakeFile{header("\x60\xEA")};
 }
@@ -365,6 +372,8 @@ TEST(ScanRun, RecursiveWalk) {
       EXPECT_EQ(scan.count(std::string("open-entry tree/") + other), 0) << other;
     }
     EXPECT_EQ(scan.count("open-entry tree/swapped"), 1);
+  EXPECT_EQ(scan.count("open-entry tree/now-fifo"), 1);
+  EXPECT_EQ(scan.count("wait"), 0) << "no read of a walk entry waits";
     EXPECT_EQ(scan.count("open-entry tree/z.arj"), 1);
     EXPECT_EQ(scan.count("open plain.arj"), 1);
     EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);

@@ -73,6 +73,17 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
   return {take, 0};
 }
 
+ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
+  const Handle& open = handles_.at(handle);
+  const auto found = files.find(open.path);
+  if (found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
+    log_.push_back("read " + std::to_string(count));
+    log_.push_back("no-wait");
+    return {0, EAGAIN, true};
+  }
+  return read(handle, into, count);
+}
+
 void FakeFileSystem::close(int handle) {
   log_.push_back("close");
   handles_.erase(handle);

@@ -69,6 +69,9 @@ class FakeFileSystem : public FileSystem {
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
+  // As read, but a piece whose read waits answers wouldWait instead ("read
+  // N" and "no-wait" in the log).
+  ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
