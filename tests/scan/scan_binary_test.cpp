@@ -293,6 +293,10 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
 }
 
 TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
+  // UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
+  // every descriptor taken by the threads it cannot have one, and reports a
+  // valid object as one with an invalid vptr.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   // Two or three descriptors beyond the standard streams, and many more
   // threads: an open refused for want of a descriptor while another
   // thread's file is open waits for it to close, so every record is the
