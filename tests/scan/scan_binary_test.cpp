@@ -275,10 +275,10 @@ TEST(ScanBinary, OutputThatCannotBeWritten) {
 }
 
 TEST(ScanBinary, FewDescriptorsForManyNames) {
-  if (VORKA_SANITIZED) {
-    GTEST_SKIP() << "the sanitizers' runtime opens files of its own (/proc/self/maps), for "
-                    "which such a limit leaves no descriptor";
-  }
+  // UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
+  // every descriptor taken by the threads it cannot have one, and reports a
+  // valid object as one with an invalid vptr.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   OddFiles odd;
   // Each file is closed before the next is opened: six descriptors are
   // enough for 2000 names, and for a walk, and for threads.
@@ -297,10 +297,10 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
 }
 
 TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
-  if (VORKA_SANITIZED) {
-    GTEST_SKIP() << "the sanitizers' runtime opens files of its own (/proc/self/maps), for "
-                    "which such a limit leaves no descriptor";
-  }
+  // UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
+  // every descriptor taken by the threads it cannot have one, and reports a
+  // valid object as one with an invalid vptr.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   // Two or three descriptors beyond the standard streams, and many more
   // threads: an open refused for want of a descriptor while another
   // thread's file is open waits for it to close, so every record is the
