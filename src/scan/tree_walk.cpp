@@ -33,6 +33,7 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
   // on the call stack, so that no depth of tree exhausts the stack.
   std::vector<Level> levels;
   if (!enter(files, path, levels)) return visit(path, false);
+  std::string child;  // each entry's path in turn, its memory kept from one to the next
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.entries.size()) {
@@ -43,7 +44,7 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
     const EntryKind kind = level.entries.kind(at);
     if (kind != EntryKind::Regular && kind != EntryKind::Directory) continue;
     const bool regular = kind == EntryKind::Regular;
-    std::string child = level.prefix;
+    child.assign(level.prefix);
     child += level.entries.name(at);
     // A subdirectory is walked where its name falls: enter puts it on top,
     // so its entries come before the rest of this level's (level is not
