@@ -13,6 +13,10 @@ ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles,
                    std::function<void()> beforeWaiting)
     : makeFiles_(makeFiles), beforeWaiting_(std::move(beforeWaiting)),
       slots_(new Slot[kWindow]) {
+  descriptors_.onStarved([this] {
+    const std::lock_guard<std::mutex> hold(lock_);
+    flushed_.notify_all();
+  });
   threads_.reserve(static_cast<std::size_t>(workers));  // before any starts: none left unjoined
   for (int i = 0; i < workers; ++i) {
     bool started = false;
@@ -87,11 +91,17 @@ void ScanPool::work() {
 void ScanPool::awaitRecordsBefore(std::size_t at) {
   // Called by a worker whose name at is a stream about to wait: it waits
   // until the giver has written out every record before that name, so that
-  // a reader sees them while the stream waits.
+  // a reader sees them while the stream waits. It holds the stream's
+  // descriptor meanwhile: when another worker waits for a descriptor (a
+  // tight ulimit -n), this one gives up the wait and goes on to its
+  // stream's, so that the two do not wait for each other; the records before
+  // it then come once the stream has delivered.
   std::unique_lock<std::mutex> hold(lock_);
   ++streamWaiters_;
   recordDecided_.notify_one();
-  flushed_.wait(hold, [&] { return flushedUpTo_ >= at || stopping_; });
+  flushed_.wait(hold, [&] {
+    return flushedUpTo_ >= at || stopping_ || descriptors_.starved();
+  });
   --streamWaiters_;
 }
 

@@ -24,7 +24,16 @@ int SharedDescriptors::withDescriptor(Attempt attempt) {
     // A descriptor closed since this attempt: try again. Else wait for one
     // of those held or being taken to close; with none, the refusal is the
     // answer, as it is for one thread.
-    someClosed_.wait(hold, [&] { return closes_ != closesBefore || held_ == 0; });
+    if (closes_ == closesBefore && held_ > 0) {
+      ++waiting_;
+      if (onStarved_) {
+        hold.unlock();
+        onStarved_();
+        hold.lock();
+      }
+      someClosed_.wait(hold, [&] { return closes_ != closesBefore || held_ == 0; });
+      --waiting_;
+    }
     if (closes_ == closesBefore) return error;
   }
 }

@@ -5,9 +5,12 @@
 // is a limit on the run, not an answer about a file: under it a run with
 // threads is slower, and gives the records that one thread gives. Only an
 // open refused while none of the run's files is open is the answer.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "scan/forwarding_file_system.h"
 
@@ -27,6 +30,13 @@ class SharedDescriptors {
   int list(FileSystem& files, const char* path, DirectoryListing& into);
   // A file opened by open has been closed.
   void closed();
+
+  // Whether a thread waits for a descriptor now.
+  bool starved() const { return waiting_.load() > 0; }
+  // Called, with no lock held, each time a thread begins to wait for a
+  // descriptor: one that holds a descriptor while it waits for something
+  // else must then stop waiting for it, or the two wait for each other.
+  void onStarved(std::function<void()> notice) { onStarved_ = std::move(notice); }
 
   // Held by a thread while it starts: the C library may open files of its
   // own for a new thread (the memory allocator reads the number of CPUs at
@@ -55,6 +65,8 @@ class SharedDescriptors {
   std::mutex lock_;
   std::condition_variable someClosed_;
   std::uint64_t held_ = 0;  // files open, and opens under way
+  std::atomic<int> waiting_{0};
+  std::function<void()> onStarved_;
   std::uint64_t closes_ = 0;
 };
 

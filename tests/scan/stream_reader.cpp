@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +72,16 @@ StreamReader::StreamReader(const StreamReaderOptions& options) : source_(options
     dup2(outputEnds[1], STDOUT_FILENO);
     dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
     if (chdir(options.directory.c_str()) != 0) _exit(120);
+    // The run starts with its standard streams (and the stream's
+    // descriptor) only, so that a descriptor limit leaves what it says.
+    for (int handle = 3; handle < 1024; ++handle) {
+      if (source_ != StreamSource::DescriptorName || handle != kStreamDescriptor) close(handle);
+    }
+    if (options.openFileLimit > 0) {
+      struct rlimit limit {static_cast<rlim_t>(options.openFileLimit),
+                           static_cast<rlim_t>(options.openFileLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     std::vector<char*> argv = pointers(command);
     std::vector<char*> envp = pointers(environment);
     execve(argv[0], argv.data(), envp.data());

@@ -26,6 +26,7 @@ struct StreamReaderOptions {
   std::string directory;              // the run's working directory
   StreamSource source = StreamSource::StandardInput;
   ReaderOutput output = ReaderOutput::Pipe;
+  long openFileLimit = 0;             // RLIMIT_NOFILE of the run when not 0
 };
 
 // The name that a StreamReaderOptions argument STREAM becomes.

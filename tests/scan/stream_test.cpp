@@ -231,5 +231,35 @@ TEST(Streams, ARemovedCurrentDirectoryIsAskedForAgain) {
   EXPECT_EQ(reader.status, 1);
 }
 
+TEST(Streams, AStreamThatWaitsUnderATightLimitHoldsNoRecordBack) {
+  // One descriptor beyond the standard streams, eight threads, and a FIFO
+  // after fifty files: the thread that has the FIFO open must not wait for
+  // the records before it while another thread waits for its descriptor,
+  // or the two wait for each other for ever, the writer come or not.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  TemporaryDirectory directory;
+  std::vector<std::string> arguments = {"-j", "8"};
+  std::string records;
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "a" + std::to_string(i) + ".zip";
+    directory.write(name, testing::header("PK\x03\x04\x14"));
+    arguments.push_back(name);
+    records += "0\tzip2\t" + name + "\n";
+  }
+  arguments.push_back("STREAM");
+  records += "98\tunknown\tfifo\n";
+  directory.write("b.zip", testing::header("PK\x03\x04\x14"));
+  arguments.push_back("b.zip");
+  records += "0\tzip2\tb.zip\n";
+  StreamReader reader({.binary = scanBinary(), .arguments = arguments,
+                       .directory = directory.path(), .source = StreamSource::NamedFifo,
+                       .openFileLimit = 4});
+  ASSERT_TRUE(reader.waitUntilWaiting()) << "the thread with the FIFO never came to wait on it";
+  reader.closeStream();
+  ASSERT_TRUE(reader.finish());
+  EXPECT_EQ(reader.status, 0);
+  EXPECT_EQ(reader.output, records);
+}
+
 }  // namespace
 }  // namespace vorka::e2e
