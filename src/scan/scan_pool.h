@@ -35,8 +35,8 @@ struct ScanName {
   NameSource source = NameSource::Given;
 };
 
-// Takes the record of one name (none for a walk entry that became a
-// link), in the order the names were given; false when the output has
+// Takes the record of one name (none for a walk entry that is no regular
+// file any more), in the order the names were given; false when the output has
 // failed and no more records are wanted.
 using TakeRecord = std::function<bool(const std::optional<ScanRecord>& record,
                                       std::string_view name)>;
