@@ -215,23 +215,38 @@ def main():
         print(f"  threads (vorka-scan without -j picks its own number; {cpus} CPUs here):")
         warm_set = small_list if args.quick else mid_list
         warm_count = small if args.quick else mid
-        warm_floor = {j: best(floor_command(floor, j, warm_set), files, rounds) for j in counts}
-        warm_scan = {j: best([scan, "-j", str(j), "-f", warm_set], files, rounds) for j in counts}
-        t_default = best([scan, "-f", warm_set], files, rounds)
-        best_floor = min(warm_floor.values())
-        best_j = min(warm_floor, key=warm_floor.get)
-        ok &= report(f"default, warm, {warm_count:,} files / best threaded floor (goal <= 1.25)",
-                     f"{t_default / best_floor:.2f}  ({t_default * 1000:.0f} ms vs "
-                     f"{best_floor * 1000:.0f} ms at {best_j} threads)",
-                     t_default / best_floor <= 1.25, args.quick)
+
+        def thread_round(name, listing, count, time_of, goal):
+            """The floor and vorka-scan at each count of threads and vorka-scan
+            by default, timed by time_of; reports the default against the
+            floor at its best. Returns the goal's verdict and the timings of
+            vorka-scan and of the floor by count of threads."""
+            floor_ms = {j: time_of(floor_command(floor, j, listing)) for j in counts}
+            scan_ms = {j: time_of([scan, "-j", str(j), "-f", listing]) for j in counts}
+            by_default = time_of([scan, "-f", listing])
+            best_j = min(floor_ms, key=floor_ms.get)
+            ratio = by_default / floor_ms[best_j]
+            passed = report(f"default, {name}, {count:,} files / best threaded floor "
+                            f"(goal <= {goal})",
+                            f"{ratio:.2f}  ({by_default * 1000:.0f} ms vs "
+                            f"{floor_ms[best_j] * 1000:.0f} ms at {best_j} threads)",
+                            ratio <= goal, args.quick)
+            return passed, scan_ms, floor_ms
+
+        def print_curve(name, scan_ms, floor_ms):
+            print(f"    {name} curve, threads: vorka-scan ms / floor ms")
+            for j in counts:
+                print(f"      {j:>3}: {scan_ms[j] * 1000:7.0f} / {floor_ms[j] * 1000:7.0f}")
+
+        passed, warm_scan, warm_floor = thread_round(
+            "warm", warm_set, warm_count, lambda command: best(command, files, rounds), 1.25)
+        ok &= passed
         if JOBS in warm_floor:
             ratio = warm_scan[JOBS] / warm_floor[JOBS]
             ok &= report(f"-j {JOBS} / the floor's {JOBS} threads, warm (goal <= 1.2)",
                          f"{ratio:.2f}  ({warm_scan[JOBS] * 1000:.0f} ms vs "
                          f"{warm_floor[JOBS] * 1000:.0f} ms)", ratio <= 1.2, args.quick)
-        print("    warm curve, threads: vorka-scan ms / floor ms")
-        for j in counts:
-            print(f"      {j:>3}: {warm_scan[j] * 1000:7.0f} / {warm_floor[j] * 1000:7.0f}")
+        print_curve("warm", warm_scan, warm_floor)
 
         rounds_cold = 3
         cold_ok = not args.quick and drop_caches()
@@ -241,20 +256,10 @@ def main():
         elif not cold_ok:
             report("cold caches", "skipped: dropping the page cache needs root", None, True)
         else:
-            cold_floor = {j: cold(floor_command(floor, j, small_list), files, rounds_cold)
-                          for j in counts}
-            cold_scan = {j: cold([scan, "-j", str(j), "-f", small_list], files, rounds_cold)
-                         for j in counts}
-            c_default = cold([scan, "-f", small_list], files, rounds_cold)
-            best_cold = min(cold_floor.values())
-            best_cold_j = min(cold_floor, key=cold_floor.get)
-            ok &= report(f"default, cold, {small:,} files / best threaded floor (goal <= 1.3)",
-                         f"{c_default / best_cold:.2f}  ({c_default * 1000:.0f} ms vs "
-                         f"{best_cold * 1000:.0f} ms at {best_cold_j} threads)",
-                         c_default / best_cold <= 1.3, args.quick)
-            print("    cold curve, threads: vorka-scan ms / floor ms")
-            for j in counts:
-                print(f"      {j:>3}: {cold_scan[j] * 1000:7.0f} / {cold_floor[j] * 1000:7.0f}")
+            passed, cold_scan, cold_floor = thread_round(
+                "cold", small_list, small, lambda command: cold(command, files, rounds_cold), 1.3)
+            ok &= passed
+            print_curve("cold", cold_scan, cold_floor)
 
         # The walk against find feeding the same program, both by default.
         walk = [scan, "-r", "."]

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "examine/command_line.h"
 #include "examine/error_number.h"
 #include "examine/header_probe.h"
 #include "examine/run_time_error.h"
@@ -77,13 +76,13 @@ class Scanner final : private WaitNotice {
   bool scan(std::string_view name) {
     const NameSource given = nameSourceOf(false, posixNames_);
     if (!recursive_ || namesNothing(name, given)) return take(name, given);
-    // With workers, the walk's listings share their descriptors.
-    if (jobs_ > 1 && !pool_) startPool();
     const VisitPath visit = [this](const std::string& path, bool found) {
       return take(path, nameSourceOf(found, posixNames_));
     };
-    if (!pool_) return walkTree(files_, std::string(name), visit);
-    ListingSharingFiles walkFiles(files_, pool_->descriptors());
+    // With workers, the walk's listings share their descriptors.
+    ScanPool* const workers = pool();
+    if (workers == nullptr) return walkTree(files_, std::string(name), visit);
+    ListingSharingFiles walkFiles(files_, workers->descriptors());
     return walkTree(walkFiles, std::string(name), visit);
   }
 
@@ -105,20 +104,23 @@ class Scanner final : private WaitNotice {
   }
 
   bool take(std::string_view name, NameSource source) {
-    if (jobs_ > 1 && !pool_) startPool();
-    if (pool_) return pool_->give(name, source, takeRecord_);
+    if (ScanPool* const workers = pool()) return workers->give(name, source, takeRecord_);
     write(recordOfName(files_, file_, name, source), name);
     return writer_.error() == 0;
   }
 
-  // Starts the pool for the first name; when no thread can be had, the
-  // names are examined here, one at a time.
-  void startPool() {
-    pool_.emplace(jobs_, makeFiles_, [this] { writer_.flush(); });
-    if (pool_->started() == 0) {
-      pool_.reset();
-      jobs_ = 1;
+  // The pool, started at its first use with more than one job; none with
+  // one, or when no thread can be had (the names are then examined here,
+  // one at a time).
+  ScanPool* pool() {
+    if (jobs_ > 1 && !pool_) {
+      pool_.emplace(jobs_, makeFiles_, [this] { writer_.flush(); });
+      if (pool_->started() == 0) {
+        pool_.reset();
+        jobs_ = 1;
+      }
     }
+    return pool_ ? &*pool_ : nullptr;
   }
 
   void write(const std::optional<ScanRecord>& record, std::string_view name) {

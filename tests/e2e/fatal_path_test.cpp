@@ -92,13 +92,7 @@ TEST(FatalPath, ReportThenKeyPrompt) {
   ASSERT_TRUE(child.echoing());
   ASSERT_TRUE(child.readUntil("Hit any key to return to system"));
   ASSERT_TRUE(child.waitForTheKeyRead());
-  ASSERT_EQ(write(child.master, "x", 1), 1);
-  child.readToEnd();
-  const RunResult end = child.wait();
-  EXPECT_EQ(end.status, 255);
-  EXPECT_EQ(end.signal, 0);
-  EXPECT_TRUE(child.echoing()) << "the terminal's modes are put back";
-  close(child.master);
+  pressAndExpectTheEnd(child, "x");
 
   TerminalScreen screen(25, 80);
   screen.feed(child.output);

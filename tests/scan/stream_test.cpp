@@ -97,31 +97,34 @@ std::string vorkaOutput(const DeliveryRow& row, const std::string& name) {
          shown(name) + "\r\n";
 }
 
-TEST(Streams, VorkaGivesTheVerdictOfWhatTheStreamDelivered) {
-  for (const StreamSource source : kSources) {
-    for (const DeliveryRow& row : kDeliveries) {
-      SCOPED_TRACE(std::string(sourceLabel(source)) + ", " + row.name);
-      TemporaryDirectory directory;
-      StreamReader reader({.binary = vorkaBinary(), .arguments = {"STREAM"},
-                           .directory = directory.path(), .source = source});
-      if (!feed(reader, row.pieces)) continue;
-      EXPECT_EQ(reader.status, row.status);
-      EXPECT_EQ(reader.output, vorkaOutput(row, streamName(source)));
-    }
-  }
+// The record vorka-scan writes for the stream named name.
+std::string scanRecord(const DeliveryRow& row, const std::string& name) {
+  return std::to_string(row.status) + "\t" + row.format + "\t" + name + "\n";
 }
 
-TEST(Streams, VorkaScanGivesTheRecordOfWhatTheStreamDelivered) {
-  for (const StreamSource source : kSources) {
-    for (const DeliveryRow& row : kDeliveries) {
-      SCOPED_TRACE(std::string(sourceLabel(source)) + ", " + row.name);
-      TemporaryDirectory directory;
-      StreamReader reader({.binary = scanBinary(), .arguments = {"STREAM"},
-                           .directory = directory.path(), .source = source});
-      if (!feed(reader, row.pieces)) continue;
-      EXPECT_EQ(reader.status, 0);
-      EXPECT_EQ(reader.output, std::to_string(row.status) + "\t" + row.format + "\t" +
-                                   streamName(source) + "\n");
+TEST(Streams, EachCommandGivesTheAnswerOfWhatTheStreamDelivered) {
+  // vorka ends with the verdict's status; vorka-scan with 0 (every name got
+  // a verdict), the verdict in its record.
+  const struct {
+    const char* name;
+    const char* binary;
+    bool statusIsTheVerdict;
+    std::string (*expectedOutput)(const DeliveryRow&, const std::string&);
+  } commands[] = {
+      {"vorka", vorkaBinary(), true, vorkaOutput},
+      {"vorka-scan", scanBinary(), false, scanRecord},
+  };
+  for (const auto& command : commands) {
+    for (const StreamSource source : kSources) {
+      for (const DeliveryRow& row : kDeliveries) {
+        SCOPED_TRACE(std::string(command.name) + ", " + sourceLabel(source) + ", " + row.name);
+        TemporaryDirectory directory;
+        StreamReader reader({.binary = command.binary, .arguments = {"STREAM"},
+                             .directory = directory.path(), .source = source});
+        if (!feed(reader, row.pieces)) continue;
+        EXPECT_EQ(reader.status, command.statusIsTheVerdict ? row.status : 0);
+        EXPECT_EQ(reader.output, command.expectedOutput(row, streamName(source)));
+      }
     }
   }
 }
