@@ -43,8 +43,12 @@ using TakeRecord = std::function<bool(const std::optional<ScanRecord>& record,
 
 class ScanPool final {
  public:
-  // The most names in flight: given, and their records not yet taken.
-  static constexpr std::size_t kWindow = 4096;
+  // The most names in flight: given, and their records not yet taken. The
+  // leading record holds the window back while its worker is held up (a
+  // slow open, a thread taken off its CPU), so the window is wide enough
+  // for the other workers to go on meanwhile: with 4,096 they ran out of
+  // names and slept a fifth of the time at 8 threads over 100,000 files.
+  static constexpr std::size_t kWindow = 16384;
 
   // Starts up to workers threads, each with a file system from makeFiles
   // (its current directory asked once) and at most one file open at a

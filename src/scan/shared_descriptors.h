@@ -62,12 +62,21 @@ class SharedDescriptors {
   template <typename Attempt>
   int withDescriptor(Attempt attempt);
 
+  // Wakes the threads that wait for a descriptor, if any.
+  void wakeWaiters();
+
+  // The counts are atomics, so that an open and a close take no lock; only
+  // a thread refused a descriptor takes lock_, to sleep on someClosed_. A
+  // count changes before waiting_ is read, and waiting_ before a waiter
+  // reads the counts (all sequentially consistent): so either the one that
+  // changes a count sees the waiter and wakes it under lock_, or the waiter
+  // sees the change before it sleeps.
+  std::atomic<std::uint64_t> held_{0};    // files open, and opens under way
+  std::atomic<std::uint64_t> closes_{0};  // files closed so far
+  std::atomic<int> waiting_{0};
   std::mutex lock_;
   std::condition_variable someClosed_;
-  std::uint64_t held_ = 0;  // files open, and opens under way
-  std::atomic<int> waiting_{0};
   std::function<void()> onStarved_;
-  std::uint64_t closes_ = 0;
 };
 
 // The file system of the walk beside the workers: its listings share the
