@@ -19,6 +19,9 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
   - the walk: `vorka-scan -r` against `find -type f -print0 | vorka-scan -0
     -f -`, warm and cold, and its peak memory over one directory of 300,000
     entries
+  - cold, a figure without a goal: a floor on io_uring (bench/
+    scan_uring_floor.c, one thread, many files in flight) against the
+    threaded floor, to tell whether io_uring would pay on this machine
 
 Uses the compiler, CMake and file; Python's standard library only.
 `--quick` runs a small, short version of everything (for CI) and never
@@ -39,6 +42,7 @@ from common import report as common_report
 
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
 JOBS = 8
+URING_DEPTH = 1024
 
 # The first bytes of the files made for the benchmark, in turn: each
 # verdict, and text.
@@ -56,8 +60,9 @@ def build(work):
     run(["cmake", "--build", build_dir, "--target", "vorka-scan"], env=env,
         stdout=subprocess.DEVNULL)
     floor = build_c("scan_floor.c", os.path.join(work, "scan_floor"), "-lpthread")
+    uring = build_c("scan_uring_floor.c", os.path.join(work, "scan_uring_floor"))
     peak = build_c("peak_rss.c", os.path.join(work, "peak_rss"))
-    return os.path.join(build_dir, "vorka-scan"), floor, peak
+    return os.path.join(build_dir, "vorka-scan"), floor, uring, peak
 
 
 def make_files(directory, count):
@@ -168,7 +173,7 @@ def main():
     wide_count = 10_000 if args.quick else 300_000
 
     with tempfile.TemporaryDirectory(prefix="vorka-scan-bench-") as work:
-        scan, floor, peak = build(work)
+        scan, floor, uring, peak = build(work)
         files = os.path.join(work, "files")
         os.makedirs(files)
         names = make_files(files, large)
@@ -219,8 +224,9 @@ def main():
         def thread_round(name, listing, count, time_of, goal):
             """The floor and vorka-scan at each count of threads and vorka-scan
             by default, timed by time_of; reports the default against the
-            floor at its best. Returns the goal's verdict and the timings of
-            vorka-scan and of the floor by count of threads."""
+            floor at its best. Returns the goal's verdict, the timings of
+            vorka-scan and of the floor by count of threads, and the time of
+            vorka-scan by default."""
             floor_ms = {j: time_of(floor_command(floor, j, listing)) for j in counts}
             scan_ms = {j: time_of([scan, "-j", str(j), "-f", listing]) for j in counts}
             by_default = time_of([scan, "-f", listing])
@@ -231,14 +237,14 @@ def main():
                             f"{ratio:.2f}  ({by_default * 1000:.0f} ms vs "
                             f"{floor_ms[best_j] * 1000:.0f} ms at {best_j} threads)",
                             ratio <= goal, args.quick)
-            return passed, scan_ms, floor_ms
+            return passed, scan_ms, floor_ms, by_default
 
         def print_curve(name, scan_ms, floor_ms):
             print(f"    {name} curve, threads: vorka-scan ms / floor ms")
             for j in counts:
                 print(f"      {j:>3}: {scan_ms[j] * 1000:7.0f} / {floor_ms[j] * 1000:7.0f}")
 
-        passed, warm_scan, warm_floor = thread_round(
+        passed, warm_scan, warm_floor, _ = thread_round(
             "warm", warm_set, warm_count, lambda command: best(command, files, rounds), 1.25)
         ok &= passed
         if JOBS in warm_floor:
@@ -256,10 +262,23 @@ def main():
         elif not cold_ok:
             report("cold caches", "skipped: dropping the page cache needs root", None, True)
         else:
-            passed, cold_scan, cold_floor = thread_round(
+            passed, cold_scan, cold_floor, cold_default = thread_round(
                 "cold", small_list, small, lambda command: cold(command, files, rounds_cold), 1.3)
             ok &= passed
             print_curve("cold", cold_scan, cold_floor)
+            # Whether io_uring would pay: one thread with many files in
+            # flight, against the threads. A figure to read, not a goal.
+            uring_command = [uring, "-d", str(URING_DEPTH), small_list]
+            if subprocess.run(uring_command, cwd=files, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 3:
+                report("io_uring floor, cold", "skipped: the kernel refuses io_uring", None, True)
+            else:
+                c_uring = cold(uring_command, files, rounds_cold)
+                best_j = min(cold_floor, key=cold_floor.get)
+                report(f"io_uring floor ({URING_DEPTH} files in flight) / best threaded floor, cold",
+                       f"{c_uring / cold_floor[best_j]:.2f}  ({c_uring * 1000:.0f} ms vs "
+                       f"{cold_floor[best_j] * 1000:.0f} ms; vorka-scan by default "
+                       f"{cold_default * 1000:.0f} ms)", None, True)
 
         # The walk against find feeding the same program, both by default.
         walk = [scan, "-r", "."]

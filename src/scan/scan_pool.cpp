@@ -11,8 +11,7 @@ namespace vorka {
 
 ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles,
                    std::function<void()> beforeWaiting)
-    : makeFiles_(makeFiles), beforeWaiting_(std::move(beforeWaiting)),
-      slots_(new Slot[kWindow]) {
+    : makeFiles_(makeFiles), beforeWaiting_(std::move(beforeWaiting)) {
   descriptors_.onStarved([this] {
     const std::lock_guard<std::mutex> hold(lock_);
     flushed_.notify_all();
@@ -69,7 +68,7 @@ void ScanPool::work() {
         if (taken_.load() >= given_.load()) return;  // the pool stops
         at = taken_.load();
       }
-      Slot& slot = slots_[at % kWindow];
+      Slot& slot = this->slot(at);
       notice.at = at;
       slot.record = recordOfName(files, file, slot.name.name, slot.name.source);
       slot.done.store(true);
@@ -111,8 +110,10 @@ bool ScanPool::give(std::string_view name, NameSource source, const TakeRecord& 
   while (at - passed_ >= kWindow) {
     if (!takeDecided(take, true)) return false;
   }
+  std::unique_ptr<Slot[]>& piece = pieces_[at % kWindow / kPiece];
+  if (!piece) piece.reset(new Slot[kPiece]);
   // The slot's last name was passed on: no worker uses it.
-  Slot& slot = slots_[at % kWindow];
+  Slot& slot = this->slot(at);
   slot.name.name.assign(name);
   slot.name.source = source;
   slot.record.reset();
@@ -132,7 +133,7 @@ bool ScanPool::finish(const TakeRecord& take) {
 
 bool ScanPool::takeDecided(const TakeRecord& take, bool wait) {
   while (passed_ < given_.load()) {
-    Slot& slot = slots_[passed_ % kWindow];
+    Slot& slot = this->slot(passed_);
     if (!slot.done.load()) {
       if (!wait) return true;
       giverWaitsFor_.store(passed_);

@@ -105,7 +105,13 @@ class ScanPool final {
   const MakeFileSystem& makeFiles_;
   std::function<void()> beforeWaiting_;
   SharedDescriptors descriptors_;
-  std::unique_ptr<Slot[]> slots_;
+  // The window's slots, in pieces made by the giver as the names first
+  // reach them: a short list costs no more memory than it uses. A worker
+  // uses only slots of names given, whose piece was made before.
+  static constexpr std::size_t kPiece = 1024;
+  static_assert(kWindow % kPiece == 0);
+  Slot& slot(std::size_t at) { return pieces_[at % kWindow / kPiece][at % kPiece]; }
+  std::unique_ptr<Slot[]> pieces_[kWindow / kPiece];
   std::atomic<std::size_t> given_{0};  // names given so far
   std::atomic<std::size_t> taken_{0};  // the next name a worker takes
   std::size_t passed_ = 0;             // records passed to take so far

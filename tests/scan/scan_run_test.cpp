@@ -16,6 +16,7 @@
 
 #include "examine/run_time_error.h"
 #include "fake_scan_console.h"
+#include "scan/scan_pool.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
 
@@ -468,10 +469,12 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
 }
 
 TEST(ScanRun, JobsKeepTheOrder) {
-  // More names than a batch, so that batches follow one another.
+  // More names than the window of names in flight, so that each of its
+  // slots is used again.
+  const int kNames = static_cast<int>(2 * ScanPool::kWindow + 1000);
   std::string list;
   std::string expected;
-  for (int i = 0; i < 9000; ++i) {
+  for (int i = 0; i < kNames; ++i) {
     const std::string name = "f" + std::to_string(i);
     list += name + "\n";
     if (i % 3 == 0) {
@@ -482,7 +485,7 @@ TEST(ScanRun, JobsKeepTheOrder) {
   }
   for (const int jobs : {1, 2, 7}) {
     ScanFixture scan;
-    for (int i = 0; i < 9000; ++i) {
+    for (int i = 0; i < kNames; ++i) {
       if (i % 3 == 0) continue;
       scan.files.files["f" + std::to_string(i)] = FakeFile{header(i % 3 == 1 ? "\x60\xEA" : "PK\x03\x04\x14")};
     }
