@@ -15,7 +15,9 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kProbe = 45, kBlock = 65536 };
+#include "floor_common.h"
+
+enum { kProbe = 45 };
 
 static char **names;
 static unsigned char *verdicts;
@@ -41,20 +43,6 @@ static void *worker(void *unused) {
   }
 }
 
-static char block[kBlock];
-static size_t used;
-
-static void flush(void) {
-  if (used > 0 && write(1, block, used) < 0) exit(2);
-  used = 0;
-}
-
-static void record(unsigned char verdict, const char *name) {
-  size_t length = strlen(name);
-  if (used + length + 8 > kBlock) flush();
-  used += (size_t)sprintf(block + used, "%u\t%s\n", verdict, name);
-}
-
 int main(int argc, char **argv) {
   int threads = 0;
   if (argc == 4 && strcmp(argv[1], "-j") == 0) {
@@ -63,18 +51,8 @@ int main(int argc, char **argv) {
     argc -= 2;
   }
   if (argc != 2) return 2;
-  FILE *list = fopen(argv[1], "r");
-  if (list == NULL) return 2;
-  size_t room = 1024;
-  names = malloc(room * sizeof *names);
-  char *line = NULL;
-  size_t lineRoom = 0;
-  ssize_t length;
-  while ((length = getline(&line, &lineRoom, list)) > 0) {
-    if (line[length - 1] == '\n') line[length - 1] = 0;
-    if (count == room) names = realloc(names, (room *= 2) * sizeof *names);
-    names[count++] = strdup(line);
-  }
+  names = readNames(argv[1], &count);
+  if (names == NULL) return 2;
   verdicts = malloc(count);
   if (threads <= 0) {
     /* One at a time, each record made as soon as its file is read. */

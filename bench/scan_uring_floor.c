@@ -20,7 +20,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-enum { kProbe = 45, kBlock = 65536, kMaxDepth = 4096 };
+#include "floor_common.h"
+
+enum { kProbe = 45, kMaxDepth = 4096 };
 
 static int ringSetup(unsigned entries, struct io_uring_params *params) {
   return (int)syscall(__NR_io_uring_setup, entries, params);
@@ -123,20 +125,6 @@ static void queueChain(unsigned slot, size_t at) {
   close->user_data = (unsigned long long)slot * 4 + 2;
 }
 
-static char block[kBlock];
-static size_t used;
-
-static void flush(void) {
-  if (used > 0 && write(1, block, used) < 0) exit(2);
-  used = 0;
-}
-
-static void record(unsigned char verdict, const char *name) {
-  size_t length = strlen(name);
-  if (used + length + 8 > kBlock) flush();
-  used += (size_t)sprintf(block + used, "%u\t%s\n", verdict, name);
-}
-
 int main(int argc, char **argv) {
   unsigned depth = 256;
   if (argc == 4 && strcmp(argv[1], "-d") == 0) {
@@ -145,18 +133,9 @@ int main(int argc, char **argv) {
     argc -= 2;
   }
   if (argc != 2 || depth == 0 || depth > kMaxDepth) return 2;
-  FILE *list = fopen(argv[1], "r");
-  if (list == NULL) return 2;
-  size_t room = 1024, count = 0;
-  names = malloc(room * sizeof *names);
-  char *line = NULL;
-  size_t lineRoom = 0;
-  ssize_t length;
-  while ((length = getline(&line, &lineRoom, list)) > 0) {
-    if (line[length - 1] == '\n') line[length - 1] = 0;
-    if (count == room) names = realloc(names, (room *= 2) * sizeof *names);
-    names[count++] = strdup(line);
-  }
+  size_t count = 0;
+  names = readNames(argv[1], &count);
+  if (names == NULL) return 2;
   verdicts = malloc(count + 1);
   probes = malloc(depth * sizeof *probes);
   opened = malloc(depth * sizeof *opened);
