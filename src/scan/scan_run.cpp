@@ -21,6 +21,7 @@
 #include "scan/scan_record.h"
 #include "scan/shared_descriptors.h"
 #include "scan/tree_walk.h"
+#include "scan/walk_aside.h"
 
 namespace vorka {
 namespace {
@@ -79,11 +80,12 @@ class Scanner final : private WaitNotice {
     const VisitPath visit = [this](const std::string& path, bool found) {
       return take(path, nameSourceOf(found, posixNames_));
     };
-    // With workers, the walk's listings share their descriptors.
+    // With workers, the walk runs on a thread of its own beside them, and
+    // its listings share their descriptors.
     ScanPool* const workers = pool();
     if (workers == nullptr) return walkTree(files_, std::string(name), visit);
     ListingSharingFiles walkFiles(files_, workers->descriptors());
-    return walkTree(walkFiles, std::string(name), visit);
+    return walkTreeAside(walkFiles, workers->descriptors(), std::string(name), visit);
   }
 
   // Writes the records still in flight. False when the output has failed.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "examine/run_time_error.h"
 #include "fake_scan_console.h"
+#include "scan/forwarding_file_system.h"
 #include "scan/scan_pool.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
@@ -347,39 +351,152 @@ void plantTree(FakeFileSystem& files) {
 
 TEST(ScanRun, RecursiveWalk) {
   // As POSIX paths, the same tree gives the same records, each entry
-  // opened without following a link just the same.
+  // opened without following a link just the same; and so it does with
+  // threads, the walk on a thread of its own.
   for (const char* rules : {"--", "--posix-names"}) {
-    SCOPED_TRACE(rules);
-    ScanFixture scan;
-    plantTree(scan.files);
-    EXPECT_EQ(scan.run({"-r", rules, "tree", "plain.arj", "tree/sub/", "gone"}), 1);
-    // In byte order within each directory, a directory walked where its name
-    // falls; links and other kinds passed over; a directory that refuses its
-    // listing examined as vorka examines it.
-    EXPECT_EQ(scan.console.output,
-              "0\tzip2\ttree/A.ZIP\n"
-              "98\tunknown\ttree/a b\n"
-              "255\terror-75\ttree/locked\n"
-              "10\tlzh\ttree/sub/m.lzh\n"
-              "11\tarj\ttree/z.arj\n"
-              "98\tunknown\ttree/\xc3\xa9\n"
-              "11\tarj\tplain.arj\n"
-              "10\tlzh\ttree/sub/m.lzh\n"
-              "99\tmissing\tgone\n");
-    // Each entry found is opened without following a link: one that became
-    // a link gets no record, as a link does.
-    for (const char* other : {"link", "fifo"}) {
-      EXPECT_EQ(scan.count(std::string("open tree/") + other), 0) << other;
-      EXPECT_EQ(scan.count(std::string("open-entry tree/") + other), 0) << other;
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(rules) + " -j " + jobs);
+      ScanFixture scan;
+      plantTree(scan.files);
+      EXPECT_EQ(scan.run({"-j", jobs, "-r", rules, "tree", "plain.arj", "tree/sub/", "gone"}), 1);
+      // In byte order within each directory, a directory walked where its
+      // name falls; links and other kinds passed over; a directory that
+      // refuses its listing examined as vorka examines it.
+      EXPECT_EQ(scan.console.output,
+                "0\tzip2\ttree/A.ZIP\n"
+                "98\tunknown\ttree/a b\n"
+                "255\terror-75\ttree/locked\n"
+                "10\tlzh\ttree/sub/m.lzh\n"
+                "11\tarj\ttree/z.arj\n"
+                "98\tunknown\ttree/\xc3\xa9\n"
+                "11\tarj\tplain.arj\n"
+                "10\tlzh\ttree/sub/m.lzh\n"
+                "99\tmissing\tgone\n");
+      // Each entry found is opened without following a link: one that
+      // became a link gets no record, as a link does.
+      for (const char* other : {"link", "fifo"}) {
+        EXPECT_EQ(scan.count(std::string("open tree/") + other), 0) << other;
+        EXPECT_EQ(scan.count(std::string("open-entry tree/") + other), 0) << other;
+      }
+      EXPECT_EQ(scan.count("open-entry tree/swapped"), 1);
+      EXPECT_EQ(scan.count("open-entry tree/now-fifo"), 1);
+      EXPECT_EQ(scan.count("wait"), 0) << "no read of a walk entry waits";
+      EXPECT_EQ(scan.count("open-entry tree/z.arj"), 1);
+      EXPECT_EQ(scan.count("open plain.arj"), 1);
+      EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);
+      EXPECT_EQ(scan.files.openCount(), 0u);
     }
-    EXPECT_EQ(scan.count("open-entry tree/swapped"), 1);
-  EXPECT_EQ(scan.count("open-entry tree/now-fifo"), 1);
-  EXPECT_EQ(scan.count("wait"), 0) << "no read of a walk entry waits";
-    EXPECT_EQ(scan.count("open-entry tree/z.arj"), 1);
-    EXPECT_EQ(scan.count("open plain.arj"), 1);
-    EXPECT_EQ(scan.count("list tree/sub/deeper"), 2);
-    EXPECT_EQ(scan.files.openCount(), 0u);
   }
+}
+
+// Something that happens once, that a test can wait for.
+class Happening {
+ public:
+  void happen() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      happened_ = true;
+    }
+    came_.notify_all();
+  }
+  // Whether it happens within ten seconds (it does at once, or never).
+  bool await() {
+    std::unique_lock<std::mutex> hold(lock_);
+    return came_.wait_for(hold, std::chrono::seconds(10), [&] { return happened_; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable came_;
+  bool happened_ = false;
+};
+
+// A worker's files, telling when one path has been opened and closed.
+class TellingFiles final : public ForwardingFileSystem {
+ public:
+  TellingFiles(std::unique_ptr<FileSystem> files, std::string path, Happening& examined)
+      : ForwardingFileSystem(*files), own_(std::move(files)), path_(std::move(path)),
+        examined_(examined) {}
+  OpenAnswer openEntryForReading(const char* path) override {
+    const OpenAnswer answer = files_.openEntryForReading(path);
+    if (path == path_) opened_ = answer.handle;
+    return answer;
+  }
+  void close(int handle) override {
+    files_.close(handle);
+    if (handle == opened_) examined_.happen();
+  }
+
+ private:
+  std::unique_ptr<FileSystem> own_;
+  std::string path_;
+  Happening& examined_;
+  int opened_ = -1;
+};
+
+// The run's files, whose listing of one directory waits for a happening.
+class ListingAfter final : public ForwardingFileSystem {
+ public:
+  ListingAfter(FileSystem& files, std::string directory, Happening& happening)
+      : ForwardingFileSystem(files), directory_(std::move(directory)), happening_(happening) {}
+  int listDirectory(const char* path, DirectoryListing& into) override {
+    if (path == directory_) happened = happening_.await();
+    return files_.listDirectory(path, into);
+  }
+  std::atomic<bool> happened{false};
+
+ private:
+  std::string directory_;
+  Happening& happening_;
+};
+
+TEST(ScanRun, AWalkPassesItsPathsOnBeforeItListsAgain) {
+  // With threads the walk runs ahead on a thread of its own; the paths it
+  // has found go to the workers before it lists the next directory, which
+  // may take long (a cold disk, a network file system): tree/first.zip is
+  // examined while tree/later is being listed.
+  CallLog log;
+  FakeFileSystem files(log);
+  files.listings["tree"] = {DirectoryEntry{"first.zip", EntryKind::Regular},
+                            DirectoryEntry{"later", EntryKind::Directory}};
+  files.listings["tree/later"] = {DirectoryEntry{"last.arj", EntryKind::Regular}};
+  files.files["tree/first.zip"] = FakeFile{header("PK\x03\x04\x14")};
+  files.files["tree/later/last.arj"] = FakeFile{header("\x60\xEA")};
+  std::mutex lock;
+  Happening examined;
+  const MakeFileSystem makeFiles = [&] {
+    return std::make_unique<TellingFiles>(std::make_unique<LockedFileSystem>(files, lock),
+                                          "tree/first.zip", examined);
+  };
+  LockedFileSystem lockedFiles(files, lock);
+  ListingAfter runFiles(lockedFiles, "tree/later", examined);
+  FakeScanConsole console;
+  const char* const argv[] = {"vorka-scan", "-j", "3", "-r", "tree"};
+  EXPECT_EQ(runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console), 0);
+  EXPECT_TRUE(runFiles.happened);
+  EXPECT_EQ(console.output, "0\tzip2\ttree/first.zip\n11\tarj\ttree/later/last.arj\n");
+}
+
+TEST(ScanRun, AWalkStopsWhenTheOutputFails) {
+  // 200 directories of 500 names: once the first block of records cannot
+  // be written, the walk lists no more than the names in flight need (the
+  // workers' window, and the paths the walk runs ahead: about 70
+  // directories).
+  ScanFixture scan;
+  std::vector<DirectoryEntry> top;
+  for (int d = 0; d < 200; ++d) {
+    const std::string directory = "d" + std::to_string(100 + d);
+    top.push_back(DirectoryEntry{directory, EntryKind::Directory});
+    std::vector<DirectoryEntry>& entries = scan.files.listings["big/" + directory];
+    for (int f = 0; f < 500; ++f) entries.push_back(DirectoryEntry{"f" + std::to_string(1000 + f), EntryKind::Regular});
+  }
+  scan.files.listings["big"] = top;
+  scan.console.outputError = EPIPE;
+  EXPECT_EQ(scan.run({"-j", "3", "-r", "big"}), 2);
+  long listings = 0;
+  for (const std::string& call : scan.log) listings += call.starts_with("list big/");
+  EXPECT_LT(listings, 120);
+  EXPECT_EQ(scan.console.writes.size(), 1u);
 }
 
 TEST(ScanRun, WithoutRecursionADirectoryIsAName) {
@@ -435,6 +552,12 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
        false, true, 2, "", "vorka-scan: out of memory\n"},
       {"a failure of another kind from a listing", {"-r", "tree"}, false, false, true, false,
        false, 2, "", "vorka-scan: failure: Path not found\n"},
+      // With threads the walk lists on a thread of its own: its failure ends
+      // the run just the same.
+      {"a listing on the walk's thread", {"-j", "3", "a.zip", "-r", "tree"}, false, true, false,
+       false, false, 2, "", "vorka-scan: out of memory\n"},
+      {"a failure of another kind on the walk's thread", {"-j", "3", "-r", "tree"}, false, false,
+       true, false, false, 2, "", "vorka-scan: failure: Path not found\n"},
       // Inside the examination it is the name's failure, as for vorka.
       {"the open of a name", {"a.zip"}, true, false, false, false, false, 1,
        "255\terror-7\ta.zip\n", ""},
