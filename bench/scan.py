@@ -97,6 +97,17 @@ def best(command, cwd, rounds):
     return min(wall(command, cwd) for _ in range(rounds))
 
 
+def best_interleaved(commands, cwd, rounds):
+    """The best time of each command, the commands run in turn round by
+    round, so that a change in the machine's load during the run falls on
+    all of them alike."""
+    times = [[] for _ in commands]
+    for _ in range(rounds):
+        for i, command in enumerate(commands):
+            times[i].append(wall(command, cwd))
+    return [min(t) for t in times]
+
+
 def drop_caches():
     """Empties the page cache, dentries and inodes; False when not allowed."""
     try:
@@ -108,13 +119,17 @@ def drop_caches():
         return False
 
 
-def cold(command, cwd, rounds):
-    times = []
+def cold_interleaved(commands, cwd, rounds):
+    """The median time of each command from cold caches (emptied before
+    every run), the commands run in turn round by round; None when the
+    caches cannot be emptied."""
+    times = [[] for _ in commands]
     for _ in range(rounds):
-        if not drop_caches():
-            return None
-        times.append(wall(command, cwd))
-    return statistics.median(times)
+        for i, command in enumerate(commands):
+            if not drop_caches():
+                return None
+            times[i].append(wall(command, cwd))
+    return [statistics.median(t) for t in times]
 
 
 def peak_rss_streamed(peak, scan, cwd, names, count):
@@ -188,8 +203,9 @@ def main():
         print(f"vorka-scan benchmark ({'quick, figures are noise' if args.quick else f'best of {rounds} rounds'})")
 
         # One thread against the floor's one: the cost of a name.
-        t_scan = best([scan, "-j", "1", "-f", small_list], files, rounds)
-        t_floor = best([floor, small_list], files, rounds)
+        t_scan, t_floor, t_large = best_interleaved(
+            [[scan, "-j", "1", "-f", small_list], [floor, small_list],
+             [scan, "-j", "1", "-f", large_list]], files, rounds)
         print(f"  {small:,} files of 100 bytes, the names in one process:")
         file_tool = shutil.which("file")
         if file_tool:
@@ -203,7 +219,6 @@ def main():
                      f"{t_scan / t_floor:.2f}  ({t_scan * 1e6 / small:.1f} us vs "
                      f"{t_floor * 1e6 / small:.1f} us a file)", t_scan / t_floor <= 1.5, args.quick)
 
-        t_large = best([scan, "-j", "1", "-f", large_list], files, rounds)
         flat = (t_large / large) / (t_scan / small)
         ok &= report(f"time per file, {large:,} names / {small:,} (goal <= 1.3)",
                      f"{flat:.2f}  ({t_large * 1e6 / large:.1f} us a file)", flat <= 1.3,
@@ -221,15 +236,19 @@ def main():
         warm_set = small_list if args.quick else mid_list
         warm_count = small if args.quick else mid
 
-        def thread_round(name, listing, count, time_of, goal):
+        def thread_round(name, listing, count, time_all, goal):
             """The floor and vorka-scan at each count of threads and vorka-scan
-            by default, timed by time_of; reports the default against the
-            floor at its best. Returns the goal's verdict, the timings of
-            vorka-scan and of the floor by count of threads, and the time of
-            vorka-scan by default."""
-            floor_ms = {j: time_of(floor_command(floor, j, listing)) for j in counts}
-            scan_ms = {j: time_of([scan, "-j", str(j), "-f", listing]) for j in counts}
-            by_default = time_of([scan, "-f", listing])
+            by default, all timed together by time_all; reports the default
+            against the floor at its best. Returns the goal's verdict, the
+            timings of vorka-scan and of the floor by count of threads, and
+            the time of vorka-scan by default."""
+            commands = ([floor_command(floor, j, listing) for j in counts] +
+                        [[scan, "-j", str(j), "-f", listing] for j in counts] +
+                        [[scan, "-f", listing]])
+            times = time_all(commands)
+            floor_ms = dict(zip(counts, times[:len(counts)]))
+            scan_ms = dict(zip(counts, times[len(counts):2 * len(counts)]))
+            by_default = times[-1]
             best_j = min(floor_ms, key=floor_ms.get)
             ratio = by_default / floor_ms[best_j]
             passed = report(f"default, {name}, {count:,} files / best threaded floor "
@@ -245,7 +264,8 @@ def main():
                 print(f"      {j:>3}: {scan_ms[j] * 1000:7.0f} / {floor_ms[j] * 1000:7.0f}")
 
         passed, warm_scan, warm_floor, _ = thread_round(
-            "warm", warm_set, warm_count, lambda command: best(command, files, rounds), 1.25)
+            "warm", warm_set, warm_count,
+            lambda commands: best_interleaved(commands, files, rounds), 1.25)
         ok &= passed
         if JOBS in warm_floor:
             ratio = warm_scan[JOBS] / warm_floor[JOBS]
@@ -263,7 +283,8 @@ def main():
             report("cold caches", "skipped: dropping the page cache needs root", None, True)
         else:
             passed, cold_scan, cold_floor, cold_default = thread_round(
-                "cold", small_list, small, lambda command: cold(command, files, rounds_cold), 1.3)
+                "cold", small_list, small,
+                lambda commands: cold_interleaved(commands, files, rounds_cold), 1.3)
             ok &= passed
             print_curve("cold", cold_scan, cold_floor)
             # Whether io_uring would pay: one thread with many files in
@@ -273,7 +294,7 @@ def main():
                               stderr=subprocess.DEVNULL).returncode == 3:
                 report("io_uring floor, cold", "skipped: the kernel refuses io_uring", None, True)
             else:
-                c_uring = cold(uring_command, files, rounds_cold)
+                c_uring, = cold_interleaved([uring_command], files, rounds_cold)
                 best_j = min(cold_floor, key=cold_floor.get)
                 report(f"io_uring floor ({URING_DEPTH} files in flight) / best threaded floor, cold",
                        f"{c_uring / cold_floor[best_j]:.2f}  ({c_uring * 1000:.0f} ms vs "
@@ -283,14 +304,12 @@ def main():
         # The walk against find feeding the same program, both by default.
         walk = [scan, "-r", "."]
         piped = shell(f"find . -type f -print0 | {scan} -0 -f -")
-        t_walk = best(walk, files, rounds)
-        t_piped = best(piped, files, rounds)
+        t_walk, t_piped = best_interleaved([walk, piped], files, rounds)
         ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, warm, {large:,} files (goal <= 1.1)",
                      f"{t_walk / t_piped:.2f}  ({t_walk * 1000:.0f} ms vs {t_piped * 1000:.0f} ms)",
                      t_walk / t_piped <= 1.1, args.quick)
         if cold_ok:
-            c_walk = cold(walk, files, rounds_cold)
-            c_piped = cold(piped, files, rounds_cold)
+            c_walk, c_piped = cold_interleaved([walk, piped], files, rounds_cold)
             ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, cold (goal <= 1.1)",
                          f"{c_walk / c_piped:.2f}  ({c_walk * 1000:.0f} ms vs "
                          f"{c_piped * 1000:.0f} ms)", c_walk / c_piped <= 1.1, args.quick)
