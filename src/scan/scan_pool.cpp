@@ -17,19 +17,23 @@ ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles,
     flushed_.notify_all();
   });
   threads_.reserve(static_cast<std::size_t>(workers));  // before any starts: none left unjoined
-  for (int i = 0; i < workers; ++i) {
-    bool started = false;
-    try {
-      // No memory or no thread to be had for one more is no failure:
-      // fewer do the work.
-      trapFailure([&] {
-        threads_.emplace_back([this] { work(); });
-        started = true;
-      });
-    } catch (const std::system_error&) {
-    }
-    if (!started) break;
+  maxWorkers_ = static_cast<std::size_t>(workers);
+  startWorker();
+}
+
+void ScanPool::startWorker() {
+  if (threads_.size() >= maxWorkers_) return;
+  bool started = false;
+  try {
+    // No memory or no thread to be had for one more is no failure: fewer
+    // do the work, and no more are tried.
+    trapFailure([&] {
+      threads_.emplace_back([this] { work(); });
+      started = true;
+    });
+  } catch (const std::system_error&) {
   }
+  if (!started) maxWorkers_ = threads_.size();
 }
 
 ScanPool::~ScanPool() {
@@ -119,6 +123,9 @@ bool ScanPool::give(std::string_view name, NameSource source, const TakeRecord& 
   slot.record.reset();
   slot.done.store(false, std::memory_order_relaxed);
   given_.store(at + 1);
+  // One more worker when names wait that none has taken: a short list
+  // starts no more threads than it keeps busy.
+  if (at + 1 - taken_.load() >= 2) startWorker();
   if (workersWaiting_.load() > 0) {
     const std::lock_guard<std::mutex> hold(lock_);
     namesCome_.notify_one();

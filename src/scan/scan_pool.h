@@ -50,12 +50,12 @@ class ScanPool final {
   // names and slept a fifth of the time at 8 threads over 100,000 files.
   static constexpr std::size_t kWindow = 16384;
 
-  // Starts up to workers threads, each with a file system from makeFiles
-  // (its current directory asked once) and at most one file open at a
-  // time; an open refused for want of descriptors while another worker's
-  // file is open waits for a file to close and is tried again
-  // (SharedDescriptors). Fewer start when no more can be had; started()
-  // says how many did. beforeWaiting is called, on the thread that gives
+  // Starts one worker thread, and up to workers as names come faster than
+  // those started take them; each has a file system from makeFiles (its
+  // current directory asked once) and at most one file open at a time; an
+  // open refused for want of descriptors while another worker's file is
+  // open waits for a file to close and is tried again (SharedDescriptors).
+  // Fewer start when no more can be had; started() says how many have. beforeWaiting is called, on the thread that gives
   // the names, before it waits for a record while a worker waits for a
   // stream (a pipe, FIFO or terminal), so that what was taken can be
   // written out first.
@@ -65,7 +65,7 @@ class ScanPool final {
   ScanPool(const ScanPool&) = delete;
   ScanPool& operator=(const ScanPool&) = delete;
 
-  // The number of workers that started.
+  // The number of workers started so far.
   std::size_t started() const { return threads_.size(); }
   // The descriptors the workers share, for the giver's own listings.
   SharedDescriptors& descriptors() { return descriptors_; }
@@ -89,6 +89,9 @@ class ScanPool final {
   };
 
   void work();
+  // Starts one more worker, unless maxWorkers_ run; when none can be had,
+  // no more are tried.
+  void startWorker();
   // Takes the leading records already decided; with wait, waits for the
   // leading one first. False once take refused one.
   bool takeDecided(const TakeRecord& take, bool wait);
@@ -130,6 +133,7 @@ class ScanPool final {
   std::optional<RunTimeError> failure_;  // the first a worker raised
   std::atomic<bool> failed_{false};
   std::vector<std::thread> threads_;
+  std::size_t maxWorkers_ = 0;
 };
 
 }  // namespace vorka

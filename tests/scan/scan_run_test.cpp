@@ -591,6 +591,37 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
   }
 }
 
+TEST(ScanRun, ThreadsStartAsTheNamesNeedThem) {
+  // A thread is started for the first name, and another only while names
+  // wait that no thread has taken: one name, one thread, whatever -j says;
+  // many names, never more than -j.
+  const struct {
+    int names;
+    std::size_t fewest;
+    std::size_t most;
+  } rows[] = {{1, 1, 1}, {5000, 1, 8}};
+  for (const auto& row : rows) {
+    CallLog log;
+    FakeFileSystem files(log);
+    std::string list;
+    for (int i = 0; i < row.names; ++i) list += "f" + std::to_string(i) + "\n";
+    files.files["list"] = FakeFile{list};
+    std::mutex lock;
+    std::atomic<std::size_t> made{0};
+    const MakeFileSystem makeFiles = [&] {
+      ++made;
+      return std::make_unique<LockedFileSystem>(files, lock);
+    };
+    LockedFileSystem runFiles(files, lock);
+    FakeScanConsole console;
+    const char* const argv[] = {"vorka-scan", "-j", "8", "-f", "list"};
+    EXPECT_EQ(runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console), 1);
+    EXPECT_EQ(std::count(console.output.begin(), console.output.end(), '\n'), row.names);
+    EXPECT_GE(made.load(), row.fewest) << row.names;
+    EXPECT_LE(made.load(), row.most) << row.names;
+  }
+}
+
 TEST(ScanRun, JobsKeepTheOrder) {
   // More names than the window of names in flight, so that each of its
   // slots is used again.
