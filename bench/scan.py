@@ -22,6 +22,10 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
   - cold, a figure without a goal: a floor on io_uring (bench/
     scan_uring_floor.c, one thread, many files in flight) against the
     threaded floor, to tell whether io_uring would pay on this machine
+  - warm, a figure without a goal: opening each file relative to its
+    directory against opening it by its full path (bench/
+    relative_open_floor.c), in the benchmark's tree and in one eight
+    levels deeper
 
 Uses the compiler, CMake and file; Python's standard library only.
 `--quick` runs a small, short version of everything (for CI) and never
@@ -61,8 +65,10 @@ def build(work):
         stdout=subprocess.DEVNULL)
     floor = build_c("scan_floor.c", os.path.join(work, "scan_floor"), "-lpthread")
     uring = build_c("scan_uring_floor.c", os.path.join(work, "scan_uring_floor"))
+    relative = build_c("relative_open_floor.c", os.path.join(work, "relative_open_floor"),
+                       "-lpthread")
     peak = build_c("peak_rss.c", os.path.join(work, "peak_rss"))
-    return os.path.join(build_dir, "vorka-scan"), floor, uring, peak
+    return os.path.join(build_dir, "vorka-scan"), floor, uring, relative, peak
 
 
 def make_files(directory, count):
@@ -188,7 +194,7 @@ def main():
     wide_count = 10_000 if args.quick else 300_000
 
     with tempfile.TemporaryDirectory(prefix="vorka-scan-bench-") as work:
-        scan, floor, uring, peak = build(work)
+        scan, floor, uring, relative, peak = build(work)
         files = os.path.join(work, "files")
         os.makedirs(files)
         names = make_files(files, large)
@@ -313,6 +319,20 @@ def main():
             ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, cold (goal <= 1.1)",
                          f"{c_walk / c_piped:.2f}  ({c_walk * 1000:.0f} ms vs "
                          f"{c_piped * 1000:.0f} ms)", c_walk / c_piped <= 1.1, args.quick)
+        # Whether opening the walk's entries relative to their directory
+        # would pay, at the benchmark's depth and eight levels deeper. A
+        # figure to read, not a goal.
+        deep_count = 1_000 if args.quick else 5_000
+        deep_prefix = os.path.join("deep", *"abcdefgh")
+        make_files(os.path.join(files, deep_prefix), deep_count)
+        shallow_full, shallow_relative, deep_full, deep_relative = best_interleaved(
+            [[relative, "0", str(JOBS), ".", str(large // 1000)],
+             [relative, "1", str(JOBS), ".", str(large // 1000)],
+             [relative, "0", str(JOBS), deep_prefix, str(deep_count // 1000)],
+             [relative, "1", str(JOBS), deep_prefix, str(deep_count // 1000)]], files, rounds)
+        report(f"relative opens / full paths, floor, {JOBS} threads, depth 2 / depth 10",
+               f"{shallow_relative / shallow_full:.2f} / {deep_relative / deep_full:.2f}",
+               None, True)
         wide = os.path.join(work, "wide")
         make_wide_directory(wide, wide_count)
         rss_walk = peak_rss(peak, [scan, "-r", "."], wide)
