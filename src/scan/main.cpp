@@ -7,6 +7,7 @@
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
 #include "system/processors.h"
+#include "system/thread_footprint.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int automaticJobs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorka::makeThreadsLight();
   vorka::PosixScanConsole console;
   vorka::PosixFileSystem files;
   const vorka::MakeFileSystem makeFiles = [] { return std::make_unique<vorka::PosixFileSystem>(); };

@@ -341,6 +341,35 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
   }
 }
 
+TEST(ScanBinary, AnAddressSpaceLimitChangesNoRecordOfAParallelWalk) {
+  // The sanitizers reserve terabytes of address space for their shadow.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  if (!have("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  // A walk of 5,000 directories of one file each, their names 206 bytes
+  // long, fills the window of names in flight and the paths the walk runs
+  // ahead. Under ulimit -v of 12 MiB one thread has room for it; eight must
+  // leave it room too, and not take it for stacks of 8 MiB and memory
+  // arenas of 64 MiB each.
+  TemporaryDirectory directory;
+  const std::string longName(200, 'x');
+  for (int d = 0; d < 5000; ++d) {
+    directory.write("tree/d" + std::to_string(10000 + d) + longName + "/x", "");
+  }
+  ScanOptionsForRun single;
+  single.arguments = {"-j", "1", "-r", "tree"};
+  single.directory = directory.path();
+  single.commandPrefix = {"prlimit", "--as=" + std::to_string(12 << 20), "--"};
+  const ScanResult alone = runScanBinary(single);
+  ASSERT_EQ(alone.status, 0) << alone.errors;
+  ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 5000);
+  ScanOptionsForRun parallel = single;
+  parallel.arguments[1] = "8";
+  const ScanResult run = runScanBinary(parallel);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, alone.output);
+}
+
 TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
