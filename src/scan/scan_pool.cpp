@@ -1,11 +1,11 @@
 #include "scan/scan_pool.h"
 
-#include <system_error>
 #include <utility>
 
 #include "examine/header_probe.h"
 #include "examine/trap_failure.h"
 #include "scan/current_directory_cache.h"
+#include "scan/thread_start.h"
 
 namespace vorka {
 
@@ -23,17 +23,12 @@ ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles,
 
 void ScanPool::startWorker() {
   if (threads_.size() >= maxWorkers_) return;
-  bool started = false;
-  try {
-    // No memory or no thread to be had for one more is no failure: fewer
-    // do the work, and no more are tried.
-    trapFailure([&] {
-      threads_.emplace_back([this] { work(); });
-      started = true;
-    });
-  } catch (const std::system_error&) {
+  std::thread worker;
+  if (!startThread(worker, [this] { work(); })) {
+    maxWorkers_ = threads_.size();  // fewer do the work, and no more are tried
+    return;
   }
-  if (!started) maxWorkers_ = threads_.size();
+  threads_.push_back(std::move(worker));  // into the room reserved: it cannot throw
 }
 
 ScanPool::~ScanPool() {

@@ -55,10 +55,10 @@ class ScanPool final {
   // current directory asked once) and at most one file open at a time; an
   // open refused for want of descriptors while another worker's file is
   // open waits for a file to close and is tried again (SharedDescriptors).
-  // Fewer start when no more can be had; started() says how many have. beforeWaiting is called, on the thread that gives
-  // the names, before it waits for a record while a worker waits for a
-  // stream (a pipe, FIFO or terminal), so that what was taken can be
-  // written out first.
+  // Fewer start when no more can be had; started() says how many have.
+  // beforeWaiting is called, on the thread that gives the names, before it
+  // waits for a record while a worker waits for a stream (a pipe, FIFO or
+  // terminal), so that what was taken can be written out first.
   ScanPool(int workers, const MakeFileSystem& makeFiles, std::function<void()> beforeWaiting);
   // Stops the workers and joins them.
   ~ScanPool();

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "examine/run_time_error.h"
 #include "examine/trap_failure.h"
 #include "scan/forwarding_file_system.h"
+#include "scan/thread_start.h"
 
 namespace vorka {
 namespace {
@@ -53,14 +53,7 @@ class WalkAside {
   WalkAside& operator=(const WalkAside&) = delete;
 
   // Starts the walk's thread; false when none can be had.
-  bool start() {
-    try {
-      // No memory or no thread for it is no failure: the caller walks.
-      return !trapFailure([&] { thread_ = std::thread([this] { walk(); }); });
-    } catch (const std::system_error&) {
-      return false;
-    }
-  }
+  bool start() { return startThread(thread_, [this] { walk(); }); }
 
   // Passes each path the walk gives to visit, in order, until the walk
   // ends or visit returns false; what walkTreeAside returns.

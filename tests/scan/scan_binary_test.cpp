@@ -296,6 +296,18 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
   }
 }
 
+// Runs single (whose arguments begin "-j", "1") again with -j jobs, and
+// expects alone's records, status 0 and no complaint.
+void expectTheRecordsWithJobs(const ScanOptionsForRun& single, const char* jobs,
+                              const ScanResult& alone) {
+  ScanOptionsForRun parallel = single;
+  parallel.arguments[1] = jobs;
+  const ScanResult run = runScanBinary(parallel);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, alone.output);
+}
+
 TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
   // UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
   // every descriptor taken by the threads it cannot have one, and reports a
@@ -331,12 +343,7 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
     ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 200 + 600);
     for (const char* jobs : {"8", "64"}) {
       SCOPED_TRACE(std::string("ulimit -n ") + std::to_string(limit) + ", -j " + jobs);
-      ScanOptionsForRun parallel = single;
-      parallel.arguments[1] = jobs;
-      const ScanResult run = runScanBinary(parallel);
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.errors, "");
-      EXPECT_EQ(run.output, alone.output);
+      expectTheRecordsWithJobs(single, jobs, alone);
     }
   }
 }
@@ -362,12 +369,7 @@ TEST(ScanBinary, AnAddressSpaceLimitChangesNoRecordOfAParallelWalk) {
   const ScanResult alone = runScanBinary(single);
   ASSERT_EQ(alone.status, 0) << alone.errors;
   ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 5000);
-  ScanOptionsForRun parallel = single;
-  parallel.arguments[1] = "8";
-  const ScanResult run = runScanBinary(parallel);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.output, alone.output);
+  expectTheRecordsWithJobs(single, "8", alone);
 }
 
 TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
