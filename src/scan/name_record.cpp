@@ -5,35 +5,9 @@
 #include "examine/command_line.h"
 #include "examine/examination.h"
 #include "examine/name_check.h"
-#include "scan/forwarding_file_system.h"
 
 namespace vorka {
 namespace {
-
-// The file system of a walk entry, found as a regular file: each open is an
-// entry open, which does not follow a link at the last part, and no read
-// waits. It tells whether the entry is no regular file any more: a link
-// (the open refused) or a FIFO or device put in its place (a read that
-// would have waited).
-class WalkEntryFiles final : public ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-
-  OpenAnswer openForReading(const char* path) override {
-    const OpenAnswer answer = files_.openEntryForReading(path);
-    if (answer.error == ELOOP) replaced_ = true;
-    return answer;
-  }
-  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
-    const ReadAnswer answer = files_.readWithoutWaiting(handle, into, count);
-    if (answer.wouldWait) replaced_ = true;
-    return answer;
-  }
-  bool replaced() const { return replaced_; }
-
- private:
-  bool replaced_ = false;
-};
 
 // Whether outcome says that a name was not found where it was looked for.
 bool notFound(const Outcome& outcome) {
@@ -58,19 +32,27 @@ bool namesNothing(std::string_view name, NameSource source) {
   return readAsPosixPath(source) ? name.empty() : isBlank(name);
 }
 
-std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& file,
-                                       std::string_view name, NameSource source) {
+std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
+                                       NameSource source, std::optional<ParkedStream> resume) {
   if (namesNothing(name, source)) return usageRecord();
+  const bool walkEntry = source == NameSource::Walk || source == NameSource::WalkPosix;
   Outcome outcome;
-  if (source == NameSource::Walk || source == NameSource::WalkPosix) {
-    WalkEntryFiles entryFiles(files);
-    outcome = outcomeOf(entryFiles, name, source, file);
-    file.close();
-    if (entryFiles.replaced()) return std::nullopt;
-  } else {
+  {
+    // The file is closed, and the examination of the name ended, whatever
+    // way this block is left.
+    struct EndOfName {
+      ScanFiles& files;
+      OpenFile& file;
+      ~EndOfName() {
+        file.close();
+        files.endName();
+      }
+    } end{files, file};
+    files.beginName(walkEntry, std::move(resume));
     outcome = outcomeOf(files, name, source, file);
-    file.close();
   }
+  if (walkEntry && files.replaced()) return std::nullopt;
+  if (files.parked() || files.deferred()) return std::nullopt;
   if (!readAsPosixPath(source) && notFound(outcome) && isRelativeName(trimmedName(name)) &&
       files.askAgain()) {
     return recordOfName(files, file, name, source);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "examine/header_probe.h"
-#include "scan/current_directory_cache.h"
+#include "scan/scan_files.h"
 #include "scan/scan_record.h"
 
 namespace vorka {
@@ -38,12 +38,16 @@ bool namesNothing(std::string_view name, NameSource source);
 // to the next. A walk entry is opened without following a symbolic link at
 // its last part, and read without waiting: one replaced by a link, a FIFO
 // or a device since its directory was listed gets no record (none), as
-// those do in the walk. When a relative name
-// read by vorka's rules is not found and the current directory has changed
-// since files asked for it (it was removed), the name is examined again,
-// so that the record is what vorka gives from that directory now; a POSIX
-// path never has the current directory asked for.
-std::optional<ScanRecord> recordOfName(CurrentDirectoryCache& files, OpenFile& file,
-                                       std::string_view name, NameSource source);
+// those do in the walk. A given name's stream is waited for or parked by
+// the rule of files; a parked or deferred one gets no record here
+// (files.takeParked() has a parked stream), and resume, a stream of this name parked before, is taken up
+// where it was left. When a relative name read by vorka's rules is not
+// found and the current directory has changed since files asked for it (it
+// was removed), the name is examined again, so that the record is what
+// vorka gives from that directory now; a POSIX path never has the current
+// directory asked for.
+std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
+                                       NameSource source,
+                                       std::optional<ParkedStream> resume = std::nullopt);
 
 }  // namespace vorka

@@ -4,21 +4,25 @@
 
 #include "examine/header_probe.h"
 #include "examine/trap_failure.h"
-#include "scan/current_directory_cache.h"
 #include "scan/thread_start.h"
 
 namespace vorka {
 
-ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles,
-                   std::function<void()> beforeWaiting)
-    : makeFiles_(makeFiles), beforeWaiting_(std::move(beforeWaiting)) {
-  descriptors_.onStarved([this] {
-    const std::lock_guard<std::mutex> hold(lock_);
-    flushed_.notify_all();
-  });
+ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
+                   PoolOutcomes& outcomes)
+    : makeFiles_(makeFiles), gate_(gate), outcomes_(outcomes) {
   threads_.reserve(static_cast<std::size_t>(workers));  // before any starts: none left unjoined
   maxWorkers_ = static_cast<std::size_t>(workers);
   startWorker();
+}
+
+ScanPool::~ScanPool() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+  }
+  namesGiven_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void ScanPool::startWorker() {
@@ -31,144 +35,135 @@ void ScanPool::startWorker() {
   threads_.push_back(std::move(worker));  // into the room reserved: it cannot throw
 }
 
-ScanPool::~ScanPool() {
-  {
-    const std::lock_guard<std::mutex> hold(lock_);
-    stopping_ = true;
-  }
-  namesCome_.notify_all();
-  flushed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
-}
-
 void ScanPool::work() {
   const std::optional<RunTimeError> raised = trapFailure([&] {
-    std::optional<SharedDescriptors::StartingThread> starting(std::in_place, descriptors_);
-    const std::unique_ptr<FileSystem> own = makeFiles_();
-    DescriptorSharingFiles shared(*own, descriptors_);
-    CurrentDirectoryCache files(shared);
-    StreamNotice notice(*this);
-    files.setWaitNotice(&notice);
+    // The C library may open a file at a thread's first allocation: until
+    // the worker is ready, it counts as holding a descriptor.
+    DescriptorLease starting = gate_.hold();
+    const std::unique_ptr<FileSystem> system = makeFiles_();
+    ScanFiles files(*system, gate_, StreamRule::Park);
     OpenFile file(files);
-    starting.reset();
-    for (;;) {
-      // Takes the next name given and not yet taken; any worker may take
-      // it, so one wake-up a name is enough.
-      std::size_t at = taken_.load();
-      for (;;) {
-        if (at < given_.load()) {
-          if (taken_.compare_exchange_weak(at, at + 1)) break;
-          continue;
-        }
-        std::unique_lock<std::mutex> hold(lock_);
-        ++workersWaiting_;
-        namesCome_.wait(hold, [&] { return taken_.load() < given_.load() || stopping_; });
-        --workersWaiting_;
-        if (taken_.load() >= given_.load()) return;  // the pool stops
-        at = taken_.load();
-      }
-      Slot& slot = this->slot(at);
-      notice.at = at;
-      slot.record = recordOfName(files, file, slot.name.name, slot.name.source);
-      slot.done.store(true);
-      // Only the record the giver waits for wakes it: the others it finds
-      // decided when it comes to them.
-      if (giverWaitsFor_.load() == at) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        recordDecided_.notify_one();
-      }
-    }
+    starting.letGo();
+    examineNames(files, file);
   });
   if (!raised) return;
-  const std::lock_guard<std::mutex> hold(lock_);
-  if (!failure_) failure_ = raised;
-  failed_.store(true);
-  recordDecided_.notify_one();
-}
-
-void ScanPool::awaitRecordsBefore(std::size_t at) {
-  // Called by a worker whose name at is a stream about to wait: it waits
-  // until the giver has written out every record before that name, so that
-  // a reader sees them while the stream waits. It holds the stream's
-  // descriptor meanwhile: when another worker waits for a descriptor (a
-  // tight ulimit -n), this one gives up the wait and goes on to its
-  // stream's, so that the two do not wait for each other; the records before
-  // it then come once the stream has delivered.
-  std::unique_lock<std::mutex> hold(lock_);
-  ++streamWaiters_;
-  recordDecided_.notify_one();
-  flushed_.wait(hold, [&] {
-    return flushedUpTo_ >= at || stopping_ || descriptors_.starved();
-  });
-  --streamWaiters_;
-}
-
-bool ScanPool::give(std::string_view name, NameSource source, const TakeRecord& take) {
-  if (refused_) return false;
-  const std::size_t at = given_.load();
-  while (at - passed_ >= kWindow) {
-    if (!takeDecided(take, true)) return false;
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (!failure_) failure_ = raised;
+    failed_.store(true);
   }
-  std::unique_ptr<Slot[]>& piece = pieces_[at % kWindow / kPiece];
-  if (!piece) piece.reset(new Slot[kPiece]);
-  // The slot's last name was passed on: no worker uses it.
-  Slot& slot = this->slot(at);
-  slot.name.name.assign(name);
-  slot.name.source = source;
-  slot.record.reset();
-  slot.done.store(false, std::memory_order_relaxed);
-  given_.store(at + 1);
+  leadingDecided_.notify_one();
+}
+
+void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
+  while (const std::optional<std::size_t> at = awaitName()) {
+    WindowSlot& slot = window_.slot(*at);
+    slot.record = recordOfName(files, file, slot.name.name, slot.name.source);
+    SlotState state = SlotState::Decided;
+    if (files.deferred()) {
+      state = SlotState::Deferred;
+    } else if (files.parked()) {
+      slot.parked = files.takeParked();
+      state = SlotState::Parked;
+    }
+    slot.state.store(state);  // the slot is the giver's from here on
+    // A parked stream's lease counts as standing only now, once the giver
+    // can find the stream: a thread refused meanwhile waits for it.
+    if (state == SlotState::Parked) gate_.settleStanding();
+    // Only the record the giver waits for wakes it: the others it finds
+    // decided when it comes to them.
+    if (giverWaitsFor_.load() == *at) {
+      const std::lock_guard<std::mutex> hold(lock_);
+      leadingDecided_.notify_one();
+    }
+  }
+}
+
+std::optional<std::size_t> ScanPool::awaitName() {
+  // Any worker may take the next name, so one wake-up a name is enough.
+  for (;;) {
+    if (const std::optional<std::size_t> at = window_.take()) return at;
+    std::unique_lock<std::mutex> hold(lock_);
+    ++workersWaiting_;
+    namesGiven_.wait(hold, [&] { return window_.anyUntaken() || stopping_; });
+    --workersWaiting_;
+    if (!window_.anyUntaken()) return std::nullopt;  // the pool stops
+  }
+}
+
+bool ScanPool::give(std::string_view name, NameSource source) {
+  if (refused_) return false;
+  while (window_.full()) {
+    if (!passLeading()) return false;
+  }
+  window_.give(name, source);
   // One more worker when names wait that none has taken: a short list
   // starts no more threads than it keeps busy.
-  if (at + 1 - taken_.load() >= 2) startWorker();
+  if (window_.untaken() >= 2) startWorker();
   if (workersWaiting_.load() > 0) {
     const std::lock_guard<std::mutex> hold(lock_);
-    namesCome_.notify_one();
+    namesGiven_.notify_one();
   }
-  return takeDecided(take, false);
+  return passDecided();
 }
 
-bool ScanPool::finish(const TakeRecord& take) {
-  while (!refused_ && passed_ < given_.load()) takeDecided(take, true);
+bool ScanPool::finish() {
+  while (!refused_ && window_.anyInFlight()) passLeading();
   return !refused_;
 }
 
-bool ScanPool::takeDecided(const TakeRecord& take, bool wait) {
-  while (passed_ < given_.load()) {
-    Slot& slot = this->slot(passed_);
-    if (!slot.done.load()) {
-      if (!wait) return true;
-      giverWaitsFor_.store(passed_);
-      {
-        std::unique_lock<std::mutex> hold(lock_);
-        while (!slot.done.load() && !failed_.load()) {
-          if (streamWaiters_ > 0 && flushedUpTo_ < passed_) {
-            // A worker waits for a stream: what was taken goes out first.
-            const std::size_t upTo = passed_;
-            hold.unlock();
-            beforeWaiting_();
-            hold.lock();
-            flushedUpTo_ = upTo;
-            flushed_.notify_all();
-            continue;
-          }
-          recordDecided_.wait(hold);
-        }
-      }
-      giverWaitsFor_.store(kNobody);
-      if (failed_.load()) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        raiseError(failure_->errorNumber, failure_->site);
-      }
+bool ScanPool::passDecided() {
+  while (!refused_ && window_.anyInFlight() &&
+         window_.leading().state.load() != SlotState::Waiting) {
+    passOn(window_.leading());
+  }
+  return !refused_;
+}
+
+bool ScanPool::passLeading() {
+  WindowSlot& slot = window_.leading();
+  if (slot.state.load() == SlotState::Waiting) {
+    giverWaitsFor_.store(window_.leadingNumber());
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      leadingDecided_.wait(hold, [&] {
+        return slot.state.load() != SlotState::Waiting || failed_.load();
+      });
     }
-    ++passed_;
-    wait = false;
-    if (!take(slot.record, slot.name.name)) {
-      refused_ = true;
-      return false;
+    giverWaitsFor_.store(kNobody);
+    if (slot.state.load() == SlotState::Waiting) {
+      const std::lock_guard<std::mutex> hold(lock_);
+      raiseError(failure_->errorNumber, failure_->site);
     }
   }
-  return true;
+  passOn(slot);
+  return passDecided();
+}
+
+bool ScanPool::closeOneParked(ScanFiles& files) {
+  // A slot's state is Parked only once its worker is done with it: from
+  // then on it is the giver's.
+  for (std::size_t at = window_.givenCount(); at-- > window_.leadingNumber() + 1;) {
+    WindowSlot& slot = window_.slot(at);
+    if (slot.state.load() != SlotState::Parked || !slot.parked) continue;
+    if (files.closeIfUntouched(*slot.parked)) {
+      slot.parked.reset();
+      slot.state.store(SlotState::Deferred);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ScanPool::passOn(WindowSlot& slot) {
+  const SlotState state = slot.state.load();
+  if (state == SlotState::Parked || state == SlotState::Deferred) {
+    slot.record = outcomes_.examineHere(slot.name, std::move(slot.parked));
+    slot.parked.reset();
+  }
+  window_.passLeading();
+  if (!outcomes_.take(slot.record, slot.name.name)) refused_ = true;
+  return !refused_;
 }
 
 }  // namespace vorka

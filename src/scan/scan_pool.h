@@ -1,65 +1,103 @@
 #pragma once
-// A pool of threads, started once for a run, that examines names as they
-// are given and hands their records back in the order of the names: while
-// the run lists a directory or reads a list, the workers open and read the
-// files named before, and the records go out as soon as the leading one is
-// decided. Memory is bounded by a window of names in flight, not by the
-// length of the list.
+// The threads of a parallel run: workers that examine the names as they
+// are given, while the run's own thread (the giver) reads the lists, walks
+// the trees or waits for the walk, and passes the records on in the order
+// of the names, each as soon as it leads. The order is the window's
+// (ordered_window.h); this pool only runs the workers and says who waits.
+//
+// Threads
+// -------
+// The giver: reads the names, gives them, passes the records on in order,
+// writes them. Workers: examine the names given, one at a time. The walk
+// (-r, walk_aside.h): lists the directories and hands their paths over.
+//
+// The one rule: no thread but the giver ever waits for another program,
+// and the giver waits for one only for what one thread would wait for
+// then: a list's next names, or the stream whose record leads, after
+// writing out every record before it. A worker whose read would wait
+// parks the stream (its file stays open, a standing lease) and takes the
+// next name; a worker refused a descriptor with none to wait for defers its
+// name; the giver examines both in their turn, as one thread does.
+//
+// Every wait, who waits for whom, and why none closes a cycle:
+//   W1 worker -> giver   for a name to take (namesGiven_). It holds no
+//                        descriptor and no undecided name then, so the
+//                        giver waits for nothing of it.
+//   W2 worker -> gate    for a passing lease to end (descriptor_gate.h).
+//                        Passing leases are held by workers examining (no
+//                        wait but the disk), the walk listing (likewise), a
+//                        thread starting, and the giver reading the leading
+//                        stream (G3): each ends without waiting for the
+//                        worker. Standing leases (the list, parked streams)
+//                        are never waited for.
+//   G1 giver -> worker   for the leading record (leadingDecided_). Its
+//                        worker waits only as W2, never for the giver.
+//   G2 giver -> walk     for paths, while the walk's queue is empty. The
+//                        walk waits only as K1 (gate, as W2) or K2.
+//   K2 walk -> giver     for room, while the queue is full: then the giver
+//                        is not waiting for paths (G2), so not for the walk.
+//   G3 giver -> program  for a list's names, or for the leading stream,
+//                        every record before it written out first: what
+//                        one thread waits for at the same point. A refusal
+//                        while it holds the leading stream's descriptor is
+//                        a worker's W2 wait on the giver's passing lease,
+//                        which ends with the stream, as with one thread.
+// Edges into the giver are W1 and K2 only, each taken while the giver
+// waits for nothing of that thread, so no cycle passes through the giver;
+// workers and the walk wait on each other only through passing leases,
+// whose holders do not wait for them. A program that waits for a record
+// after the leading one, or for a later name's stream to be opened, waits
+// as it would for one thread, which has not opened it either.
+//
+// Memory: the four handshakes below (a worker's state and giverWaitsFor_;
+// the giver's given_ and workersWaiting_) each store one atomic and then
+// load another, on both sides: they are correct only because every such
+// access is sequentially consistent, the atomics' default, kept here.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "examine/run_time_error.h"
-#include "scan/name_record.h"
-#include "scan/scan_record.h"
-#include "scan/shared_descriptors.h"
+#include "scan/descriptor_gate.h"
+#include "scan/ordered_window.h"
 #include "system/file_system.h"
 
 namespace vorka {
 
-// Makes a file system of its own for one thread.
+// Makes the seam of its own for one thread.
 using MakeFileSystem = std::function<std::unique_ptr<FileSystem>()>;
 
-// A name to examine, and where it came from.
-struct ScanName {
-  std::string name;
-  NameSource source = NameSource::Given;
-};
+// What the giver does with each name's outcome, in the order of the names.
+class PoolOutcomes {
+ public:
+  // Takes the record of name (none: a walk entry that is no regular file
+  // any more). False when the output has failed and no more are wanted.
+  virtual bool take(const std::optional<ScanRecord>& record, std::string_view name) = 0;
+  // Examines name on the giver's thread, in its turn, waiting as one
+  // thread would: a name a worker deferred, or whose stream it parked.
+  virtual std::optional<ScanRecord> examineHere(const ScanName& name,
+                                                std::optional<ParkedStream> parked) = 0;
 
-// Takes the record of one name (none for a walk entry that is no regular
-// file any more), in the order the names were given; false when the output has
-// failed and no more records are wanted.
-using TakeRecord = std::function<bool(const std::optional<ScanRecord>& record,
-                                      std::string_view name)>;
+ protected:
+  ~PoolOutcomes() = default;
+};
 
 class ScanPool final {
  public:
-  // The most names in flight: given, and their records not yet taken. The
-  // leading record holds the window back while its worker is held up (a
-  // slow open, a thread taken off its CPU), so the window is wide enough
-  // for the other workers to go on meanwhile: with 4,096 they ran out of
-  // names and slept a fifth of the time at 8 threads over 100,000 files.
-  static constexpr std::size_t kWindow = 16384;
-
-  // Starts one worker thread, and up to workers as names come faster than
-  // those started take them; each has a file system from makeFiles (its
-  // current directory asked once) and at most one file open at a time; an
-  // open refused for want of descriptors while another worker's file is
-  // open waits for a file to close and is tried again (SharedDescriptors).
-  // Fewer start when no more can be had; started() says how many have.
-  // beforeWaiting is called, on the thread that gives the names, before it
-  // waits for a record while a worker waits for a stream (a pipe, FIFO or
-  // terminal), so that what was taken can be written out first.
-  ScanPool(int workers, const MakeFileSystem& makeFiles, std::function<void()> beforeWaiting);
+  // Starts one worker, and up to workers as names come faster than those
+  // started take them; each examines through a seam from makeFiles and its
+  // own ScanFiles (parking streams), its descriptors counted in gate, with
+  // at most one file open at a time. Fewer start when no more can be had;
+  // started() says how many have. outcomes takes the records in order.
+  ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
+           PoolOutcomes& outcomes);
   // Stops the workers and joins them.
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
@@ -67,73 +105,61 @@ class ScanPool final {
 
   // The number of workers started so far.
   std::size_t started() const { return threads_.size(); }
-  // The descriptors the workers share, for the giver's own listings.
-  SharedDescriptors& descriptors() { return descriptors_; }
 
-  // Gives name to the workers, first passing every leading record decided
-  // to take; waits for the leading record when the window is full. False
-  // once take has refused a record. A failure of a worker outside the
-  // examination of a name (memory that cannot be had) is raised here, in
-  // the thread that gives the names.
-  bool give(std::string_view name, NameSource source, const TakeRecord& take);
-  // Waits for every record given so far and passes them to take, in order
-  // (more names may be given after it). False once take has refused one.
-  // Raises a worker's failure as give does.
-  bool finish(const TakeRecord& take);
+  // Gives name to the workers, first passing on every leading record
+  // decided; when the window is full, passes on the leading one first,
+  // waiting for it. False once outcomes refused a record. A failure of a
+  // worker outside the examination of a name (memory that cannot be had)
+  // is raised here, on the giver.
+  bool give(std::string_view name, NameSource source);
+  // Passes on every record given so far, in order, waiting for each (more
+  // names may be given after it). False once outcomes refused one. Raises
+  // a worker's failure as give does.
+  bool finish();
+  // The giver's, when it is refused a descriptor with none to wait for:
+  // closes the stream of the latest name in flight that a worker parked
+  // untouched (ScanFiles::closeIfUntouched, through files), its name then
+  // examined afresh in its turn. True when one was closed.
+  bool closeOneParked(ScanFiles& files);
 
  private:
-  struct Slot {
-    ScanName name;
-    std::optional<ScanRecord> record;
-    std::atomic<bool> done{false};
-  };
-
+  // The body of each worker.
   void work();
+  // Examines names until the pool stops.
+  void examineNames(ScanFiles& files, OpenFile& file);
+  // Waits for a name to take: its number, or none when the pool stops.
+  std::optional<std::size_t> awaitName();
   // Starts one more worker, unless maxWorkers_ run; when none can be had,
   // no more are tried.
   void startWorker();
-  // Takes the leading records already decided; with wait, waits for the
-  // leading one first. False once take refused one.
-  bool takeDecided(const TakeRecord& take, bool wait);
-  void awaitRecordsBefore(std::size_t at);
-
-  // Told by a worker's file system before a read of the name at waits.
-  struct StreamNotice final : WaitNotice {
-    explicit StreamNotice(ScanPool& owner) : pool(owner) {}
-    void beforeWaiting() override { pool.awaitRecordsBefore(at); }
-    ScanPool& pool;
-    std::size_t at = 0;
-  };
+  // Passes on the leading records already decided, waiting for none.
+  // False once outcomes refused one.
+  bool passDecided();
+  // Waits until the leading name is decided (or a worker failed, raised
+  // here), then passes it on. False once outcomes refused it.
+  bool passLeading();
+  // Passes on the leading name, decided: its record, or the giver's
+  // examination of a name parked or deferred.
+  bool passOn(WindowSlot& slot);
 
   const MakeFileSystem& makeFiles_;
-  std::function<void()> beforeWaiting_;
-  SharedDescriptors descriptors_;
-  // The window's slots, in pieces made by the giver as the names first
-  // reach them: a short list costs no more memory than it uses. A worker
-  // uses only slots of names given, whose piece was made before.
-  static constexpr std::size_t kPiece = 1024;
-  static_assert(kWindow % kPiece == 0);
-  Slot& slot(std::size_t at) { return pieces_[at % kWindow / kPiece][at % kPiece]; }
-  std::unique_ptr<Slot[]> pieces_[kWindow / kPiece];
-  std::atomic<std::size_t> given_{0};  // names given so far
-  std::atomic<std::size_t> taken_{0};  // the next name a worker takes
-  std::size_t passed_ = 0;             // records passed to take so far
-  bool refused_ = false;               // take refused a record
+  DescriptorGate& gate_;
+  PoolOutcomes& outcomes_;
+  OrderedWindow window_;
+  bool refused_ = false;  // the giver's: outcomes refused a record
 
   std::mutex lock_;
-  std::condition_variable namesCome_;      // a name was given, or the pool stops
-  std::condition_variable recordDecided_;  // a record the giver waits for, a stream wait, a failure
-  std::atomic<int> workersWaiting_{0};
+  std::condition_variable namesGiven_;      // a name was given, or the pool stops
+  std::condition_variable leadingDecided_;  // the name the giver waits for is decided,
+                                            // or a worker failed (it decides no more)
+  std::atomic<int> workersWaiting_{0};      // workers waiting on namesGiven_
   static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
   std::atomic<std::size_t> giverWaitsFor_{kNobody};  // the name whose record the giver waits for
-  int streamWaiters_ = 0;          // workers about to wait for a stream
-  std::size_t flushedUpTo_ = 0;    // the records before this one are written out
-  std::condition_variable flushed_;
-  bool stopping_ = false;
-  std::optional<RunTimeError> failure_;  // the first a worker raised
+  bool stopping_ = false;                            // guarded by lock_
+  std::optional<RunTimeError> failure_;              // guarded by lock_: the first a worker raised
   std::atomic<bool> failed_{false};
-  std::vector<std::thread> threads_;
-  std::size_t maxWorkers_ = 0;
+  std::vector<std::thread> threads_;  // the giver's
+  std::size_t maxWorkers_ = 0;        // the giver's
 };
 
 }  // namespace vorka

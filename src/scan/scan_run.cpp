@@ -12,14 +12,14 @@
 #include "examine/run_time_error.h"
 #include "examine/trap_failure.h"
 #include "scan/block_writer.h"
-#include "scan/current_directory_cache.h"
+#include "scan/descriptor_gate.h"
 #include "scan/name_escape.h"
+#include "scan/name_examiner.h"
 #include "scan/name_record.h"
 #include "scan/name_stream.h"
-#include "scan/scan_pool.h"
+#include "scan/record_sink.h"
+#include "scan/scan_files.h"
 #include "scan/scan_help.h"
-#include "scan/scan_record.h"
-#include "scan/shared_descriptors.h"
 #include "scan/tree_walk.h"
 #include "scan/walk_aside.h"
 
@@ -49,116 +49,33 @@ void complainOfOutput(ScanConsole& console, int error) {
   if (error != EPIPE) complain(console, "cannot write standard output", {}, error);
 }
 
-// Examines names and writes their records in order: one at a time, or
-// with more than one job by a pool of threads fed as the names come. The
-// records decided so far are written out before any read that waits (a
-// FIFO, a pipe or a terminal among the names, a list whose writer is slow);
-// on a terminal each record is written as it is decided.
-class Scanner final : private WaitNotice {
- public:
-  Scanner(const ScanOptions& options, int jobs, CurrentDirectoryCache& files,
-          const MakeFileSystem& makeFiles, BlockWriter& writer, bool recordAtATime)
-      : files_(files), makeFiles_(makeFiles), writer_(writer), file_(files),
-        form_(options.form()), recursive_(options.recursive), jobs_(jobs),
-        recordAtATime_(recordAtATime), posixNames_(options.posixNames),
-        takeRecord_([this](const std::optional<ScanRecord>& record, std::string_view name) {
-          write(record, name);
-          return writer_.error() == 0;
-        }) {
-    files_.setWaitNotice(this);
-  }
-  ~Scanner() { files_.setWaitNotice(nullptr); }
-  Scanner(const Scanner&) = delete;
-  Scanner& operator=(const Scanner&) = delete;
-
-  // Writes the record of name, or with -r the records of the tree under
-  // it (with a pool, records may wait for finish()). False when the output
-  // has failed and the run must stop.
-  bool scan(std::string_view name) {
-    const NameSource given = nameSourceOf(false, posixNames_);
-    if (!recursive_ || namesNothing(name, given)) return take(name, given);
-    const VisitPath visit = [this](const std::string& path, bool found) {
-      return take(path, nameSourceOf(found, posixNames_));
-    };
-    // With workers, the walk runs on a thread of its own beside them, and
-    // its listings share their descriptors.
-    ScanPool* const workers = pool();
-    if (workers == nullptr) return walkTree(files_, std::string(name), visit);
-    ListingSharingFiles walkFiles(files_, workers->descriptors());
-    return walkTreeAside(walkFiles, workers->descriptors(), std::string(name), visit);
-  }
-
-  // Writes the records still in flight. False when the output has failed.
-  bool finish() {
-    if (pool_) pool_->finish(takeRecord_);
-    return writer_.error() == 0;
-  }
-
-  // Whether every name scanned so far got a verdict.
-  bool allVerdicts() const { return allVerdicts_; }
-
- private:
-  // Before a read of the names waits: the records of the names given so
-  // far go out (the read would wait anyway).
-  void beforeWaiting() override {
-    if (pool_) pool_->finish(takeRecord_);
-    writer_.flush();
-  }
-
-  bool take(std::string_view name, NameSource source) {
-    if (ScanPool* const workers = pool()) return workers->give(name, source, takeRecord_);
-    write(recordOfName(files_, file_, name, source), name);
-    return writer_.error() == 0;
-  }
-
-  // The pool, started at its first use with more than one job; none with
-  // one, or when no thread can be had (the names are then examined here,
-  // one at a time).
-  ScanPool* pool() {
-    if (jobs_ > 1 && !pool_) {
-      pool_.emplace(jobs_, makeFiles_, [this] { writer_.flush(); });
-      if (pool_->started() == 0) {
-        pool_.reset();
-        jobs_ = 1;
-      }
-    }
-    return pool_ ? &*pool_ : nullptr;
-  }
-
-  void write(const std::optional<ScanRecord>& record, std::string_view name) {
-    if (!record) return;
-    allVerdicts_ = allVerdicts_ && record->verdict;
-    text_.clear();
-    appendRecord(text_, *record, name, form_);
-    writer_.append(text_);
-    if (recordAtATime_) writer_.flush();
-  }
-
-  CurrentDirectoryCache& files_;
-  const MakeFileSystem& makeFiles_;
-  BlockWriter& writer_;
-  OpenFile file_;
-  RecordForm form_;
-  bool recursive_;
-  int jobs_;
-  bool recordAtATime_;
-  bool posixNames_;  // --posix-names: each name read as a POSIX path
-  bool allVerdicts_ = true;
-  std::string text_;  // the record being made, its memory kept from name to name
-  TakeRecord takeRecord_;
-  std::optional<ScanPool> pool_;
-};
+// Examines name, or with -r (recursive) the tree under it, through
+// examiner; with a pool, the walk runs on a thread of its own beside the
+// workers, listing through system. False when the output has failed and
+// the run must stop.
+bool scanName(std::string_view name, bool recursive, bool posixNames, NameExaminer& examiner,
+              FileSystem& system, ScanFiles& files, DescriptorGate& gate) {
+  const NameSource given = nameSourceOf(false, posixNames);
+  if (!recursive || namesNothing(name, given)) return examiner.examine(name, given);
+  const VisitPath visit = [&](const std::string& path, bool found) {
+    return examiner.examine(path, nameSourceOf(found, posixNames));
+  };
+  if (!examiner.pooled()) return walkTree(files, std::string(name), visit);
+  return walkTreeAside(system, files, gate, std::string(name), visit);
+}
 
 // The end of one list of names.
 enum class ListEnd { Read, OutputFailed, Unreadable };
 
-// Scans the names of the list named list ("-": standard input).
-ListEnd scanList(std::string_view list, char separator, FileSystem& files, Scanner& scanner,
-                 ScanConsole& console) {
+// Scans the names of the list named list ("-": standard input), each as
+// scan does.
+template <typename Scan>
+ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanConsole& console,
+                 const Scan& scan) {
   int handle = 0;
   const bool standardInput = list == "-";
   if (!standardInput) {
-    const OpenAnswer answer = files.openForReading(std::string(list).c_str());
+    const OpenAnswer answer = files.openList(std::string(list).c_str());
     if (answer.handle < 0) {
       complain(console, "cannot read names from", list, answer.error);
       return ListEnd::Unreadable;
@@ -170,7 +87,7 @@ ListEnd scanList(std::string_view list, char separator, FileSystem& files, Scann
     NameStream stream(files, handle, separator);
     std::string name;
     while (end == ListEnd::Read && stream.next(name)) {
-      if (!scanner.scan(name)) end = ListEnd::OutputFailed;
+      if (!scan(name)) end = ListEnd::OutputFailed;
     }
     if (end == ListEnd::Read && stream.error() != 0) {
       complain(console, "cannot read names from", standardInput ? "-" : list, stream.error());
@@ -236,34 +153,40 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return kScanTrouble;
   }
 
-  // The examination asks for the current directory for every relative
-  // name; vorka-scan never changes it, so it is asked once.
-  CurrentDirectoryCache cachedFiles(files);
+  // The descriptors of the run, and its own thread's file system: the
+  // current directory asked once (vorka-scan never changes it), a list's
+  // read and a stream's waited for after the records before it are out.
+  DescriptorGate gate;
+  ScanFiles runFiles(files, gate, StreamRule::Wait);
   BlockWriter writer(console);
+  RecordSink sink(writer, options.form(), console.standardOutputIsTerminal());
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
-  Scanner scanner(options, jobs, cachedFiles, makeFiles, writer, console.standardOutputIsTerminal());
+  NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink);
+  const auto scan = [&](std::string_view name) {
+    return scanName(name, options.recursive, options.posixNames, examiner, files, runFiles, gate);
+  };
   bool going = true;
   for (const std::string_view name : options.names) {
-    going = scanner.scan(name);
+    going = scan(name);
     if (!going) break;
   }
   const char separator = options.nullSeparated ? '\0' : '\n';
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, cachedFiles, scanner, console);
+    const ListEnd end = scanList(list, separator, runFiles, console, scan);
     if (end == ListEnd::Unreadable) {
-      scanner.finish();
+      examiner.finish();
       writer.flush();
       return kScanTrouble;
     }
     going = end == ListEnd::Read;
   }
-  if (going) scanner.finish();
+  if (going) examiner.finish();
   if (const int error = writer.flush(); error != 0) {
     complainOfOutput(console, error);
     return kScanTrouble;
   }
-  return scanner.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
+  return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }
 
 int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,

@@ -28,7 +28,8 @@ bool enter(FileSystem& files, const std::string& path, std::vector<Level>& level
 
 }  // namespace
 
-bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit) {
+bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit,
+              const std::function<void()>& beforeListing) {
   // The directories the walk is in, the deepest last: held here rather than
   // on the call stack, so that no depth of tree exhausts the stack.
   std::vector<Level> levels;
@@ -50,6 +51,7 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
     // so its entries come before the rest of this level's (level is not
     // used again, as enter may move it). One that cannot be listed is
     // visited itself.
+    if (!regular && beforeListing) beforeListing();
     if ((regular || !enter(files, child, levels)) && !visit(child, true)) return false;
   }
   return true;

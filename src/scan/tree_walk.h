@@ -22,6 +22,8 @@ using VisitPath = std::function<bool(const std::string& path, bool found)>;
 // refuses its listing, are examined like any other name. Returns false when
 // visit stopped the walk. The directories it is in are held on the heap,
 // not the call stack, so the depth of the tree is bounded by memory only.
-bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit);
+// beforeListing, if set, is called before each listing but the first.
+bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit,
+              const std::function<void()>& beforeListing = {});
 
 }  // namespace vorka

@@ -5,7 +5,10 @@
 // counts, errno values, file kinds); what they mean for the program (error
 // numbers, verdicts) is decided in pure code in examine/. PosixFileSystem
 // is the real implementation; the tests use an in-memory fake that records
-// what was asked of it. The terminal and process half is TerminalSystem.
+// what was asked of it. The real one holds no state from one call to the
+// next, so one instance may serve every thread; what a program decides
+// around the calls (when to wait, what a descriptor costs) lies above the
+// seam. The terminal and process half is TerminalSystem.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,23 +33,13 @@ struct ReadAnswer {
   std::size_t count = 0;
   int error = 0;
   bool wouldWait = false;  // readWithoutWaiting: the read would have waited (error EAGAIN)
+  bool noWriterYet = false;  // wouldWait for a FIFO's first writer: none has come since the open
 };
 
 // What the machine says of a serial port.
 struct SerialPortAnswer {
   bool deviceExists = false;  // the device node is there
   bool hasUart = false;       // the kernel reports a UART behind it
-};
-
-// Told by a file system just before one of its calls waits for another
-// program (a read of a pipe, FIFO or terminal that has no bytes yet), so
-// that what is held for output can be written first.
-class WaitNotice {
- public:
-  virtual void beforeWaiting() = 0;
-
- protected:
-  ~WaitNotice() = default;
 };
 
 class FileSystem {
@@ -72,7 +65,7 @@ class FileSystem {
   // a pipe, FIFO, terminal or device has none yet (a FIFO opened before
   // its first writer came waits for one); 0 at the end of the file, which
   // for a pipe or FIFO is when its writers have gone, whenever that is.
-  // EINTR is retried. The wait notice, if any, is told before a wait.
+  // EINTR is retried.
   virtual ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) = 0;
   // Reads as read does, but where read would wait for bytes (a pipe,
   // FIFO, terminal or device with none yet, a FIFO before its first
@@ -94,8 +87,6 @@ class FileSystem {
   // a symbolic link, ENOMEM for a listing too large to hold); into may then
   // hold the entries read before it.
   virtual int listDirectory(const char* path, DirectoryListing& into) = 0;
-  // The notice that read tells before it waits; none (nullptr) at first.
-  virtual void setWaitNotice(WaitNotice* notice) = 0;
 };
 
 }  // namespace vorka

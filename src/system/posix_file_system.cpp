@@ -30,16 +30,22 @@ bool isFifo(int handle) {
   return fstat(handle, &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
-// Waits until the FIFO handle, opened without waiting and read as ended,
-// has a writer that delivered bytes (true) or came and went without any
-// (false). The kernel reports a hang-up only for writers that came after
-// the open, so a FIFO that never had a writer waits for one.
-bool waitForFirstWriter(int handle) {
+// What a FIFO that read as ended holds now. The kernel reports a hang-up
+// only once a writer has come after the open, so a FIFO opened without
+// waiting reads as ended, with neither bytes nor a hang-up, until its first
+// writer comes.
+enum class FifoState { Bytes, Ended, NoWriterYet };
+
+// The state of the FIFO handle; with wait, waits for the first writer
+// when none has come (it then delivers bytes, or leaves without any).
+FifoState fifoState(int handle, bool wait) {
   pollfd ready{handle, POLLIN, 0};
-  while (poll(&ready, 1, -1) < 0) {
-    if (errno != EINTR) return false;
+  while (poll(&ready, 1, wait ? -1 : 0) < 0) {
+    if (errno != EINTR) return FifoState::Ended;
   }
-  return (ready.revents & POLLIN) != 0;
+  if ((ready.revents & POLLIN) != 0) return FifoState::Bytes;
+  if ((ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return FifoState::Ended;
+  return FifoState::NoWriterYet;
 }
 
 // Whether a refused read of the regular file handle is a lock held
@@ -120,6 +126,42 @@ bool PosixFileSystem::entryExists(const char* path) {
   return faccessat(AT_FDCWD, path, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+namespace {
+
+// Reads up to count bytes of handle, opened without waiting, as
+// PosixFileSystem::read does, or with mayWait false as readWithoutWaiting.
+ReadAnswer readBytes(int handle, std::uint8_t* into, std::size_t count, bool mayWait) {
+  for (;;) {
+    const ssize_t got = ::read(handle, into, count);
+    if (got > 0) return {static_cast<std::size_t>(got), 0};
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) {
+      // The end of the file, unless it is a FIFO that has had no writer
+      // yet (or one came since the read).
+      if (!isFifo(handle)) return {0, 0};
+      switch (fifoState(handle, false)) {
+        case FifoState::Bytes:
+          continue;
+        case FifoState::Ended:
+          return {0, 0};
+        case FifoState::NoWriterYet:
+          if (!mayWait) return {0, EAGAIN, true, true};
+          if (fifoState(handle, true) == FifoState::Ended) return {0, 0};
+          continue;
+      }
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, errno};
+    // No bytes yet: a pipe or FIFO whose writer is there, a terminal, a
+    // device or a kernel pipe. Read on as a blocking read would, until
+    // bytes come or the writer goes.
+    if (lockedAgainstReading(handle)) return {0, EAGAIN};
+    if (!mayWait) return {0, EAGAIN, true};
+    if (const int error = readWaiting(handle); error != 0) return {0, error};
+  }
+}
+
+}  // namespace
+
 ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t count) {
   return readBytes(handle, into, count, true);
 }
@@ -129,46 +171,7 @@ ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into,
   return readBytes(handle, into, count, false);
 }
 
-ReadAnswer PosixFileSystem::readBytes(int handle, std::uint8_t* into, std::size_t count,
-                                      bool mayWait) {
-  for (;;) {
-    const ssize_t got = ::read(handle, into, count);
-    if (got > 0) {
-      handleWithWriter_ = handle;
-      return {static_cast<std::size_t>(got), 0};
-    }
-    if (got == 0) {
-      // The end of the file. But a FIFO opened without waiting reads as
-      // ended until its first writer comes: until one has been seen, wait
-      // for it. Once one has, the end is the end.
-      if (handle != handleWithWriter_ && isFifo(handle)) {
-        if (!mayWait) return {0, EAGAIN, true};
-        handleWithWriter_ = handle;
-        noticeWait();
-        if (waitForFirstWriter(handle)) continue;
-      }
-      return {0, 0};
-    }
-    if (errno == EINTR) continue;
-    // No bytes yet: a pipe or FIFO whose writer is there, a terminal, a
-    // device or a kernel pipe. Read on as a blocking read would, until
-    // bytes come or the writer goes.
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (lockedAgainstReading(handle)) return {0, EAGAIN};
-      if (!mayWait) return {0, EAGAIN, true};
-      if (const int error = readWaiting(handle); error != 0) return {0, error};
-      handleWithWriter_ = handle;
-      noticeWait();
-      continue;
-    }
-    return {0, errno};
-  }
-}
-
-void PosixFileSystem::close(int handle) {
-  if (handle == handleWithWriter_) handleWithWriter_ = -1;
-  ::close(handle);
-}
+void PosixFileSystem::close(int handle) { ::close(handle); }
 
 int PosixFileSystem::currentDirectory(std::string& into) {
   // The kernel answers for a directory of up to a page in one call. It

@@ -1,5 +1,7 @@
 #pragma once
-// The real operating system behind the FileSystem half of the seam.
+// The real operating system behind the FileSystem half of the seam. It
+// has no members: every answer comes from the kernel, so one instance may
+// serve any number of threads at once.
 #include "system/file_system.h"
 
 namespace vorka {
@@ -17,18 +19,6 @@ class PosixFileSystem final : public FileSystem {
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
   int listDirectory(const char* path, DirectoryListing& into) override;
-  void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
-
- private:
-  // read, or with mayWait false readWithoutWaiting.
-  ReadAnswer readBytes(int handle, std::uint8_t* into, std::size_t count, bool mayWait);
-  // Tells the wait notice, if any, that a read is about to wait.
-  void noticeWait() {
-    if (waitNotice_ != nullptr) waitNotice_->beforeWaiting();
-  }
-
-  WaitNotice* waitNotice_ = nullptr;
-  int handleWithWriter_ = -1;  // the handle known to have had a writer, or bytes
 };
 
 }  // namespace vorka

@@ -19,10 +19,10 @@
 
 #include "examine/run_time_error.h"
 #include "fake_scan_console.h"
-#include "scan/forwarding_file_system.h"
 #include "scan/scan_pool.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace vorka {
 namespace {
@@ -32,6 +32,7 @@ using testing::DirectoryEntry;
 using testing::FakeFile;
 using testing::FakeFileSystem;
 using testing::FakeScanConsole;
+using testing::ForwardingFileSystem;
 using testing::header;
 
 // A file system made of one fake, for several threads at once: each call
@@ -64,7 +65,6 @@ class LockedFileSystem final : public FileSystem {
   int listDirectory(const char* path, DirectoryListing& into) override {
     return locked(&FileSystem::listDirectory, path, into);
   }
-  void setWaitNotice(WaitNotice* notice) override { locked(&FileSystem::setWaitNotice, notice); }
 
  private:
   FileSystem& files_;
@@ -625,7 +625,7 @@ TEST(ScanRun, ThreadsStartAsTheNamesNeedThem) {
 TEST(ScanRun, JobsKeepTheOrder) {
   // More names than the window of names in flight, so that each of its
   // slots is used again.
-  const int kNames = static_cast<int>(2 * ScanPool::kWindow + 1000);
+  const int kNames = static_cast<int>(2 * OrderedWindow::kSize + 1000);
   std::string list;
   std::string expected;
   for (int i = 0; i < kNames; ++i) {

@@ -29,6 +29,8 @@ OpenAnswer FakeFileSystem::openEntryForReading(const char* path) {
 }
 
 OpenAnswer FakeFileSystem::open(const char* path) {
+  // The kernel takes the descriptor before it looks the path up.
+  if (handles_.size() >= openLimit) return {-1, limitError};
   const auto file = files.find(path);
   if (file == files.end() && directories.count(path) == 0) return {-1, ENOENT};
   if (file != files.end() && file->second.openError != 0) return {-1, file->second.openError};
@@ -61,10 +63,7 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
   if (found == files.end() || found->second.kind == FileKind::Directory) return {0, EISDIR};
   const FakeFile& file = found->second;
   if (file.readError != 0) return {0, file.readError};
-  if (file.waitsBefore.count(open.piece) != 0) {
-    log_.push_back("wait");
-    if (waitNotice_ != nullptr) waitNotice_->beforeWaiting();
-  }
+  if (file.waitsBefore.count(open.piece) != 0) log_.push_back("wait");
   std::size_t take = std::min(count, file.bytes.size() - open.position);
   if (open.piece < file.pieces.size()) take = std::min(take, file.pieces[open.piece]);
   ++open.piece;
@@ -79,7 +78,7 @@ ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, st
   if (found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
     log_.push_back("read " + std::to_string(count));
     log_.push_back("no-wait");
-    return {0, EAGAIN, true};
+    return {0, EAGAIN, true, found->second.writerLate && open.piece == 0};
   }
   return read(handle, into, count);
 }
@@ -103,6 +102,7 @@ SerialPortAnswer FakeFileSystem::serialPort(int index) {
 
 int FakeFileSystem::listDirectory(const char* path, DirectoryListing& into) {
   log_.push_back(std::string("list ") + path);
+  if (handles_.size() >= openLimit) return limitError;
   if (const auto error = listErrors.find(path); error != listErrors.end()) return error->second;
   const auto listing = listings.find(path);
   if (listing == listings.end()) return ENOTDIR;

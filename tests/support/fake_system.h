@@ -7,6 +7,7 @@
 // "list PATH" (a directory listing), "open-entry PATH" (an open that does
 // not follow a last link), "wait" (a read that waits for its bytes), "write",
 // "wait-key MS RESTORE-BYTES", "exit STATUS".
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,6 +41,7 @@ struct FakeFile {
   std::vector<std::size_t> pieces; // most bytes each read delivers, in turn
   std::set<std::size_t> waitsBefore;  // pieces (by number) whose read waits first
   bool symbolicLink = false;       // a link: an entry open answers ELOOP
+  bool writerLate = false;         // a FIFO whose first writer comes at its first wait
 };
 
 // Thrown by exitProcess, so that a test sees the end of the program.
@@ -62,6 +64,11 @@ class FakeFileSystem : public FileSystem {
   // the directory gives them; a path that is not here answers ENOTDIR.
   std::map<std::string, std::vector<DirectoryEntry>> listings;
   std::map<std::string, int> listErrors;  // errno a listing answers instead
+  // The most files open at once, as a descriptor limit: an open or a
+  // listing with this many open answers limitError (EMFILE, or ENFILE for
+  // the system's limit).
+  std::size_t openLimit = static_cast<std::size_t>(-1);
+  int limitError = EMFILE;
 
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
@@ -76,7 +83,6 @@ class FakeFileSystem : public FileSystem {
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
   int listDirectory(const char* path, DirectoryListing& into) override;
-  void setWaitNotice(WaitNotice* notice) override { waitNotice_ = notice; }
 
   // How many files are open now.
   std::size_t openCount() const { return handles_.size(); }
@@ -90,7 +96,6 @@ class FakeFileSystem : public FileSystem {
   OpenAnswer open(const char* path);
 
   CallLog& log_;
-  WaitNotice* waitNotice_ = nullptr;
   std::map<int, Handle> handles_;
   int nextHandle_ = 3;
 };

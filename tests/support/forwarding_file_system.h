@@ -1,12 +1,12 @@
 #pragma once
 // A file system that passes every call on to another: the base of the
-// file systems that change one or two answers of the real one.
+// test's file systems that change one or two answers of a fake.
 #include <string>
 #include <vector>
 
 #include "system/file_system.h"
 
-namespace vorka {
+namespace vorka::testing {
 
 class ForwardingFileSystem : public FileSystem {
  public:
@@ -31,10 +31,9 @@ class ForwardingFileSystem : public FileSystem {
   int listDirectory(const char* path, DirectoryListing& into) override {
     return files_.listDirectory(path, into);
   }
-  void setWaitNotice(WaitNotice* notice) override { files_.setWaitNotice(notice); }
 
  protected:
   FileSystem& files_;
 };
 
-}  // namespace vorka
+}  // namespace vorka::testing

@@ -1,0 +1,61 @@
+#include "scan/name_examiner.h"
+
+#include <utility>
+
+namespace vorka {
+
+NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
+                           DescriptorGate& gate, RecordSink& sink)
+    : jobs_(jobs), files_(files), makeFiles_(makeFiles), gate_(gate), sink_(sink), file_(files) {
+  files_.setBeforeWaiting([this] { beforeWaiting(); });
+  // Refused a descriptor with none to wait for: a stream a worker parked
+  // for a later name gives its descriptor back, as one thread would not yet
+  // have opened it.
+  files_.setOnStarved([this] { return pool_ && pool_->closeOneParked(files_); });
+}
+
+NameExaminer::~NameExaminer() {
+  files_.setBeforeWaiting(nullptr);
+  files_.setOnStarved(nullptr);
+}
+
+void NameExaminer::beforeWaiting() {
+  // A list's read: the names given so far are decided first (the read
+  // would wait anyway). A name's: the records before it are passed on.
+  if (!examining_ && pool_) pool_->finish();
+  sink_.flush();
+}
+
+bool NameExaminer::examine(std::string_view name, NameSource source) {
+  if (ScanPool* const workers = pool()) return workers->give(name, source);
+  return sink_.take(examineOnThisThread(name, source, std::nullopt), name);
+}
+
+bool NameExaminer::finish() {
+  if (pool_) return pool_->finish();
+  return true;
+}
+
+std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view name,
+                                                            NameSource source,
+                                                            std::optional<ParkedStream> parked) {
+  struct Examining {
+    bool& flag;
+    explicit Examining(bool& set) : flag(set) { flag = true; }
+    ~Examining() { flag = false; }
+  } examining(examining_);
+  return recordOfName(files_, file_, name, source, std::move(parked));
+}
+
+ScanPool* NameExaminer::pool() {
+  if (jobs_ > 1 && !pool_) {
+    pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this));
+    if (pool_->started() == 0) {
+      pool_.reset();
+      jobs_ = 1;
+    }
+  }
+  return pool_ ? &*pool_ : nullptr;
+}
+
+}  // namespace vorka

@@ -1,0 +1,64 @@
+#pragma once
+// The examination of the names of a run, in order: on the run's own thread
+// with one job, or with more by a pool of workers started at the first
+// name, each record passed to the sink in the order of the names.
+#include <optional>
+#include <string_view>
+
+#include "scan/descriptor_gate.h"
+#include "scan/name_record.h"
+#include "scan/record_sink.h"
+#include "scan/scan_files.h"
+#include "scan/scan_pool.h"
+
+namespace vorka {
+
+class NameExaminer final : private PoolOutcomes {
+ public:
+  // Examines through files (the run's own thread's, StreamRule::Wait) with
+  // one job; with more, through a pool of jobs workers, each with a seam
+  // from makeFiles, their descriptors counted in gate. Before a read of
+  // files waits (a list's, or a stream's whose record leads), the records
+  // of the names before it are written out.
+  NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles, DescriptorGate& gate,
+               RecordSink& sink);
+  ~NameExaminer();
+  NameExaminer(const NameExaminer&) = delete;
+  NameExaminer& operator=(const NameExaminer&) = delete;
+
+  // Examines name; with a pool, its record may wait for finish(). False
+  // once the output has failed.
+  bool examine(std::string_view name, NameSource source);
+  // Passes on every record in flight. False once the output has failed.
+  bool finish();
+  // Whether a pool of workers examines the names.
+  bool pooled() { return pool() != nullptr; }
+
+ private:
+  bool take(const std::optional<ScanRecord>& record, std::string_view name) override {
+    return sink_.take(record, name);
+  }
+  std::optional<ScanRecord> examineHere(const ScanName& name,
+                                        std::optional<ParkedStream> parked) override {
+    return examineOnThisThread(name.name, name.source, std::move(parked));
+  }
+  std::optional<ScanRecord> examineOnThisThread(std::string_view name, NameSource source,
+                                                std::optional<ParkedStream> parked);
+  // Before a read of files waits.
+  void beforeWaiting();
+  // The pool, started at its first use with more than one job; none with
+  // one, or when no thread can be had (the names are then examined here,
+  // one at a time).
+  ScanPool* pool();
+
+  int jobs_;
+  ScanFiles& files_;
+  const MakeFileSystem& makeFiles_;
+  DescriptorGate& gate_;
+  RecordSink& sink_;
+  OpenFile file_;
+  bool examining_ = false;  // a name is being examined on this thread
+  std::optional<ScanPool> pool_;
+};
+
+}  // namespace vorka
