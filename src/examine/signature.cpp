@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "examine/verdict_table.h"
+
 namespace vorka {
 namespace {
 
@@ -17,12 +19,6 @@ bool holdsAt(std::span<const std::uint8_t> probe, std::size_t position,
 // The first ZIP version that the verdict "PkZip 2.00 Or higher" covers.
 constexpr std::uint8_t kZipVersion20 = 20;
 
-// Indexed by VerdictId.
-constexpr ExitStatus kVerdictStatuses[] = {
-    ExitStatus::ZipNewer, ExitStatus::ZipOlder, ExitStatus::Lzh,     ExitStatus::Arj,
-    ExitStatus::Pka,      ExitStatus::Arc6,     ExitStatus::Unknown,
-};
-
 }  // namespace
 
 VerdictId identifyFormat(std::span<const std::uint8_t> probe) {
@@ -36,8 +32,6 @@ VerdictId identifyFormat(std::span<const std::uint8_t> probe) {
   return VerdictId::UNK;
 }
 
-ExitStatus exitStatusOfVerdict(VerdictId verdict) {
-  return kVerdictStatuses[static_cast<std::size_t>(verdict)];
-}
+ExitStatus exitStatusOfVerdict(VerdictId verdict) { return factsOf(verdict).status; }
 
 }  // namespace vorka

@@ -12,8 +12,13 @@ namespace vorka {
 // The number of bytes of a file that are read and examined.
 inline constexpr std::size_t kHeaderProbeSize = 45;
 
-// The seven verdicts, in the order of the verdict table.
+// The verdicts. UNK, none of the formats, stays the last: the count
+// below runs through it, and every table of verdicts has a row for each,
+// row i for VerdictId(i), checked where the table is defined
+// (holdsEveryVerdictInOrder, examine/verdict_table.h).
 enum class VerdictId : std::uint8_t { Z2, Z1, LZH, ARJ, PKA, A6, UNK };
+
+inline constexpr std::size_t kVerdictCount = static_cast<std::size_t>(VerdictId::UNK) + 1;
 
 // Chooses the verdict for probe, the first bytes of a file (at most 45,
 // fewer for a short file; a position past its end never matches). The tests
@@ -27,7 +32,7 @@ enum class VerdictId : std::uint8_t { Z2, Z1, LZH, ARJ, PKA, A6, UNK };
 VerdictId identifyFormat(std::span<const std::uint8_t> probe);
 
 // The exit status that names verdict: 0 and 1 for the two ZIP kinds, 10 to
-// 13 for the other formats, 98 for none of them.
+// 13 for the other formats, 98 for none of them (its row of kVerdictTable).
 ExitStatus exitStatusOfVerdict(VerdictId verdict);
 
 }  // namespace vorka

@@ -4,27 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "system/write_all.h"
 
 namespace vorka {
-namespace {
-
-// Writes all of bytes to handle; 0 or the errno that stopped it.
-int writeAll(int handle, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(handle, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
-
-}  // namespace
-
 PosixScanConsole::PosixScanConsole() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);

@@ -1,39 +1,19 @@
 #include "scan/scan_record.h"
 
 #include "examine/error_number.h"
+#include "examine/verdict_table.h"
 #include "scan/json_text.h"
 #include "scan/name_escape.h"
 #include "text/printable.h"
 
 namespace vorka {
-namespace {
-
-struct FormatWord {
-  VerdictId verdict;
-  std::string_view word;
-};
-
-constexpr FormatWord kFormatWords[] = {
-    {VerdictId::Z2, "zip2"}, {VerdictId::Z1, "zip1"}, {VerdictId::LZH, "lzh"},
-    {VerdictId::ARJ, "arj"}, {VerdictId::PKA, "pka"}, {VerdictId::A6, "arc6"},
-    {VerdictId::UNK, "unknown"},
-};
-
-std::string_view formatWordOf(VerdictId verdict) {
-  for (const FormatWord& entry : kFormatWords) {
-    if (entry.verdict == verdict) return entry.word;
-  }
-  return "unknown";
-}
-
-}  // namespace
 
 ScanRecord recordOf(const Outcome& outcome) {
   ScanRecord record;
   record.status = valueOf(exitStatusOf(outcome));
   switch (outcome.kind) {
     case OutcomeKind::Verdict:
-      record.format = formatWordOf(outcome.verdict);
+      record.format = factsOf(outcome.verdict).kindWord;
       record.verdict = true;
       break;
     case OutcomeKind::MissingFile:

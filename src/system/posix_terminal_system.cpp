@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/write_all.h"
+
 namespace vorka {
 namespace {
 
@@ -22,17 +24,6 @@ std::optional<int> columnsOf(int handle, bool* isTerminal = nullptr) {
   if (isTerminal != nullptr) *isTerminal = terminal;
   if (!terminal || size.ws_col == 0) return std::nullopt;
   return size.ws_col;
-}
-
-// Writes all of bytes to handle; gives up silently on a failure.
-void writeAll(int handle, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(handle, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
 }
 
 // Whether signal number ends a process by default and may be caught: every
@@ -72,6 +63,7 @@ struct sigaction savedActions[NSIG];
 // process by that signal, as the caller expects.
 void restoreAndDie(int signalNumber) {
   tcsetattr(STDIN_FILENO, TCSANOW, &keyWaitRestore.modes);
+  // Nothing is left to do about a failure: the process ends either way.
   writeAll(STDOUT_FILENO, keyWaitRestore.bytes, keyWaitRestore.size);
   raise(signalNumber);
   _exit(128 + signalNumber);

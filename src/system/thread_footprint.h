@@ -2,15 +2,15 @@
 // What each thread a process starts costs it, set once before any starts.
 namespace vorka {
 
-// Makes the threads started from now on light: stacks of 1 MiB rather than
-// the C library's 8, and, with the GNU C library, one memory arena shared
-// by every thread. Each further arena reserves 64 MiB of address space, so
-// under an address-space limit (ulimit -v) the threads would take the
-// memory the run needs; and the first time the library shrinks one it
-// opens /proc/sys/vm/overcommit_memory, a descriptor of its own that, under
-// a tight descriptor limit, can take the one a worker needs. Call it while
-// the process has one thread. Where the C library offers neither setting,
-// nothing changes.
+// Makes the threads started from now on light: stacks of 256 KiB rather
+// than the C library's default (the stack limit, commonly 8 MiB), and, with
+// the GNU C library, one memory arena shared by every thread. Each further
+// arena reserves 64 MiB of address space, so under an address-space limit
+// (ulimit -v) the threads would take the memory the run needs; and the
+// first time the library shrinks one it opens /proc/sys/vm/overcommit_memory,
+// a descriptor of its own that, under a tight descriptor limit, can take
+// the one a worker needs. Call it while the process has one thread. Where
+// the C library offers neither setting, nothing changes.
 void makeThreadsLight();
 
 }  // namespace vorka

@@ -1,6 +1,9 @@
 #include "vorka/program_messages.h"
 
+#include <array>
 #include <iterator>
+
+#include "examine/verdict_table.h"
 
 namespace vorka {
 namespace {
@@ -82,16 +85,23 @@ constexpr Fragment kA6Fragments[] = {{kKeepColour, "ARC Version 6.0 .ARC File", 
 
 constexpr Fragment kUnknownFragments[] = {{15, "UnKn"}, {7, "own!!", kEnd}};
 
-// Indexed by VerdictId.
-const Verdict kVerdicts[] = {
-    {{}, kZ2Fragments},
-    {{}, kZ1Fragments},
-    {kOtherFamilyPreamble, kLzhFragments},
-    {kOtherFamilyPreamble, kArjFragments},
-    {kOtherFamilyPreamble, kPkaFragments},
-    {kOtherFamilyPreamble, kA6Fragments},
-    {kOtherFamilyPreamble, kUnknownFragments},
+// The lines of each verdict, row i for VerdictId(i) as verdictOf indexes.
+struct VerdictLines {
+  VerdictId id;
+  Verdict verdict;
 };
+
+constexpr auto kVerdicts = std::to_array<VerdictLines>({
+    {VerdictId::Z2, {{}, kZ2Fragments}},
+    {VerdictId::Z1, {{}, kZ1Fragments}},
+    {VerdictId::LZH, {kOtherFamilyPreamble, kLzhFragments}},
+    {VerdictId::ARJ, {kOtherFamilyPreamble, kArjFragments}},
+    {VerdictId::PKA, {kOtherFamilyPreamble, kPkaFragments}},
+    {VerdictId::A6, {kOtherFamilyPreamble, kA6Fragments}},
+    {VerdictId::UNK, {kOtherFamilyPreamble, kUnknownFragments}},
+});
+static_assert(holdsEveryVerdictInOrder(kVerdicts),
+              "kVerdicts needs one row per VerdictId, in the order of the enum");
 
 }  // namespace
 
@@ -100,6 +110,6 @@ const Message kUsagePanel = kUsagePanelFragments;
 const Message kMissingFileLine = kMissingFileFragments;
 const Message kErrorReport = kErrorReportFragments;
 
-const Verdict& verdictOf(VerdictId id) { return kVerdicts[static_cast<std::size_t>(id)]; }
+const Verdict& verdictOf(VerdictId id) { return kVerdicts[static_cast<std::size_t>(id)].verdict; }
 
 }  // namespace vorka

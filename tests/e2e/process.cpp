@@ -1,13 +1,8 @@
 #include "e2e/process.h"
 
-#include <fcntl.h>
-#include <pty.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,59 +16,18 @@
 namespace vorka::e2e {
 namespace {
 
-std::vector<char*> pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (const std::string& s : strings) result.push_back(const_cast<char*>(s.c_str()));
-  result.push_back(nullptr);
-  return result;
-}
-
-// The command line of a run: the prefix command (its path looked up here,
-// in the test, not in the child), the binary and its arguments.
-std::vector<std::string> commandOf(const RunOptions& options) {
-  std::vector<std::string> command = options.commandPrefix;
-  if (!command.empty()) command[0] = findOnPath(command[0]);
-  command.push_back(options.binary != nullptr ? options.binary : vorkaBinary());
-  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
-  return command;
-}
-
-// Changes to directory, part by part when it is longer than the kernel
-// takes in one path.
-bool changeDirectory(const std::string& directory) {
-  if (chdir(directory.c_str()) == 0) return true;
-  if (errno != ENAMETOOLONG) return false;
-  if (directory.front() == '/' && chdir("/") != 0) return false;
-  std::size_t start = 0;
-  while (start < directory.size()) {
-    std::size_t end = directory.find('/', start);
-    if (end == std::string::npos) end = directory.size();
-    const std::string part = directory.substr(start, end - start);
-    if (!part.empty() && chdir(part.c_str()) != 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
-// In the child: sets up the process as options say and runs command.
-// Never returns.
-[[noreturn]] void execute(const RunOptions& options, const std::vector<std::string>& command) {
-  if (!options.directory.empty() && !changeDirectory(options.directory)) _exit(120);
-  if (options.stackLimit > 0) {
-    // The room for arguments is a quarter of the stack limit.
-    struct rlimit limit {static_cast<rlim_t>(options.stackLimit), RLIM_INFINITY};
-    setrlimit(RLIMIT_STACK, &limit);
-  }
-  if (options.fileSizeLimit >= 0) {
-    struct rlimit limit {static_cast<rlim_t>(options.fileSizeLimit),
-                         static_cast<rlim_t>(options.fileSizeLimit)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  for (int signalNumber : options.ignoredSignals) signal(signalNumber, SIG_IGN);
-  std::vector<char*> argv = pointers(command);
-  std::vector<char*> envp = pointers(options.environment);
-  execve(argv[0], argv.data(), envp.data());
-  _exit(121);
+// The child of a run as options say, its descriptors not yet set.
+ChildSetup setupOf(const RunOptions& options) {
+  ChildSetup setup;
+  setup.command.push_back(options.binary != nullptr ? options.binary : vorkaBinary());
+  setup.command.insert(setup.command.end(), options.arguments.begin(), options.arguments.end());
+  setup.commandPrefix = options.commandPrefix;
+  setup.directory = options.directory;
+  setup.environment = options.environment;
+  setup.stackLimit = options.stackLimit;
+  setup.fileSizeLimit = options.fileSizeLimit;
+  setup.ignoredSignals = options.ignoredSignals;
+  return setup;
 }
 
 // The state letter in the stat file of a process or thread (as
@@ -148,85 +102,62 @@ bool waitUntilWaitingForBytes(pid_t pid) {
   return false;
 }
 
-std::string findOnPath(const std::string& command) {
-  if (command.find('/') != std::string::npos) return command;
-  const char* path = getenv("PATH");
-  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t colon = directories.find(':', start);
-    const std::string directory = directories.substr(start, colon - start);
-    const std::string candidate = (directory.empty() ? "." : directory) + "/" + command;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (colon == std::string::npos) break;
-    start = colon + 1;
+ChildDescriptor standardOutput(Output output, const std::string& file) {
+  ChildDescriptor descriptor{.number = STDOUT_FILENO, .flow = Flow::OutOfChild};
+  switch (output) {
+    case Output::Pipe:
+      descriptor.stream = ChildStream::Pipe;
+      break;
+    case Output::Closed:
+      descriptor.stream = ChildStream::Closed;
+      break;
+    case Output::Full:
+      descriptor.stream = ChildStream::Full;
+      break;
+    case Output::BrokenPipe:
+      descriptor.stream = ChildStream::BrokenPipe;
+      break;
+    case Output::File:
+      descriptor.stream = ChildStream::File;
+      descriptor.file = file;
+      break;
   }
-  throw std::runtime_error(command + " is not on PATH");
+  return descriptor;
 }
 
 void collectEnd(pid_t child, RunResult& result) {
-  int status = 0;
-  pid_t ended;
-  while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-  }
-  if (ended != child) throw std::runtime_error("waitpid");
-  result.status = -1;
-  result.signal = 0;
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (!WIFEXITED(status) && !WIFSIGNALED(status)) throw std::runtime_error("waitpid: still running");
+  const ChildEnd end = waitForChild(child);
+  result.status = end.status;
+  result.signal = end.signal;
 }
 
 RunResult runRedirected(const RunOptions& options) {
-  const std::vector<std::string> command = commandOf(options);
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
-  if (options.output == Output::BrokenPipe) close(pipeEnds[0]);
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) {
-    setsid();  // no controlling terminal: the width is 80
-    signal(SIGPIPE, SIG_DFL);
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    switch (options.output) {
-      case Output::Pipe:
-      case Output::BrokenPipe:
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        break;
-      case Output::Closed:
-        close(STDOUT_FILENO);
-        break;
-      case Output::Full:
-        dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
-        break;
-      case Output::File:
-        dup2(open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        break;
-    }
-    if (options.output != Output::BrokenPipe) close(pipeEnds[0]);
-    execute(options, command);
-  }
-  close(pipeEnds[1]);
+  ChildSetup setup = setupOf(options);
+  // A session of its own, without a controlling terminal: the width is 80.
+  // Standard error stays the test's, where a failing run's complaint shows.
+  setup.descriptors = {{.number = STDIN_FILENO, .stream = ChildStream::Null, .flow = Flow::IntoChild},
+                       standardOutput(options.output, options.outputFile),
+                       {.number = STDERR_FILENO, .stream = ChildStream::Inherited}};
+  const ChildProcess child = startChild(setup);
   RunResult result;
-  if (options.output != Output::BrokenPipe) {
-    result.output = readAll(pipeEnds[0]);
-    close(pipeEnds[0]);
+  if (const int output = child.end(STDOUT_FILENO); output >= 0) {
+    result.output = readAll(output);
+    close(output);
   }
-  collectEnd(child, result);
+  collectEnd(child.pid, result);
   return result;
 }
 
 TerminalChild startOnTerminal(const RunOptions& options, int rows, int columns) {
-  const std::vector<std::string> command = commandOf(options);
-  struct winsize size {};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
-  TerminalChild child;
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  if (child.pid < 0) throw std::runtime_error("forkpty");
-  if (child.pid == 0) execute(options, command);
-  return child;
+  ChildSetup setup = setupOf(options);
+  for (int number : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    setup.descriptors.push_back({.number = number, .stream = ChildStream::Terminal});
+  }
+  setup.terminalRows = rows;
+  setup.terminalColumns = columns;
+  setup.controllingTerminal = true;
+  const ChildProcess child = startChild(setup);
+  return {child.pid, child.terminal};
 }
 
 RunResult runOnTerminal(const RunOptions& options, int rows, int columns) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/child_process.h"
+
 namespace vorka::e2e {
 
 struct RunResult {
@@ -47,6 +49,10 @@ struct TerminalChild {
 // The path of the binary under test.
 const char* vorkaBinary();
 
+// The child's standard output as output says (file for Output::File), for
+// a child that runs redirected.
+ChildDescriptor standardOutput(Output output, const std::string& file = {});
+
 // Runs vorka with standard output a pipe, standard input /dev/null and no
 // controlling terminal.
 RunResult runRedirected(const RunOptions& options);
@@ -75,10 +81,6 @@ bool isWaitingForBytes(pid_t pid);
 // before it gives a process more input, so that what it checks cannot
 // depend on timing.
 bool waitUntilWaitingForBytes(pid_t pid);
-
-// The full path of command: itself when it holds a slash, else the first
-// match on the test's PATH. Throws when there is none.
-std::string findOnPath(const std::string& command);
 
 // A new empty directory, removed with its contents when the object goes.
 class TemporaryDirectory {
