@@ -64,8 +64,8 @@ bool DescriptorGate::awaitEnd(std::uint64_t endsBefore) {
   const auto settled = [&] { return ends_.load() != endsBefore || passing_.load() == 0; };
   waiting_.fetch_add(1);
   if (!settled()) {
-    std::unique_lock<std::mutex> hold(lock_);
-    leaseEnded_.wait(hold, settled);
+    const MutexLock hold(lock_);
+    while (!settled()) leaseEnded_.wait(lock_);
   }
   waiting_.fetch_sub(1);
   return ends_.load() != endsBefore;
@@ -75,7 +75,7 @@ void DescriptorGate::wakeWaiters() {
   if (waiting_.load() == 0) return;
   // Taken and let go before the notice: a waiter that has read the counts
   // under lock_ is then asleep on leaseEnded_, and is woken.
-  { const std::lock_guard<std::mutex> hold(lock_); }
+  { const MutexLock hold(lock_); }
   leaseEnded_.notify_all();
 }
 

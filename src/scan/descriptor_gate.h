@@ -18,10 +18,10 @@
 // would close a cycle.
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <utility>
+
+#include "scan/thread_safety.h"
 
 namespace vorka {
 
@@ -110,8 +110,8 @@ class DescriptorGate {
   std::atomic<std::int64_t> standing_{0};
   std::atomic<std::uint64_t> ends_{0};  // passing leases ended so far
   std::atomic<int> waiting_{0};
-  std::mutex lock_;
-  std::condition_variable leaseEnded_;  // a passing lease ended
+  Mutex lock_;  // guards nothing but the sleep: the counts are atomics
+  CondVar leaseEnded_;  // a passing lease ended, or a take was refused
 };
 
 template <typename Attempt>

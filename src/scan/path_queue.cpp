@@ -6,8 +6,8 @@ namespace vorka {
 
 bool PathQueue::handOver(PathBatch&& batch) {
   {
-    std::unique_lock<std::mutex> hold(lock_);
-    roomMade_.wait(hold, [&] { return ready_.size() < kBatchesAhead || stopped_; });
+    const MutexLock hold(lock_);
+    while (ready_.size() >= kBatchesAhead && !stopped_) roomMade_.wait(lock_);
     if (stopped_) return false;
     ready_.push_back(std::move(batch));
   }
@@ -17,7 +17,7 @@ bool PathQueue::handOver(PathBatch&& batch) {
 
 void PathQueue::end(bool walked, std::optional<RunTimeError> failure) {
   {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     walked_ = walked;
     failure_ = failure;
     ended_ = true;
@@ -28,8 +28,8 @@ void PathQueue::end(bool walked, std::optional<RunTimeError> failure) {
 std::optional<PathBatch> PathQueue::next() {
   std::optional<PathBatch> batch;
   {
-    std::unique_lock<std::mutex> hold(lock_);
-    batchReady_.wait(hold, [&] { return !ready_.empty() || ended_; });
+    const MutexLock hold(lock_);
+    while (ready_.empty() && !ended_) batchReady_.wait(lock_);
     if (ready_.empty()) return std::nullopt;
     batch = std::move(ready_.front());
     ready_.pop_front();
@@ -40,7 +40,7 @@ std::optional<PathBatch> PathQueue::next() {
 
 void PathQueue::stop() {
   {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     stopped_ = true;
   }
   roomMade_.notify_one();

@@ -3,15 +3,14 @@
 // gives the names, in batches, at most kBatchesAhead of them waiting: the
 // walk runs ahead of the names it gives, as find does ahead of a reader
 // through a pipe, by a bounded amount.
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "examine/run_time_error.h"
+#include "scan/thread_safety.h"
 
 namespace vorka {
 
@@ -32,30 +31,35 @@ class PathQueue {
 
   // The walk's thread. Hands batch over, waiting while kBatchesAhead wait.
   // False, the batch dropped, once the queue is stopped.
-  bool handOver(PathBatch&& batch);
+  bool handOver(PathBatch&& batch) VORKA_EXCLUDES(lock_);
   // The walk has ended: what it returned, or the failure it raised.
-  void end(bool walked, std::optional<RunTimeError> failure);
+  void end(bool walked, std::optional<RunTimeError> failure) VORKA_EXCLUDES(lock_);
 
   // The thread that gives the names. The next batch, waiting for one; none
   // once the walk has ended and every batch is taken.
-  std::optional<PathBatch> next();
+  std::optional<PathBatch> next() VORKA_EXCLUDES(lock_);
   // Whether the walk went to its end, and what it raised: once next() has
   // answered none.
-  bool walked() const { return walked_; }
-  const std::optional<RunTimeError>& failure() const { return failure_; }
+  bool walked() VORKA_EXCLUDES(lock_) {
+    const MutexLock hold(lock_);
+    return walked_;
+  }
+  std::optional<RunTimeError> failure() VORKA_EXCLUDES(lock_) {
+    const MutexLock hold(lock_);
+    return failure_;
+  }
   // Stops the walk: every handOver from now on answers false at once.
-  void stop();
+  void stop() VORKA_EXCLUDES(lock_);
 
  private:
-  std::mutex lock_;
-  std::condition_variable batchReady_;  // a batch handed over, or the walk ended
-  std::condition_variable roomMade_;    // a batch taken, or the queue stopped
-  // All guarded by lock_.
-  std::deque<PathBatch> ready_;
-  bool stopped_ = false;
-  bool ended_ = false;
-  bool walked_ = false;
-  std::optional<RunTimeError> failure_;
+  Mutex lock_;
+  CondVar batchReady_;  // a batch handed over, or the walk ended
+  CondVar roomMade_;    // a batch taken, or the queue stopped
+  std::deque<PathBatch> ready_ VORKA_GUARDED_BY(lock_);
+  bool stopped_ VORKA_GUARDED_BY(lock_) = false;
+  bool ended_ VORKA_GUARDED_BY(lock_) = false;
+  bool walked_ VORKA_GUARDED_BY(lock_) = false;
+  std::optional<RunTimeError> failure_ VORKA_GUARDED_BY(lock_);
 };
 
 }  // namespace vorka

@@ -18,7 +18,7 @@ ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate&
 
 ScanPool::~ScanPool() {
   {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     stopping_ = true;
   }
   namesGiven_.notify_all();
@@ -48,7 +48,7 @@ void ScanPool::work() {
   });
   if (!raised) return;
   {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     if (!failure_) failure_ = raised;
     failed_.store(true);
   }
@@ -73,7 +73,7 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
     // Only the record the giver waits for wakes it: the others it finds
     // decided when it comes to them.
     if (giverWaitsFor_.load() == *at) {
-      const std::lock_guard<std::mutex> hold(lock_);
+      const MutexLock hold(lock_);
       leadingDecided_.notify_one();
     }
   }
@@ -83,9 +83,9 @@ std::optional<std::size_t> ScanPool::awaitName() {
   // Any worker may take the next name, so one wake-up a name is enough.
   for (;;) {
     if (const std::optional<std::size_t> at = window_.take()) return at;
-    std::unique_lock<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     ++workersWaiting_;
-    namesGiven_.wait(hold, [&] { return window_.anyUntaken() || stopping_; });
+    while (!window_.anyUntaken() && !stopping_) namesGiven_.wait(lock_);
     --workersWaiting_;
     if (!window_.anyUntaken()) return std::nullopt;  // the pool stops
   }
@@ -101,7 +101,7 @@ bool ScanPool::give(std::string_view name, NameSource source) {
   // starts no more threads than it keeps busy.
   if (window_.untaken() >= 2) startWorker();
   if (workersWaiting_.load() > 0) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     namesGiven_.notify_one();
   }
   return passDecided();
@@ -125,14 +125,14 @@ bool ScanPool::passLeading() {
   if (slot.state.load() == SlotState::Waiting) {
     giverWaitsFor_.store(window_.leadingNumber());
     {
-      std::unique_lock<std::mutex> hold(lock_);
-      leadingDecided_.wait(hold, [&] {
-        return slot.state.load() != SlotState::Waiting || failed_.load();
-      });
+      const MutexLock hold(lock_);
+      while (slot.state.load() == SlotState::Waiting && !failed_.load()) {
+        leadingDecided_.wait(lock_);
+      }
     }
     giverWaitsFor_.store(kNobody);
     if (slot.state.load() == SlotState::Waiting) {
-      const std::lock_guard<std::mutex> hold(lock_);
+      const MutexLock hold(lock_);
       raiseError(failure_->errorNumber, failure_->site);
     }
   }

@@ -54,11 +54,9 @@
 // load another, on both sides: they are correct only because every such
 // access is sequentially consistent, the atomics' default, kept here.
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -67,6 +65,7 @@
 #include "examine/run_time_error.h"
 #include "scan/descriptor_gate.h"
 #include "scan/ordered_window.h"
+#include "scan/thread_safety.h"
 #include "system/file_system.h"
 
 namespace vorka {
@@ -146,20 +145,21 @@ class ScanPool final {
   DescriptorGate& gate_;
   PoolOutcomes& outcomes_;
   OrderedWindow window_;
-  bool refused_ = false;  // the giver's: outcomes refused a record
-
-  std::mutex lock_;
-  std::condition_variable namesGiven_;      // a name was given, or the pool stops
-  std::condition_variable leadingDecided_;  // the name the giver waits for is decided,
-                                            // or a worker failed (it decides no more)
-  std::atomic<int> workersWaiting_{0};      // workers waiting on namesGiven_
-  static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
-  std::atomic<std::size_t> giverWaitsFor_{kNobody};  // the name whose record the giver waits for
-  bool stopping_ = false;                            // guarded by lock_
-  std::optional<RunTimeError> failure_;              // guarded by lock_: the first a worker raised
-  std::atomic<bool> failed_{false};
+  bool refused_ = false;              // the giver's: outcomes refused a record
   std::vector<std::thread> threads_;  // the giver's
   std::size_t maxWorkers_ = 0;        // the giver's
+
+  Mutex lock_;
+  CondVar namesGiven_;      // a name was given, or the pool stops
+  CondVar leadingDecided_;  // the name the giver waits for is decided, or a
+                            // worker failed (it decides no more)
+  bool stopping_ VORKA_GUARDED_BY(lock_) = false;
+  std::optional<RunTimeError> failure_ VORKA_GUARDED_BY(lock_);  // the first a worker raised
+  // Atomics, read without the lock (each handshake above).
+  std::atomic<int> workersWaiting_{0};  // workers waiting on namesGiven_
+  static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+  std::atomic<std::size_t> giverWaitsFor_{kNobody};  // the name whose record the giver waits for
+  std::atomic<bool> failed_{false};                  // failure_ is set
 };
 
 }  // namespace vorka
