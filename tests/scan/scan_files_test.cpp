@@ -1,0 +1,166 @@
+// The file system of one thread of a run: a stream that would wait is
+// parked by a worker and taken up where it was left by the run's thread,
+// opened once in all; a walk entry that became a stream is no answer; a
+// worker refused a descriptor with none to wait for defers its name; a
+// parked stream untouched gives its descriptor back, one touched does not.
+#include "scan/scan_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "scan/name_record.h"
+#include "support/expected_text.h"
+#include "support/fake_system.h"
+
+namespace vorka {
+namespace {
+
+using testing::CallLog;
+using testing::FakeFile;
+using testing::FakeFileSystem;
+using testing::header;
+
+struct ThreadFiles {
+  CallLog log;
+  FakeFileSystem system{log};
+  DescriptorGate gate;
+  ScanFiles worker{system, gate, StreamRule::Park};
+  ScanFiles run{system, gate, StreamRule::Wait};
+  int waits = 0;  // the run's beforeWaiting calls
+  OpenFile workerFile{worker};
+  OpenFile runFile{run};
+
+  ThreadFiles() {
+    run.setBeforeWaiting([this] { ++waits; });
+  }
+  long count(const std::string& call) const { return std::count(log.begin(), log.end(), call); }
+  // A worker's examination of name, its parked stream handed over.
+  std::optional<ParkedStream> parkedBy(const char* name, NameSource source = NameSource::Given) {
+    EXPECT_FALSE(recordOfName(worker, workerFile, name, source)) << "a parked name has no record";
+    std::optional<ParkedStream> parked = worker.takeParked();
+    if (parked) gate.settleStanding();
+    return parked;
+  }
+};
+
+TEST(ScanFiles, AStreamParkedByAWorkerIsReadOnInItsTurnOpenedOnce) {
+  // Each row: how the stream delivers (bytes in pieces, which piece's read
+  // waits), and what the worker had read before it parked the stream.
+  struct Row {
+    const char* what;
+    std::vector<std::size_t> pieces;
+    std::size_t waitingPiece;
+    const char* readBefore;
+  };
+  const Row rows[] = {
+      {"nothing before the wait", {45}, 0, ""},
+      {"two bytes, then a wait", {2, 43}, 1, "PK"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ThreadFiles files;
+    FakeFile stream(header("PK\x03\x04\x14"), FileKind::Other);
+    stream.pieces = row.pieces;
+    stream.waitsBefore = {row.waitingPiece};
+    files.system.files["s"] = stream;
+    std::optional<ParkedStream> parked = files.parkedBy("s");
+    ASSERT_TRUE(parked);
+    EXPECT_EQ(parked->bytes, row.readBefore);
+    EXPECT_EQ(parked->path, "s");
+    EXPECT_EQ(files.count("wait"), 0) << "the worker never waits";
+    EXPECT_EQ(files.gate.standing(), 1);
+    EXPECT_EQ(files.system.openCount(), 1u) << "the stream stays open for its turn";
+
+    const std::optional<ScanRecord> record =
+        recordOfName(files.run, files.runFile, "s", NameSource::Given, std::move(parked));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->format, "zip2") << "the bytes read before the wait are not lost";
+    EXPECT_EQ(files.count("open s"), 1) << "a FIFO opened twice would have two readers";
+    EXPECT_EQ(files.count("wait"), 1);
+    EXPECT_EQ(files.waits, 1) << "the records before it go out first";
+    EXPECT_EQ(files.system.openCount(), 0u);
+    EXPECT_EQ(files.gate.standing(), 0);
+    EXPECT_EQ(files.gate.passing(), 0u);
+  }
+}
+
+TEST(ScanFiles, AWalkEntryThatBecameAStreamOrALinkIsNoAnswer) {
+  ThreadFiles files;
+  FakeFile fifo(header("PK\x03\x04\x14"), FileKind::Other);
+  fifo.waitsBefore = {0};
+  files.system.files["fifo"] = fifo;
+  FakeFile link(header("PK\x03\x04\x14"));
+  link.symbolicLink = true;
+  files.system.files["link"] = link;
+  for (ScanFiles* thread : {&files.worker, &files.run}) {
+    OpenFile file(*thread);
+    for (const char* name : {"fifo", "link"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(recordOfName(*thread, file, name, NameSource::Walk));
+      EXPECT_TRUE(thread->replaced());
+      EXPECT_FALSE(thread->parked());
+    }
+  }
+  EXPECT_EQ(files.count("wait"), 0);
+  EXPECT_EQ(files.waits, 0);
+  EXPECT_EQ(files.system.openCount(), 0u);
+}
+
+TEST(ScanFiles, AWorkerRefusedWithNothingToWaitForDefersTheName) {
+  ThreadFiles files;
+  files.system.files["list"] = FakeFile("a.zip\n");
+  files.system.files["a.zip"] = FakeFile(header("PK\x03\x04\x14"));
+  const OpenAnswer list = files.run.openList("list");
+  ASSERT_GE(list.handle, 0);
+  EXPECT_EQ(files.gate.standing(), 1) << "the list stands while it is read";
+  files.system.openLimit = 1;
+  EXPECT_FALSE(recordOfName(files.worker, files.workerFile, "a.zip", NameSource::Given));
+  EXPECT_TRUE(files.worker.deferred());
+  // The run's own thread gets the refusal, as one thread does, having
+  // asked for a descriptor to be given back.
+  int asked = 0;
+  files.run.setOnStarved([&] { return ++asked, false; });
+  const std::optional<ScanRecord> record =
+      recordOfName(files.run, files.runFile, "a.zip", NameSource::Given);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->format.rfind("error-", 0), 0u) << record->format;
+  EXPECT_EQ(asked, 1);
+  files.run.close(list.handle);
+  EXPECT_EQ(files.gate.standing(), 0);
+}
+
+TEST(ScanFiles, OnlyAnUntouchedParkedStreamGivesItsDescriptorBack) {
+  struct Row {
+    const char* what;
+    bool writerLate;              // a FIFO with no writer yet
+    std::vector<std::size_t> pieces;
+    std::size_t waitingPiece;
+    bool closed;
+  };
+  const Row rows[] = {
+      {"no writer has come: closed, opened afresh in its turn", true, {45}, 0, true},
+      {"bytes were read before the wait: kept", false, {2, 43}, 1, false},
+      {"a writer is there, no bytes yet: kept", false, {45}, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ThreadFiles files;
+    FakeFile stream(header("PK\x03\x04\x14"), FileKind::Other);
+    stream.pieces = row.pieces;
+    stream.waitsBefore = {row.waitingPiece};
+    stream.writerLate = row.writerLate;
+    files.system.files["s"] = stream;
+    std::optional<ParkedStream> parked = files.parkedBy("s");
+    ASSERT_TRUE(parked);
+    EXPECT_EQ(files.run.closeIfUntouched(*parked), row.closed);
+    EXPECT_EQ(files.system.openCount(), row.closed ? 0u : 1u);
+    EXPECT_EQ(files.gate.standing(), row.closed ? 0 : 1);
+    if (!row.closed) files.run.close(parked->handle), parked->lease.letGo();
+  }
+}
+
+}  // namespace
+}  // namespace vorka
