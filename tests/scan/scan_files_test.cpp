@@ -133,17 +133,25 @@ TEST(ScanFiles, AWorkerRefusedWithNothingToWaitForDefersTheName) {
 }
 
 TEST(ScanFiles, OnlyAnUntouchedParkedStreamGivesItsDescriptorBack) {
+  // What has come to the stream between the park and the run's thread's
+  // want of a descriptor.
+  enum class Since { Nothing, AWriter, Bytes };
   struct Row {
     const char* what;
-    bool writerLate;              // a FIFO with no writer yet
+    bool writerLate;  // a FIFO with no writer yet when parked
     std::vector<std::size_t> pieces;
     std::size_t waitingPiece;
+    Since since;
     bool closed;
+    const char* bytes;  // the parked stream's bytes after
   };
   const Row rows[] = {
-      {"no writer has come: closed, opened afresh in its turn", true, {45}, 0, true},
-      {"bytes were read before the wait: kept", false, {2, 43}, 1, false},
-      {"a writer is there, no bytes yet: kept", false, {45}, 0, false},
+      {"no writer has come: closed, opened afresh in its turn", true, {45}, 0, Since::Nothing,
+       true, ""},
+      {"bytes were read before the wait: kept", false, {2, 43}, 1, Since::Nothing, false, "PK"},
+      {"a writer was there, no bytes yet: kept", false, {45}, 0, Since::Nothing, false, ""},
+      {"a writer came since: kept", true, {45}, 0, Since::AWriter, false, ""},
+      {"bytes came since: kept, and the bytes with it", true, {2, 43}, 0, Since::Bytes, false, "PK"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -155,9 +163,13 @@ TEST(ScanFiles, OnlyAnUntouchedParkedStreamGivesItsDescriptorBack) {
     files.system.files["s"] = stream;
     std::optional<ParkedStream> parked = files.parkedBy("s");
     ASSERT_TRUE(parked);
+    FakeFile& now = files.system.files["s"];
+    if (row.since == Since::AWriter) now.writerLate = false;
+    if (row.since == Since::Bytes) now.waitsBefore.clear();
     EXPECT_EQ(files.run.closeIfUntouched(*parked), row.closed);
     EXPECT_EQ(files.system.openCount(), row.closed ? 0u : 1u);
     EXPECT_EQ(files.gate.standing(), row.closed ? 0 : 1);
+    EXPECT_EQ(parked->bytes, row.bytes);
     if (!row.closed) files.run.close(parked->handle), parked->lease.letGo();
   }
 }
