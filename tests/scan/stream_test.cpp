@@ -264,5 +264,51 @@ TEST(Streams, AStreamThatWaitsUnderATightLimitHoldsNoRecordBack) {
   EXPECT_EQ(reader.output, records);
 }
 
+TEST(Streams, FifosFedInTurnUnderATightLimitEndWithEveryRecord) {
+  // Twenty FIFOs that another program feeds one after another, each
+  // writer's open waiting for a reader: a thread that held a later FIFO
+  // and waited for it, while an earlier one's thread waited for its
+  // descriptor, would wait for ever with the writer. No thread but the
+  // run's own waits for a stream, and that one only for the stream whose
+  // record leads, as one thread does. A hang ends by the time limit, with
+  // status 124.
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  TemporaryDirectory directory;
+  std::vector<std::string> names;
+  std::string records;
+  for (int i = 10; i < 30; ++i) {
+    names.push_back("q" + std::to_string(i));
+    ASSERT_EQ(mkfifo((directory.path() + "/" + names.back()).c_str(), 0600), 0);
+    records += "11\tarj\t" + names.back() + "\n";
+  }
+  // The writer feeds the FIFOs in turn, without the limit (the shell needs
+  // descriptors of its own for a redirection), while the run has it and
+  // twenty seconds to end.
+  const auto feeding = [](long limit) {
+    return "(for f in q1? q2?; do printf '\\140\\352%043d' 0 > $f; done) </dev/null >/dev/null"
+           " 2>&1 & writer=$!; prlimit --nofile=" +
+           std::to_string(limit) + ":" + std::to_string(limit) +
+           " timeout 20 \"$@\"; status=$?; kill $writer 2>/dev/null; exit $status";
+  };
+  struct Row {
+    long limit;
+    std::vector<std::string> jobs;
+  };
+  const Row rows[] = {{4, {}}, {4, {"-j", "2"}}, {6, {"-j", "8"}}, {8, {"-j", "64"}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(row.limit) +
+                 (row.jobs.empty() ? "" : " -j " + row.jobs[1]));
+    ScanOptionsForRun options;
+    options.commandPrefix = {"sh", "-c", feeding(row.limit), "sh"};
+    options.arguments = row.jobs;
+    options.arguments.insert(options.arguments.end(), names.begin(), names.end());
+    options.directory = directory.path();
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 0) << "124: the run hung";
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, records);
+  }
+}
+
 }  // namespace
 }  // namespace vorka::e2e
