@@ -33,7 +33,7 @@ void trimRight(std::string& s, char blank) {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int rows, int columns)
-    : terminal_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+    : terminal_(vterm_new(rows, columns)), columns_(columns) {
   vterm_set_utf8(terminal_, 1);
   VTermScreen* screen = vterm_obtain_screen(terminal_);
   static const VTermScreenCallbacks callbacks = {

@@ -34,7 +34,6 @@ class TerminalScreen {
  private:
   static int setTerminalProperty(int property, void* value, void* self);
   VTerm* terminal_;
-  int rows_;
   int columns_;
   bool cursorVisible_ = true;
 };
