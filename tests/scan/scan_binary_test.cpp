@@ -278,7 +278,7 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
   // UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
   // every descriptor taken by the threads it cannot have one, and reports a
   // valid object as one with an invalid vptr.
-  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   OddFiles odd;
   // Each file is closed before the next is opened: six descriptors are
   // enough for 2000 names, and for a walk, and for threads.
@@ -312,7 +312,7 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
   // UndefinedBehaviorSanitizer probes memory through a pipe of its own: with
   // every descriptor taken by the threads it cannot have one, and reports a
   // valid object as one with an invalid vptr.
-  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   // Two or three descriptors beyond the standard streams, and many more
   // threads: an open refused for want of a descriptor while another
   // thread's file is open waits for it to close, so every record is the

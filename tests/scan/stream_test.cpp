@@ -239,7 +239,7 @@ TEST(Streams, AStreamThatWaitsUnderATightLimitHoldsNoRecordBack) {
   // after fifty files: the thread that has the FIFO open must not wait for
   // the records before it while another thread waits for its descriptor,
   // or the two wait for each other for ever, the writer come or not.
-  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   TemporaryDirectory directory;
   std::vector<std::string> arguments = {"-j", "8"};
   std::string records;
@@ -272,7 +272,7 @@ TEST(Streams, FifosFedInTurnUnderATightLimitEndWithEveryRecord) {
   // run's own waits for a stream, and that one only for the stream whose
   // record leads, as one thread does. A hang ends by the time limit, with
   // status 124.
-  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
   TemporaryDirectory directory;
   std::vector<std::string> names;
   std::string records;
