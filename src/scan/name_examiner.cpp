@@ -27,8 +27,10 @@ void NameExaminer::beforeWaiting() {
 }
 
 bool NameExaminer::examine(std::string_view name, NameSource source) {
-  if (ScanPool* const workers = pool()) return workers->give(name, source);
-  return sink_.take(examineOnThisThread(name, source, std::nullopt), name);
+  if (jobs_ > 1) {
+    if (ScanPool* const workers = pool()) return workers->give(name, source);
+  }
+  return sink_.take(examineOnThisThread(name, source, nullptr), name);
 }
 
 bool NameExaminer::finish() {
@@ -38,13 +40,13 @@ bool NameExaminer::finish() {
 
 std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view name,
                                                             NameSource source,
-                                                            std::optional<ParkedStream> parked) {
+                                                            ParkedStream* parked) {
   struct Examining {
     bool& flag;
     explicit Examining(bool& set) : flag(set) { flag = true; }
     ~Examining() { flag = false; }
   } examining(examining_);
-  return recordOfName(files_, file_, name, source, std::move(parked));
+  return recordOfName(files_, file_, name, source, parked);
 }
 
 ScanPool* NameExaminer::pool() {

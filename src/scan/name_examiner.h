@@ -38,12 +38,11 @@ class NameExaminer final : private PoolOutcomes {
   bool take(const std::optional<ScanRecord>& record, std::string_view name) override {
     return sink_.take(record, name);
   }
-  std::optional<ScanRecord> examineHere(const ScanName& name,
-                                        std::optional<ParkedStream> parked) override {
-    return examineOnThisThread(name.name, name.source, std::move(parked));
+  std::optional<ScanRecord> examineHere(const ScanName& name, ParkedStream* parked) override {
+    return examineOnThisThread(name.name, name.source, parked);
   }
   std::optional<ScanRecord> examineOnThisThread(std::string_view name, NameSource source,
-                                                std::optional<ParkedStream> parked);
+                                                ParkedStream* parked);
   // Before a read of files waits.
   void beforeWaiting();
   // The pool, started at its first use with more than one job; none with

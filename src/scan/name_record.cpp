@@ -33,7 +33,7 @@ bool namesNothing(std::string_view name, NameSource source) {
 }
 
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
-                                       NameSource source, std::optional<ParkedStream> resume) {
+                                       NameSource source, ParkedStream* resume) {
   if (namesNothing(name, source)) return usageRecord();
   const bool walkEntry = source == NameSource::Walk || source == NameSource::WalkPosix;
   Outcome outcome;
@@ -48,7 +48,7 @@ std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::st
         files.endName();
       }
     } end{files, file};
-    files.beginName(walkEntry, std::move(resume));
+    files.beginName(walkEntry, resume);
     outcome = outcomeOf(files, name, source, file);
   }
   if (walkEntry && files.replaced()) return std::nullopt;

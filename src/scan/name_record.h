@@ -47,7 +47,6 @@ bool namesNothing(std::string_view name, NameSource source);
 // vorka gives from that directory now; a POSIX path never has the current
 // directory asked for.
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
-                                       NameSource source,
-                                       std::optional<ParkedStream> resume = std::nullopt);
+                                       NameSource source, ParkedStream* resume = nullptr);
 
 }  // namespace vorka

@@ -47,7 +47,9 @@ enum class SlotState : std::uint8_t {
 struct WindowSlot {
   ScanName name;
   std::optional<ScanRecord> record;
-  std::optional<ParkedStream> parked;
+  // Held apart: streams are rare among names, and the window's memory is
+  // its slots times 16,384.
+  std::unique_ptr<ParkedStream> parked;
   std::atomic<SlotState> state{SlotState::Waiting};
 };
 

@@ -7,17 +7,47 @@
 
 namespace vorka {
 
-ScanFiles::ScanFiles(FileSystem& system, DescriptorGate& gate, StreamRule rule)
+ScanFiles::ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule)
     : system_(system), gate_(gate), rule_(rule) {}
+
+ScanFiles::~ScanFiles() {
+  endName();
+  // Each lease ends after its file's close.
+  if (name_.handle >= 0) system_.close(name_.handle);
+  if (list_.handle >= 0) system_.close(list_.handle);
+  if (parked_) {
+    if (gate_ != nullptr) gate_->settleStanding();
+    system_.close(parked_->handle);
+  }
+}
 
 template <typename Attempt>
 int ScanFiles::take(DescriptorLease& lease, Attempt attempt) {
+  if (gate_ == nullptr) return attempt();
   for (;;) {
-    const int error = gate_.take(lease, attempt);
+    const int error = gate_->take(lease, attempt);
     if (error != EMFILE && error != ENFILE) return error;
     if (rule_ != StreamRule::Wait || !onStarved_ || !onStarved_()) return error;
   }
 }
+
+void ScanFiles::beginName(bool walkEntry, ParkedStream* resume) {
+  walkEntry_ = walkEntry;
+  replaced_ = false;
+  deferred_ = false;
+  resume_ = resume;
+}
+
+void ScanFiles::endName() {
+  if (resume_ != nullptr && resume_->handle >= 0) {
+    system_.close(resume_->handle);
+    resume_->handle = -1;
+    resume_->lease.letGo();
+  }
+  resume_ = nullptr;
+}
+
+std::optional<ParkedStream> ScanFiles::takeParked() { return std::exchange(parked_, std::nullopt); }
 
 bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
   if (!parked.untouched) return false;
@@ -34,50 +64,15 @@ bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
   return true;
 }
 
-ScanFiles::~ScanFiles() {
-  endName();
-  for (Open& open : open_) system_.close(open.handle);  // each lease ends after its close
-  if (parked_) {
-    gate_.settleStanding();
-    system_.close(parked_->handle);
-  }
-}
-
-void ScanFiles::beginName(bool walkEntry, std::optional<ParkedStream> resume) {
-  walkEntry_ = walkEntry;
-  replaced_ = false;
-  deferred_ = false;
-  resume_ = std::move(resume);
-}
-
-void ScanFiles::endName() {
-  if (!resume_) return;
-  if (resume_->handle >= 0) system_.close(resume_->handle);
-  resume_.reset();
-}
-
-std::optional<ParkedStream> ScanFiles::takeParked() { return std::exchange(parked_, std::nullopt); }
-
-ScanFiles::Open* ScanFiles::find(int handle) {
-  for (Open& open : open_) {
-    if (open.handle == handle) return &open;
-  }
-  return nullptr;
-}
-
 OpenAnswer ScanFiles::openList(const char* path) {
-  DescriptorLease lease;
   OpenAnswer answer;
-  take(lease, [&] {
+  take(list_.lease, [&] {
     answer = system_.openForReading(path);
     return answer.handle >= 0 ? 0 : answer.error;
   });
   if (answer.handle < 0) return answer;
-  lease.stand();  // read until the list ends, whatever else waits
-  Open open;
-  open.handle = answer.handle;
-  open.lease = std::move(lease);
-  open_.push_back(std::move(open));
+  list_.lease.stand();  // read until the list ends, whatever else waits
+  list_.handle = answer.handle;
   return answer;
 }
 
@@ -86,24 +81,21 @@ OpenAnswer ScanFiles::openForReading(const char* path) { return openName(path, w
 OpenAnswer ScanFiles::openEntryForReading(const char* path) { return openName(path, true); }
 
 OpenAnswer ScanFiles::openName(const char* path, bool entry) {
-  if (resume_ && resume_->path == path) {
+  name_.size = 0;
+  name_.given = 0;
+  if (resume_ != nullptr && resume_->handle >= 0 && resume_->path == path) {
     // The stream parked for this name: opened again, it would be another
     // reader of the FIFO, so its open file is taken up where it was left.
-    Open open;
-    open.handle = resume_->handle;
-    open.lease = std::move(resume_->lease);
-    open.name = true;
-    open.path = std::move(resume_->path);
-    open.lease.pass();
-    open.size = std::min(resume_->bytes.size(), open.bytes.size());
-    std::memcpy(open.bytes.data(), resume_->bytes.data(), open.size);
-    resume_.reset();
-    open_.push_back(std::move(open));
-    return {open_.back().handle, 0};
+    name_.handle = std::exchange(resume_->handle, -1);
+    name_.lease = std::move(resume_->lease);
+    name_.lease.pass();
+    name_.size = std::min(resume_->bytes.size(), name_.bytes.size());
+    std::memcpy(name_.bytes.data(), resume_->bytes.data(), name_.size);
+    resume_ = nullptr;
+    return {name_.handle, 0};
   }
-  DescriptorLease lease;
   OpenAnswer answer;
-  take(lease, [&] {
+  take(name_.lease, [&] {
     answer = entry ? system_.openEntryForReading(path) : system_.openForReading(path);
     return answer.handle >= 0 ? 0 : answer.error;
   });
@@ -114,20 +106,19 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry) {
     }
     return answer;
   }
-  Open open;
-  open.handle = answer.handle;
-  open.lease = std::move(lease);
-  open.name = true;
-  if (!entry && rule_ == StreamRule::Park) open.path = path;  // for its turn, should it park
-  open_.push_back(std::move(open));
+  name_.handle = answer.handle;
+  if (!entry && rule_ == StreamRule::Park) namePath_.assign(path);  // should it park
   return answer;
 }
 
 ReadAnswer ScanFiles::read(int handle, std::uint8_t* into, std::size_t count) {
-  Open* const open = find(handle);
-  if (open != nullptr) return readFile(*open, into, count);
-  // Standard input as the list of names.
-  ReadAnswer answer = system_.readWithoutWaiting(handle, into, count);
+  if (handle >= 0 && handle == name_.handle) return readName(into, count);
+  // A list's, or standard input as the list.
+  return readWaiting(handle, into, count);
+}
+
+ReadAnswer ScanFiles::readWaiting(int handle, std::uint8_t* into, std::size_t count) {
+  const ReadAnswer answer = system_.readWithoutWaiting(handle, into, count);
   if (!answer.wouldWait) return answer;
   if (beforeWaiting_) beforeWaiting_();
   return system_.read(handle, into, count);
@@ -137,7 +128,8 @@ ReadAnswer ScanFiles::readWithoutWaiting(int handle, std::uint8_t* into, std::si
   return system_.readWithoutWaiting(handle, into, count);
 }
 
-ReadAnswer ScanFiles::readFile(Open& open, std::uint8_t* into, std::size_t count) {
+ReadAnswer ScanFiles::readName(std::uint8_t* into, std::size_t count) {
+  Open& open = name_;
   if (open.given < open.size && rule_ == StreamRule::Wait) {
     // A resumed stream: the bytes the worker read come first.
     const std::size_t take = std::min(count, open.size - open.given);
@@ -145,43 +137,42 @@ ReadAnswer ScanFiles::readFile(Open& open, std::uint8_t* into, std::size_t count
     open.given += take;
     return {take, 0};
   }
-  ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
-  if (!answer.wouldWait) {
-    if (open.name && rule_ == StreamRule::Park && answer.count > 0) {
-      const std::size_t keep = std::min(answer.count, open.bytes.size() - open.size);
-      std::memcpy(open.bytes.data() + open.size, into, keep);
-      open.size += keep;
-    }
+  if (walkEntry_) {
+    const ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
+    if (answer.wouldWait) replaced_ = true;
     return answer;
   }
-  if (open.name && walkEntry_) {
-    replaced_ = true;
-    return answer;
-  }
-  if (open.name && rule_ == StreamRule::Park) {
-    park(static_cast<std::size_t>(&open - open_.data()), answer.noWriterYet);
+  if (rule_ == StreamRule::Wait) return readWaiting(open.handle, into, count);
+  const ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
+  if (answer.wouldWait) {
+    park(answer.noWriterYet);
     return {0, 0};  // the examination ends; its outcome is no answer
   }
-  if (beforeWaiting_) beforeWaiting_();
-  return system_.read(open.handle, into, count);
+  const std::size_t keep = std::min(answer.count, open.bytes.size() - open.size);
+  std::memcpy(open.bytes.data() + open.size, into, keep);
+  open.size += keep;
+  return answer;
 }
 
-void ScanFiles::park(std::size_t index, bool noWriterYet) {
-  Open& open = open_[index];
-  ParkedStream parked{std::move(open.path), open.handle, std::move(open.lease),
-                      std::string(reinterpret_cast<const char*>(open.bytes.data()), open.size),
-                      open.size == 0 && noWriterYet};
+void ScanFiles::park(bool noWriterYet) {
+  ParkedStream parked{namePath_, std::exchange(name_.handle, -1), std::move(name_.lease),
+                      std::string(reinterpret_cast<const char*>(name_.bytes.data()), name_.size),
+                      name_.size == 0 && noWriterYet};
   parked.lease.standLater();  // settled once the stream is handed over
   parked_ = std::move(parked);
-  open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void ScanFiles::close(int handle) {
-  // A parked stream's file stays open for its turn.
-  Open* const open = find(handle);
+  // A parked stream's file stays open for its turn: its handle is no
+  // longer the name's.
+  Open* const open = handle < 0                ? nullptr
+                     : handle == name_.handle ? &name_
+                     : handle == list_.handle ? &list_
+                                              : nullptr;
   if (open == nullptr) return;
   system_.close(handle);
-  open_.erase(open_.begin() + (open - open_.data()));  // its lease ends after the close
+  open->handle = -1;
+  open->lease.letGo();
 }
 
 int ScanFiles::currentDirectory(std::string& into) {

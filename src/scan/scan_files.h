@@ -33,7 +33,9 @@ enum class StreamRule : std::uint8_t {
 
 // A stream that a worker opened and left for its turn: the path it opened,
 // its open file and lease (standing), and the bytes read before the read
-// that would have waited (at most the 45 the examination asks for).
+// that would have waited (at most the 45 the examination asks for). The
+// run's own thread reads and closes it in its turn; a run that ends before
+// (its output failed) leaves the file to the end of the process.
 struct ParkedStream {
   std::string path;
   int handle = -1;
@@ -46,9 +48,10 @@ struct ParkedStream {
 
 class ScanFiles final : public FileSystem {
  public:
-  // Over system (the calling thread's), its descriptors counted in gate;
+  // Over system (the calling thread's), its descriptors counted in gate
+  // (none: a run of one thread, which has nothing to count them against);
   // given names' streams by rule.
-  ScanFiles(FileSystem& system, DescriptorGate& gate, StreamRule rule);
+  ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule);
   // Closes every file still open through it.
   ~ScanFiles() override;
   ScanFiles(const ScanFiles&) = delete;
@@ -59,13 +62,17 @@ class ScanFiles final : public FileSystem {
   void setBeforeWaiting(std::function<void()> beforeWaiting) {
     beforeWaiting_ = std::move(beforeWaiting);
   }
+  // Called when an open or a listing of this thread (StreamRule::Wait) is
+  // refused for want of descriptors with none to wait for: true when it
+  // closed one (a parked stream), and the open is then tried again.
+  void setOnStarved(std::function<bool()> closeOne) { onStarved_ = std::move(closeOne); }
 
   // The examination of one name begins: opens are entry opens and a read
   // that would wait marks it replaced (walkEntry), or given-name opens
   // under the thread's rule. resume, if any, is a parked stream of this
   // name: an open of its path answers with its file, whose reads give its
   // bytes first. Ends with endName.
-  void beginName(bool walkEntry, std::optional<ParkedStream> resume = std::nullopt);
+  void beginName(bool walkEntry, ParkedStream* resume = nullptr);
   // The examination has ended (its file closed): the parked stream it was
   // given and did not open again is closed.
   void endName();
@@ -81,11 +88,6 @@ class ScanFiles final : public FileSystem {
   // Whether the last name was deferred to the run's own thread (see
   // above); its outcome is then no answer.
   bool deferred() const { return deferred_; }
-
-  // Called when an open or a listing of this thread (StreamRule::Wait) is
-  // refused for want of descriptors with none to wait for: true when it
-  // closed one (a parked stream), and the open is then tried again.
-  void setOnStarved(std::function<bool()> closeOne) { onStarved_ = std::move(closeOne); }
   // Closes parked, a stream of a later name, when it is still untouched:
   // its lease ends, and its name is examined afresh in its turn. Bytes that
   // have come since are kept in it (it is then touched). True when closed.
@@ -122,38 +124,39 @@ class ScanFiles final : public FileSystem {
   struct Open {
     int handle = -1;
     DescriptorLease lease;
-    bool name = false;  // a name's file
-    std::string path;   // a name's file as opened
     // A name's bytes read so far (under StreamRule::Park), or a resumed
     // stream's bytes, of which `given` have been read again.
     std::array<std::uint8_t, kHeaderProbeSize> bytes{};
     std::size_t size = 0;
     std::size_t given = 0;
   };
-  Open* find(int handle);
   OpenAnswer openName(const char* path, bool entry);
-  // Parks the name's file at index of open_, whose read would wait (for a
-  // FIFO's first writer when noWriterYet): its bytes and lease go to
-  // parked_.
-  void park(std::size_t index, bool noWriterYet);
-  // Reads the name's or list's file open as the thread's rule says.
-  ReadAnswer readFile(Open& open, std::uint8_t* into, std::size_t count);
+  // Parks the name's file, whose read would wait (for a FIFO's first
+  // writer when noWriterYet): its bytes and lease go to parked_.
+  void park(bool noWriterYet);
+  // Reads the name's file as the thread's rule says.
+  ReadAnswer readName(std::uint8_t* into, std::size_t count);
+  // Reads without waiting; where that would wait, tells beforeWaiting and
+  // waits.
+  ReadAnswer readWaiting(int handle, std::uint8_t* into, std::size_t count);
+  // Takes a descriptor by attempt, through the gate when there is one (as
+  // DescriptorGate::take), asking onStarved_ for one under StreamRule::Wait
+  // when none is to be waited for. 0 or the refusal that stands.
+  template <typename Attempt>
+  int take(DescriptorLease& lease, Attempt attempt);
 
   FileSystem& system_;
-  DescriptorGate& gate_;
+  DescriptorGate* gate_;
   StreamRule rule_;
   std::function<void()> beforeWaiting_;
   std::function<bool()> onStarved_;
-  // Takes a descriptor through the gate by attempt, as DescriptorGate::take,
-  // and under StreamRule::Wait asks onStarved_ for one when none is to be
-  // waited for.
-  template <typename Attempt>
-  int take(DescriptorLease& lease, Attempt attempt);
-  std::vector<Open> open_;  // a list's file, and a name's: two at most
+  Open name_;              // the file of the name being examined, if open
+  Open list_;              // the list being read, if open
+  std::string namePath_;   // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;
   bool replaced_ = false;
   bool deferred_ = false;
-  std::optional<ParkedStream> resume_;
+  ParkedStream* resume_ = nullptr;
   std::optional<ParkedStream> parked_;
   bool askedDirectory_ = false;
   int directoryError_ = 0;

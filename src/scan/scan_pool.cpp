@@ -41,7 +41,7 @@ void ScanPool::work() {
     // the worker is ready, it counts as holding a descriptor.
     DescriptorLease starting = gate_.hold();
     const std::unique_ptr<FileSystem> system = makeFiles_();
-    ScanFiles files(*system, gate_, StreamRule::Park);
+    ScanFiles files(*system, &gate_, StreamRule::Park);
     OpenFile file(files);
     starting.letGo();
     examineNames(files, file);
@@ -63,7 +63,7 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
     if (files.deferred()) {
       state = SlotState::Deferred;
     } else if (files.parked()) {
-      slot.parked = files.takeParked();
+      slot.parked = std::make_unique<ParkedStream>(*files.takeParked());
       state = SlotState::Parked;
     }
     slot.state.store(state);  // the slot is the giver's from here on
@@ -158,7 +158,7 @@ bool ScanPool::closeOneParked(ScanFiles& files) {
 bool ScanPool::passOn(WindowSlot& slot) {
   const SlotState state = slot.state.load();
   if (state == SlotState::Parked || state == SlotState::Deferred) {
-    slot.record = outcomes_.examineHere(slot.name, std::move(slot.parked));
+    slot.record = outcomes_.examineHere(slot.name, slot.parked.get());
     slot.parked.reset();
   }
   window_.passLeading();

@@ -20,34 +20,37 @@
 // name; the giver examines both in their turn, as one thread does.
 //
 // Every wait, who waits for whom, and why none closes a cycle:
-//   W1 worker -> giver   for a name to take (namesGiven_). It holds no
-//                        descriptor and no undecided name then, so the
-//                        giver waits for nothing of it.
-//   W2 worker -> gate    for a passing lease to end (descriptor_gate.h).
-//                        Passing leases are held by workers examining (no
-//                        wait but the disk), the walk listing (likewise), a
-//                        thread starting, and the giver reading the leading
-//                        stream (G3): each ends without waiting for the
-//                        worker. Standing leases (the list, parked streams)
-//                        are never waited for.
-//   G1 giver -> worker   for the leading record (leadingDecided_). Its
-//                        worker waits only as W2, never for the giver.
-//   G2 giver -> walk     for paths, while the walk's queue is empty. The
-//                        walk waits only as K1 (gate, as W2) or K2.
-//   K2 walk -> giver     for room, while the queue is full: then the giver
-//                        is not waiting for paths (G2), so not for the walk.
-//   G3 giver -> program  for a list's names, or for the leading stream,
-//                        every record before it written out first: what
-//                        one thread waits for at the same point. A refusal
-//                        while it holds the leading stream's descriptor is
-//                        a worker's W2 wait on the giver's passing lease,
-//                        which ends with the stream, as with one thread.
-// Edges into the giver are W1 and K2 only, each taken while the giver
-// waits for nothing of that thread, so no cycle passes through the giver;
-// workers and the walk wait on each other only through passing leases,
-// whose holders do not wait for them. A program that waits for a record
-// after the leading one, or for a later name's stream to be opened, waits
-// as it would for one thread, which has not opened it either.
+//   W1 worker -> giver    for a name to take (namesGiven_). It holds no
+//                         descriptor and no undecided name then.
+//   W2 worker -> gate     for a passing lease to end (descriptor_gate.h).
+//                         Passing leases are held by workers examining (no
+//                         wait but the disk), the walk listing (likewise),
+//                         a thread starting, and the giver reading the
+//                         leading stream or a name in its turn (G3): each
+//                         ends without waiting for the waiter. Standing
+//                         leases (the list, parked streams) are never
+//                         waited for.
+//   K1 walk -> gate       for a listing's descriptor: as W2.
+//   K2 walk -> giver      for room, while the queue is full.
+//   G1 giver -> worker    for the leading record (leadingDecided_). Its
+//                         worker waits only as W2.
+//   G2 giver -> walk      for paths, while the walk's queue is empty.
+//   G3 giver -> program   for a list's names, or for the leading stream,
+//                         every record before it written out first: what
+//                         one thread waits for at the same point.
+//   G4 giver -> gate      for a passing lease to end, when its own open (a
+//                         list, a name in its turn) is refused: as W2. With
+//                         none passing, a stream a worker parked untouched
+//                         for a later name is closed instead, its name
+//                         examined afresh in its turn (closeOneParked).
+// A cycle needs an edge into the giver from a thread it waits for. W1 is
+// taken with no undecided name, so the giver is not waiting for that
+// worker (G1); K2 with the queue full, so not for the walk (G2); W2 and K1
+// on the giver's own lease while the giver waits for a program alone (G3),
+// never for a thread. Between workers and the walk every wait is for a
+// passing lease, whose holder waits for no thread. A program that waits
+// for a record after the leading one, or for a later name's stream to be
+// opened, waits as it would for one thread, which has not opened it yet.
 //
 // Memory: the four handshakes below (a worker's state and giverWaitsFor_;
 // the giver's given_ and workersWaiting_) each store one atomic and then
@@ -81,8 +84,7 @@ class PoolOutcomes {
   virtual bool take(const std::optional<ScanRecord>& record, std::string_view name) = 0;
   // Examines name on the giver's thread, in its turn, waiting as one
   // thread would: a name a worker deferred, or whose stream it parked.
-  virtual std::optional<ScanRecord> examineHere(const ScanName& name,
-                                                std::optional<ParkedStream> parked) = 0;
+  virtual std::optional<ScanRecord> examineHere(const ScanName& name, ParkedStream* parked) = 0;
 
  protected:
   ~PoolOutcomes() = default;

@@ -157,10 +157,10 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   // current directory asked once (vorka-scan never changes it), a list's
   // read and a stream's waited for after the records before it are out.
   DescriptorGate gate;
-  ScanFiles runFiles(files, gate, StreamRule::Wait);
+  const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
+  ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   BlockWriter writer(console);
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal());
-  const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink);
   const auto scan = [&](std::string_view name) {
     return scanName(name, options.recursive, options.posixNames, examiner, files, runFiles, gate);

@@ -67,7 +67,7 @@ class WalkAside {
         // The C library may open a file at a thread's first allocation.
         const DescriptorLease starting = gate_.hold();
         startBatch();
-        files.emplace(system_, gate_, StreamRule::Wait);
+        files.emplace(system_, &gate_, StreamRule::Wait);
       }
       // Before each listing, which may wait for the disk, the paths so far
       // are handed over, so that none waits behind it.

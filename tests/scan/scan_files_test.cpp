@@ -27,8 +27,8 @@ struct ThreadFiles {
   CallLog log;
   FakeFileSystem system{log};
   DescriptorGate gate;
-  ScanFiles worker{system, gate, StreamRule::Park};
-  ScanFiles run{system, gate, StreamRule::Wait};
+  ScanFiles worker{system, &gate, StreamRule::Park};
+  ScanFiles run{system, &gate, StreamRule::Wait};
   int waits = 0;  // the run's beforeWaiting calls
   OpenFile workerFile{worker};
   OpenFile runFile{run};
@@ -75,7 +75,7 @@ TEST(ScanFiles, AStreamParkedByAWorkerIsReadOnInItsTurnOpenedOnce) {
     EXPECT_EQ(files.system.openCount(), 1u) << "the stream stays open for its turn";
 
     const std::optional<ScanRecord> record =
-        recordOfName(files.run, files.runFile, "s", NameSource::Given, std::move(parked));
+        recordOfName(files.run, files.runFile, "s", NameSource::Given, &*parked);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->format, "zip2") << "the bytes read before the wait are not lost";
     EXPECT_EQ(files.count("open s"), 1) << "a FIFO opened twice would have two readers";
