@@ -94,6 +94,7 @@ struct Launch {
   int terminal = -1;         // the terminal's child side, to make controlling
   std::vector<Limit> limits;
   std::vector<int> ignoredSignals;
+  unsigned timeLimit = 0;
 };
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -175,10 +176,14 @@ void closeFrom(int first, long openMax) {
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
   if (sigaction(SIGPIPE, &action, nullptr) != 0) fail(report, Step::Signals);
+  if (sigaction(SIGALRM, &action, nullptr) != 0) fail(report, Step::Signals);
   action.sa_handler = SIG_IGN;
   for (int signalNumber : launch.ignoredSignals) {
     if (sigaction(signalNumber, &action, nullptr) != 0) fail(report, Step::Signals);
   }
+  // The alarm outlives execve: a run that has not ended by then is ended by
+  // SIGALRM, and its test fails then rather than hanging.
+  alarm(launch.timeLimit);
 
   // Last, so that a low descriptor limit cannot refuse the set-up above.
   for (const Limit& limit : launch.limits) {
@@ -237,6 +242,7 @@ ChildProcess startChild(const ChildSetup& setup) {
   launch.directory = setup.directory;
   launch.components = componentsOf(setup.directory);
   launch.ignoredSignals = setup.ignoredSignals;
+  launch.timeLimit = setup.timeLimitSeconds;
 
   for (const ChildDescriptor& descriptor : setup.descriptors) {
     if (descriptor.number < 0) throw std::runtime_error("startChild: a negative descriptor");

@@ -66,6 +66,10 @@ struct ChildSetup {
   // child starts a session of its own, so that without this it has no
   // controlling terminal at all.
   bool controllingTerminal = false;
+  // The time limit of the child (and of what it execs): SIGALRM ends it
+  // once this many seconds have passed, so that a run that hangs fails its
+  // test then instead of holding the test run. 0: none.
+  unsigned timeLimitSeconds = 30;
 };
 
 // A started child: its process and the test's ends of its pipes and of its

@@ -93,7 +93,7 @@ bool hasEnded(pid_t pid) {
 bool isWaitingForBytes(pid_t pid) { return anyThreadWaitsForBytes(pid); }
 
 bool waitUntilWaitingForBytes(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     if (hasEnded(pid)) return false;
     if (anyThreadWaitsForBytes(pid)) return true;

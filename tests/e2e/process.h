@@ -77,7 +77,7 @@ bool hasEnded(pid_t pid);
 // syscall tell).
 bool isWaitingForBytes(pid_t pid);
 // Waits until isWaitingForBytes(pid). False, at once, when the process has
-// ended instead (or has not slept so within a minute). A test waits so
+// ended instead (or has not slept so within twenty seconds). A test waits so
 // before it gives a process more input, so that what it checks cannot
 // depend on timing.
 bool waitUntilWaitingForBytes(pid_t pid);

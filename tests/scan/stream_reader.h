@@ -41,7 +41,7 @@ class StreamReader {
   StreamReader& operator=(const StreamReader&) = delete;
 
   // Waits until the run sleeps in a read or a poll. False, at once, when
-  // the run has ended instead (or has not slept within a minute).
+  // the run has ended instead (or has not slept within twenty seconds).
   bool waitUntilWaiting();
   // Writes bytes to the stream; a named FIFO's writer is opened at the
   // first write (or at close), once the run has it open. False when the
