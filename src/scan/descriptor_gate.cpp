@@ -65,7 +65,8 @@ bool DescriptorGate::awaitEnd(std::uint64_t endsBefore) {
   waiting_.fetch_add(1);
   if (!settled()) {
     const MutexLock hold(lock_);
-    while (!settled()) leaseEnded_.wait(lock_);
+    while (!settled())
+      leaseEnded_.wait(lock_);
   }
   waiting_.fetch_sub(1);
   return ends_.load() != endsBefore;

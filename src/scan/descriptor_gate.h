@@ -110,7 +110,7 @@ class DescriptorGate {
   std::atomic<std::int64_t> standing_{0};
   std::atomic<std::uint64_t> ends_{0};  // passing leases ended so far
   std::atomic<int> waiting_{0};
-  Mutex lock_;  // guards nothing but the sleep: the counts are atomics
+  Mutex lock_;          // guards nothing but the sleep: the counts are atomics
   CondVar leaseEnded_;  // a passing lease ended, or a take was refused
 };
 

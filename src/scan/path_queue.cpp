@@ -7,7 +7,8 @@ namespace vorka {
 bool PathQueue::handOver(PathBatch&& batch) {
   {
     const MutexLock hold(lock_);
-    while (ready_.size() >= kBatchesAhead && !stopped_) roomMade_.wait(lock_);
+    while (ready_.size() >= kBatchesAhead && !stopped_)
+      roomMade_.wait(lock_);
     if (stopped_) return false;
     ready_.push_back(std::move(batch));
   }
@@ -29,7 +30,8 @@ std::optional<PathBatch> PathQueue::next() {
   std::optional<PathBatch> batch;
   {
     const MutexLock hold(lock_);
-    while (ready_.empty() && !ended_) batchReady_.wait(lock_);
+    while (ready_.empty() && !ended_)
+      batchReady_.wait(lock_);
     if (ready_.empty()) return std::nullopt;
     batch = std::move(ready_.front());
     ready_.pop_front();

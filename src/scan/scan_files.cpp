@@ -165,7 +165,7 @@ void ScanFiles::park(bool noWriterYet) {
 void ScanFiles::close(int handle) {
   // A parked stream's file stays open for its turn: its handle is no
   // longer the name's.
-  Open* const open = handle < 0                ? nullptr
+  Open* const open = handle < 0               ? nullptr
                      : handle == name_.handle ? &name_
                      : handle == list_.handle ? &list_
                                               : nullptr;

@@ -150,9 +150,9 @@ class ScanFiles final : public FileSystem {
   StreamRule rule_;
   std::function<void()> beforeWaiting_;
   std::function<bool()> onStarved_;
-  Open name_;              // the file of the name being examined, if open
-  Open list_;              // the list being read, if open
-  std::string namePath_;   // the name's file as opened (StreamRule::Park)
+  Open name_;             // the file of the name being examined, if open
+  Open list_;             // the list being read, if open
+  std::string namePath_;  // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;
   bool replaced_ = false;
   bool deferred_ = false;

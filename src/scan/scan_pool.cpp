@@ -22,7 +22,8 @@ ScanPool::~ScanPool() {
     stopping_ = true;
   }
   namesGiven_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (std::thread& thread : threads_)
+    thread.join();
 }
 
 void ScanPool::startWorker() {
@@ -85,7 +86,8 @@ std::optional<std::size_t> ScanPool::awaitName() {
     if (const std::optional<std::size_t> at = window_.take()) return at;
     const MutexLock hold(lock_);
     ++workersWaiting_;
-    while (!window_.anyUntaken() && !stopping_) namesGiven_.wait(lock_);
+    while (!window_.anyUntaken() && !stopping_)
+      namesGiven_.wait(lock_);
     --workersWaiting_;
     if (!window_.anyUntaken()) return std::nullopt;  // the pool stops
   }
@@ -108,7 +110,8 @@ bool ScanPool::give(std::string_view name, NameSource source) {
 }
 
 bool ScanPool::finish() {
-  while (!refused_ && window_.anyInFlight()) passLeading();
+  while (!refused_ && window_.anyInFlight())
+    passLeading();
   return !refused_;
 }
 

@@ -38,7 +38,9 @@ class WalkAside {
   WalkAside& operator=(const WalkAside&) = delete;
 
   // Starts the walk's thread; false when none can be had.
-  bool start() { return startThread(thread_, [this] { walk(); }); }
+  bool start() {
+    return startThread(thread_, [this] { walk(); });
+  }
 
   // Passes each path the walk gives to visit, in order, until the walk
   // ends or visit returns false; what walkTreeAside returns.

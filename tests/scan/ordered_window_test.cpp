@@ -15,7 +15,8 @@ TEST(OrderedWindow, TakenInOrderDecidedInAnyOrderPassedOnInOrder) {
   OrderedWindow window;
   EXPECT_FALSE(window.anyInFlight());
   EXPECT_FALSE(window.take());
-  for (const char* name : {"a", "b", "c"}) window.give(name, NameSource::Given);
+  for (const char* name : {"a", "b", "c"})
+    window.give(name, NameSource::Given);
   EXPECT_EQ(window.untaken(), 3u);
   EXPECT_EQ(window.take(), 0u);
   EXPECT_EQ(window.take(), 1u);
@@ -51,7 +52,8 @@ TEST(OrderedWindow, FullAtItsSizeAndEachSlotUsedAgainAWindowLater) {
   }
   // Every name has a slot of its own: across the pieces the slots are made
   // in, no two names share one while both are in flight.
-  for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(window->slot(i).name.name, std::to_string(i));
+  for (std::size_t i = 0; i < size; ++i)
+    ASSERT_EQ(window->slot(i).name.name, std::to_string(i));
   window->slot(0).record = ScanRecord{};
   window->slot(0).state.store(SlotState::Decided);
   window->passLeading();

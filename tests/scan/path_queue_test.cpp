@@ -53,7 +53,8 @@ TEST(PathQueue, AFullQueueHoldsTheWalkUntilABatchIsTaken) {
 
 TEST(PathQueue, AStopEndsTheWalksWaitAndTheFailureComesAtTheEnd) {
   PathQueue queue;
-  for (std::size_t i = 0; i < PathQueue::kBatchesAhead; ++i) queue.handOver(batchOf("x"));
+  for (std::size_t i = 0; i < PathQueue::kBatchesAhead; ++i)
+    queue.handOver(batchOf("x"));
   bool handed = true;
   {
     TestThread walk([&] {
@@ -66,7 +67,8 @@ TEST(PathQueue, AStopEndsTheWalksWaitAndTheFailureComesAtTheEnd) {
   EXPECT_FALSE(handed);
   EXPECT_FALSE(queue.handOver(batchOf("after"))) << "stopped: no wait, no batch";
   std::size_t batches = 0;
-  while (queue.next()) ++batches;
+  while (queue.next())
+    ++batches;
   EXPECT_EQ(batches, PathQueue::kBatchesAhead);
   EXPECT_FALSE(queue.walked());
   ASSERT_TRUE(queue.failure());

@@ -146,12 +146,23 @@ TEST(ScanFiles, OnlyAnUntouchedParkedStreamGivesItsDescriptorBack) {
     const char* bytes;  // the parked stream's bytes after
   };
   const Row rows[] = {
-      {"no writer has come: closed, opened afresh in its turn", true, {45}, 0, Since::Nothing,
-       true, ""},
+      {"no writer has come: closed, opened afresh in its turn",
+       true,
+       {45},
+       0,
+       Since::Nothing,
+       true,
+       ""},
       {"bytes were read before the wait: kept", false, {2, 43}, 1, Since::Nothing, false, "PK"},
       {"a writer was there, no bytes yet: kept", false, {45}, 0, Since::Nothing, false, ""},
       {"a writer came since: kept", true, {45}, 0, Since::AWriter, false, ""},
-      {"bytes came since: kept, and the bytes with it", true, {2, 43}, 0, Since::Bytes, false, "PK"},
+      {"bytes came since: kept, and the bytes with it",
+       true,
+       {2, 43},
+       0,
+       Since::Bytes,
+       false,
+       "PK"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
