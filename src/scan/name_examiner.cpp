@@ -26,11 +26,11 @@ void NameExaminer::beforeWaiting() {
   sink_.flush();
 }
 
-bool NameExaminer::examine(std::string_view name, NameSource source) {
+bool NameExaminer::examine(std::string_view name, NameSource source, const WalkRoot* root) {
   if (jobs_ > 1) {
-    if (ScanPool* const workers = pool()) return workers->give(name, source);
+    if (ScanPool* const workers = pool()) return workers->give(name, source, root);
   }
-  return sink_.take(examineOnThisThread(name, source, nullptr), name);
+  return sink_.take(examineOnThisThread(name, source, nullptr, root), name);
 }
 
 bool NameExaminer::finish() {
@@ -40,13 +40,14 @@ bool NameExaminer::finish() {
 
 std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view name,
                                                             NameSource source,
-                                                            ParkedStream* parked) {
+                                                            ParkedStream* parked,
+                                                            const WalkRoot* root) {
   struct Examining {
     bool& flag;
     explicit Examining(bool& set) : flag(set) { flag = true; }
     ~Examining() { flag = false; }
   } examining(examining_);
-  return recordOfName(files_, file_, name, source, parked);
+  return recordOfName(files_, file_, name, source, parked, root);
 }
 
 ScanPool* NameExaminer::pool() {

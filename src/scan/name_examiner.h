@@ -28,7 +28,7 @@ class NameExaminer final : private PoolOutcomes {
 
   // Examines name; with a pool, its record may wait for finish(). False
   // once the output has failed.
-  bool examine(std::string_view name, NameSource source);
+  bool examine(std::string_view name, NameSource source, const WalkRoot* root = nullptr);
   // Passes on every record in flight. False once the output has failed.
   bool finish();
   // Whether a pool of workers examines the names.
@@ -39,10 +39,10 @@ class NameExaminer final : private PoolOutcomes {
     return sink_.take(record, name);
   }
   std::optional<ScanRecord> examineHere(const ScanName& name, ParkedStream* parked) override {
-    return examineOnThisThread(name.name, name.source, parked);
+    return examineOnThisThread(name.name, name.source, parked, name.root);
   }
   std::optional<ScanRecord> examineOnThisThread(std::string_view name, NameSource source,
-                                                ParkedStream* parked);
+                                                ParkedStream* parked, const WalkRoot* root);
   // Before a read of files waits.
   void beforeWaiting();
   // The pool, started at its first use with more than one job; none with

@@ -33,7 +33,8 @@ bool namesNothing(std::string_view name, NameSource source) {
 }
 
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
-                                       NameSource source, ParkedStream* resume) {
+                                       NameSource source, ParkedStream* resume,
+                                       const WalkRoot* root) {
   if (namesNothing(name, source)) return usageRecord();
   const bool walkEntry = source == NameSource::Walk || source == NameSource::WalkPosix;
   Outcome outcome;
@@ -48,14 +49,14 @@ std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::st
         files.endName();
       }
     } end{files, file};
-    files.beginName(walkEntry, resume);
+    files.beginName(walkEntry, resume, root);
     outcome = outcomeOf(files, name, source, file);
   }
   if (walkEntry && files.replaced()) return std::nullopt;
   if (files.parked() || files.deferred()) return std::nullopt;
   if (!readAsPosixPath(source) && notFound(outcome) && isRelativeName(trimmedName(name)) &&
       files.askAgain()) {
-    return recordOfName(files, file, name, source);
+    return recordOfName(files, file, name, source, nullptr, root);
   }
   return recordOf(outcome);
 }

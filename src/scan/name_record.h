@@ -41,12 +41,14 @@ bool namesNothing(std::string_view name, NameSource source);
 // those do in the walk. A given name's stream is waited for or parked by
 // the rule of files; a parked or deferred one gets no record here
 // (files.takeParked() has a parked stream), and resume, a stream of this name parked before, is taken up
-// where it was left. When a relative name read by vorka's rules is not
+// where it was left; a walk entry is opened beneath root, its walk's
+// directory (files.beginName). When a relative name read by vorka's rules is not
 // found and the current directory has changed since files asked for it (it
 // was removed), the name is examined again, so that the record is what
 // vorka gives from that directory now; a POSIX path never has the current
 // directory asked for.
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
-                                       NameSource source, ParkedStream* resume = nullptr);
+                                       NameSource source, ParkedStream* resume = nullptr,
+                                       const WalkRoot* root = nullptr);
 
 }  // namespace vorka

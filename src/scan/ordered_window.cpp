@@ -2,7 +2,7 @@
 
 namespace vorka {
 
-void OrderedWindow::give(std::string_view name, NameSource source) {
+void OrderedWindow::give(std::string_view name, NameSource source, const WalkRoot* root) {
   const std::size_t at = given_.load();
   std::unique_ptr<WindowSlot[]>& piece = pieces_[at % kSize / kPiece];
   if (!piece) piece.reset(new WindowSlot[kPiece]);
@@ -10,6 +10,7 @@ void OrderedWindow::give(std::string_view name, NameSource source) {
   WindowSlot& slot = this->slot(at);
   slot.name.name.assign(name);
   slot.name.source = source;
+  slot.name.root = root;
   slot.record.reset();
   slot.parked.reset();
   slot.state.store(SlotState::Waiting, std::memory_order_relaxed);

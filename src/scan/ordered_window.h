@@ -34,6 +34,7 @@ namespace vorka {
 struct ScanName {
   std::string name;
   NameSource source = NameSource::Given;
+  const WalkRoot* root = nullptr;  // a walk entry's walk, open until its records are passed on
 };
 
 // What has become of a name given.
@@ -65,7 +66,7 @@ class OrderedWindow {
   // The giver's. Whether kSize names are in flight.
   bool full() const { return given_.load() - passed_ >= kSize; }
   // Gives name at the end (not full()): a worker may take it from now on.
-  void give(std::string_view name, NameSource source);
+  void give(std::string_view name, NameSource source, const WalkRoot* root = nullptr);
   // Whether a name given has not been passed on.
   bool anyInFlight() const { return passed_ < given_.load(); }
   // The number of the first name not passed on, and its slot (anyInFlight()).

@@ -15,6 +15,7 @@ ScanFiles::~ScanFiles() {
   // Each lease ends after its file's close.
   if (name_.handle >= 0) system_.close(name_.handle);
   if (list_.handle >= 0) system_.close(list_.handle);
+  if (root_.handle >= 0) system_.close(root_.handle);
   if (parked_) {
     if (gate_ != nullptr) gate_->settleStanding();
     system_.close(parked_->handle);
@@ -31,8 +32,9 @@ int ScanFiles::take(DescriptorLease& lease, Attempt attempt) {
   }
 }
 
-void ScanFiles::beginName(bool walkEntry, ParkedStream* resume) {
+void ScanFiles::beginName(bool walkEntry, ParkedStream* resume, const WalkRoot* root) {
   walkEntry_ = walkEntry;
+  walkRoot_ = walkEntry ? root : nullptr;
   replaced_ = false;
   deferred_ = false;
   resume_ = resume;
@@ -76,11 +78,41 @@ OpenAnswer ScanFiles::openList(const char* path) {
   return answer;
 }
 
-OpenAnswer ScanFiles::openForReading(const char* path) { return openName(path, walkEntry_); }
+int ScanFiles::openWalkRoot(const std::string& path, WalkRoot& root) {
+  OpenAnswer answer;
+  take(root_.lease, [&] {
+    answer = system_.openDirectory(path.c_str());
+    return answer.handle >= 0 ? 0 : answer.error;
+  });
+  if (answer.handle < 0) return answer.error;
+  root_.lease.stand();  // held until every name found beneath it is examined
+  root_.handle = answer.handle;
+  root.handle = answer.handle;
+  root.prefix = walkPrefix(path);
+  return 0;
+}
+
+void ScanFiles::closeWalkRoot(WalkRoot& root) {
+  if (root.handle < 0 || root.handle != root_.handle) return;
+  system_.close(root_.handle);
+  root_.handle = -1;
+  root_.lease.letGo();
+  root.handle = -1;
+}
+
+OpenAnswer ScanFiles::openForReading(const char* path) {
+  if (walkEntry_ && walkRoot_ != nullptr &&
+      std::strncmp(path, walkRoot_->prefix.c_str(), walkRoot_->prefix.size()) == 0) {
+    // The walk's entry, beneath its directory: whatever was renamed or
+    // replaced by a link since it was listed, nothing outside is opened.
+    return openName(path + walkRoot_->prefix.size(), true, walkRoot_->handle);
+  }
+  return openName(path, walkEntry_);
+}
 
 OpenAnswer ScanFiles::openEntryForReading(const char* path) { return openName(path, true); }
 
-OpenAnswer ScanFiles::openName(const char* path, bool entry) {
+OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
   name_.size = 0;
   name_.given = 0;
   if (resume_ != nullptr && resume_->handle >= 0 && resume_->path == path) {
@@ -96,7 +128,9 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry) {
   }
   OpenAnswer answer;
   take(name_.lease, [&] {
-    answer = entry ? system_.openEntryForReading(path) : system_.openForReading(path);
+    answer = beneath >= 0 ? system_.openEntryBeneath(beneath, path)
+             : entry      ? system_.openEntryForReading(path)
+                          : system_.openForReading(path);
     return answer.handle >= 0 ? 0 : answer.error;
   });
   if (answer.handle < 0) {
@@ -194,9 +228,10 @@ bool ScanFiles::askAgain() {
   return changed;
 }
 
-int ScanFiles::listDirectory(const char* path, DirectoryListing& into) {
+int ScanFiles::listDirectoryBeneath(int directory, const char* relative,
+                                    DirectoryListing& into) {
   DescriptorLease lease;
-  return take(lease, [&] { return system_.listDirectory(path, into); });
+  return take(lease, [&] { return system_.listDirectoryBeneath(directory, relative, into); });
   // The listing has closed its directory: the lease ends here.
 }
 

@@ -18,6 +18,7 @@
 
 #include "examine/signature.h"
 #include "scan/descriptor_gate.h"
+#include "scan/tree_walk.h"
 #include "system/file_system.h"
 
 namespace vorka {
@@ -69,10 +70,13 @@ class ScanFiles final : public FileSystem {
 
   // The examination of one name begins: opens are entry opens and a read
   // that would wait marks it replaced (walkEntry), or given-name opens
-  // under the thread's rule. resume, if any, is a parked stream of this
-  // name: an open of its path answers with its file, whose reads give its
-  // bytes first. Ends with endName.
-  void beginName(bool walkEntry, ParkedStream* resume = nullptr);
+  // under the thread's rule. A walk entry's path that begins with the
+  // prefix of root (its walk's directory) is opened beneath root's handle,
+  // following no link at any part. resume, if any, is a parked stream of
+  // this name: an open of its path answers with its file, whose reads give
+  // its bytes first. Ends with endName.
+  void beginName(bool walkEntry, ParkedStream* resume = nullptr,
+                 const WalkRoot* root = nullptr);
   // The examination has ended (its file closed): the parked stream it was
   // given and did not open again is closed.
   void endName();
@@ -95,6 +99,11 @@ class ScanFiles final : public FileSystem {
 
   // Opens a list of names: its descriptor standing while it is read.
   OpenAnswer openList(const char* path);
+  // Opens path as a walk's directory into root (openDirectory), its
+  // descriptor standing until closeWalkRoot: the names found in it are
+  // opened beneath it while they wait for their turn. 0 or the errno.
+  int openWalkRoot(const std::string& path, WalkRoot& root);
+  void closeWalkRoot(WalkRoot& root);
 
   // Asks the system again for the current directory, for the answers after
   // this; true when its answer is not the one held (the directory was
@@ -116,8 +125,13 @@ class ScanFiles final : public FileSystem {
   // until askAgain.
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override { return system_.serialPort(index); }
-  // Lists path, its descriptor taken through the gate for the listing.
-  int listDirectory(const char* path, DirectoryListing& into) override;
+  OpenAnswer openDirectory(const char* path) override { return system_.openDirectory(path); }
+  // Lists relative beneath directory, its descriptor taken through the
+  // gate for the listing.
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
+    return openName(relative, true, directory);
+  }
 
  private:
   // A file open through this file system: a list's, or a name's.
@@ -130,7 +144,8 @@ class ScanFiles final : public FileSystem {
     std::size_t size = 0;
     std::size_t given = 0;
   };
-  OpenAnswer openName(const char* path, bool entry);
+  // Opens a name's file: path, or beneath the open directory by path.
+  OpenAnswer openName(const char* path, bool entry, int beneath = -1);
   // Parks the name's file, whose read would wait (for a FIFO's first
   // writer when noWriterYet): its bytes and lease go to parked_.
   void park(bool noWriterYet);
@@ -152,6 +167,8 @@ class ScanFiles final : public FileSystem {
   std::function<bool()> onStarved_;
   Open name_;             // the file of the name being examined, if open
   Open list_;             // the list being read, if open
+  Open root_;             // the walk's directory, if open
+  const WalkRoot* walkRoot_ = nullptr;  // the walk of the name being examined
   std::string namePath_;  // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;
   bool replaced_ = false;

@@ -59,7 +59,8 @@ void ScanPool::work() {
 void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
   while (const std::optional<std::size_t> at = awaitName()) {
     WindowSlot& slot = window_.slot(*at);
-    slot.record = recordOfName(files, file, slot.name.name, slot.name.source);
+    slot.record =
+        recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root);
     SlotState state = SlotState::Decided;
     if (files.deferred()) {
       state = SlotState::Deferred;
@@ -93,12 +94,12 @@ std::optional<std::size_t> ScanPool::awaitName() {
   }
 }
 
-bool ScanPool::give(std::string_view name, NameSource source) {
+bool ScanPool::give(std::string_view name, NameSource source, const WalkRoot* root) {
   if (refused_) return false;
   while (window_.full()) {
     if (!passLeading()) return false;
   }
-  window_.give(name, source);
+  window_.give(name, source, root);
   // One more worker when names wait that none has taken: a short list
   // starts no more threads than it keeps busy.
   if (window_.untaken() >= 2) startWorker();

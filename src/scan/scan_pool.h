@@ -112,7 +112,7 @@ class ScanPool final {
   // waiting for it. False once outcomes refused a record. A failure of a
   // worker outside the examination of a name (memory that cannot be had)
   // is raised here, on the giver.
-  bool give(std::string_view name, NameSource source);
+  bool give(std::string_view name, NameSource source, const WalkRoot* root = nullptr);
   // Passes on every record given so far, in order, waiting for each (more
   // names may be given after it). False once outcomes refused one. Raises
   // a worker's failure as give does.

@@ -57,11 +57,25 @@ bool scanName(std::string_view name, bool recursive, bool posixNames, NameExamin
               FileSystem& system, ScanFiles& files, DescriptorGate& gate) {
   const NameSource given = nameSourceOf(false, posixNames);
   if (!recursive || namesNothing(name, given)) return examiner.examine(name, given);
-  const VisitPath visit = [&](const std::string& path, bool found) {
-    return examiner.examine(path, nameSourceOf(found, posixNames));
+  // The tree is walked beneath its directory, opened once: what the walk
+  // lists and opens is beneath it, whatever is renamed or replaced by a
+  // link meanwhile. A name that is no directory to walk (a file, a link)
+  // is examined as a name.
+  const std::string path(name);
+  WalkRoot root;
+  if (files.openWalkRoot(path, root) != 0) return examiner.examine(name, given);
+  const VisitPath visit = [&](const std::string& entry, bool found) {
+    return found ? examiner.examine(entry, nameSourceOf(true, posixNames), &root)
+                 : examiner.examine(entry, given);
   };
-  if (!examiner.pooled()) return walkTree(files, std::string(name), visit);
-  return walkTreeAside(system, files, gate, std::string(name), visit);
+  const bool going = examiner.pooled() ? walkTreeAside(system, files, gate, root, path, visit)
+                                       : walkTree(files, root, path, visit);
+  // The directory stays open until every name found in it is examined;
+  // when the output has failed, workers may still be at them, and it is
+  // closed once they have stopped, with the run's files.
+  if (!going || !examiner.finish()) return false;
+  files.closeWalkRoot(root);
+  return true;
 }
 
 // The end of one list of names.

@@ -15,25 +15,33 @@ struct Level {
   std::size_t next = 0;
 };
 
-// Lists the directory path and puts it on top of levels. False, and levels
-// as they were, when path cannot be listed.
-bool enter(FileSystem& files, const std::string& path, std::vector<Level>& levels) {
+// Lists the directory of path (beneath root by the part after root's
+// prefix) and puts it on top of levels. False, and levels as they were,
+// when it cannot be listed.
+bool enter(FileSystem& files, const WalkRoot& root, const std::string& path,
+           std::vector<Level>& levels) {
   DirectoryListing entries;
-  if (files.listDirectory(path.c_str(), entries) != 0) return false;
+  const char* const relative = path.size() >= root.prefix.size()
+                                   ? path.c_str() + root.prefix.size()
+                                   : "";
+  if (files.listDirectoryBeneath(root.handle, relative, entries) != 0) return false;
   entries.sortByName();
-  std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
-  levels.push_back(Level{std::move(prefix), std::move(entries)});
+  levels.push_back(Level{walkPrefix(path), std::move(entries)});
   return true;
 }
 
 }  // namespace
 
-bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit,
-              const std::function<void()>& beforeListing) {
+std::string walkPrefix(const std::string& path) {
+  return path.empty() || path.back() == '/' ? path : path + '/';
+}
+
+bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
+              const VisitPath& visit, const std::function<void()>& beforeListing) {
   // The directories the walk is in, the deepest last: held here rather than
   // on the call stack, so that no depth of tree exhausts the stack.
   std::vector<Level> levels;
-  if (!enter(files, path, levels)) return visit(path, false);
+  if (!enter(files, root, path, levels)) return visit(path, false);
   std::string child;  // each entry's path in turn, its memory kept from one to the next
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -52,7 +60,7 @@ bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit
     // used again, as enter may move it). One that cannot be listed is
     // visited itself.
     if (!regular && beforeListing) beforeListing();
-    if ((regular || !enter(files, child, levels)) && !visit(child, true)) return false;
+    if ((regular || !enter(files, root, child, levels)) && !visit(child, true)) return false;
   }
   return true;
 }

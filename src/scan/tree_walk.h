@@ -13,17 +13,33 @@ namespace vorka {
 // false to stop the walk.
 using VisitPath = std::function<bool(const std::string& path, bool found)>;
 
-// Walks path. When it can be listed as a directory (a symbolic link to one
-// cannot, unless path ends in a slash), visits every regular file under it,
-// named path/entry/..., the entries of each directory in byte order of their
+// The directory a walk is beneath: its handle, open for as long as a name
+// found in it waits for its examination, and the prefix of the paths of
+// its entries ("DIR/" for DIR, "DIR/" for "DIR/"). A name whose path to
+// open begins with the prefix is opened beneath the handle by the rest.
+struct WalkRoot {
+  int handle = -1;
+  std::string prefix;
+};
+
+// The prefix of the paths of the entries of path, a walk's directory.
+std::string walkPrefix(const std::string& path);
+
+// Walks the tree beneath root, the directory path opened (files'
+// openDirectory) to walk: visits every regular file under it, named
+// path/entry/..., the entries of each directory in byte order of their
 // names and a subdirectory walked where its name falls; symbolic links and
-// other kinds of file are passed over. A path that cannot be listed is
-// visited itself: a NAME that is no directory, and a subdirectory that
-// refuses its listing, are examined like any other name. Returns false when
-// visit stopped the walk. The directories it is in are held on the heap,
-// not the call stack, so the depth of the tree is bounded by memory only.
-// beforeListing, if set, is called before each listing but the first.
-bool walkTree(FileSystem& files, const std::string& path, const VisitPath& visit,
-              const std::function<void()>& beforeListing = {});
+// other kinds of file are passed over. Every listing is beneath root and
+// follows no symbolic link at any part, so that nothing outside the tree
+// is listed whatever is renamed or replaced by a link meanwhile. When path
+// itself cannot be listed, path is visited itself; a subdirectory that
+// refuses its listing is visited itself too, and examined like any other
+// name (one that became a link gets no record, as its open is refused).
+// Returns false when visit stopped the walk. The directories it is in are
+// held on the heap, not the call stack, so the depth of the tree is bounded
+// by memory only. beforeListing, if set, is called before each listing but
+// the first.
+bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
+              const VisitPath& visit, const std::function<void()>& beforeListing = {});
 
 }  // namespace vorka

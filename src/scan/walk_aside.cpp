@@ -26,8 +26,9 @@ constexpr std::size_t kBatchBytes = 16384;
 // The walk's thread: walks, and hands its paths over in batches.
 class WalkAside {
  public:
-  WalkAside(FileSystem& system, DescriptorGate& gate, const std::string& path)
-      : system_(system), gate_(gate), path_(path) {}
+  WalkAside(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
+            const std::string& path)
+      : system_(system), gate_(gate), root_(root), path_(path) {}
   // Stops the walk, if it still runs, and joins its thread.
   ~WalkAside() {
     if (!thread_.joinable()) return;
@@ -74,7 +75,7 @@ class WalkAside {
       // Before each listing, which may wait for the disk, the paths so far
       // are handed over, so that none waits behind it.
       walked = walkTree(
-          *files, path_, [this](const std::string& path, bool found) { return put(path, found); },
+          *files, root_, path_, [this](const std::string& path, bool found) { return put(path, found); },
           [this] {
             if (!filling_.entries.empty()) handOver();
           });
@@ -107,6 +108,7 @@ class WalkAside {
 
   FileSystem& system_;
   DescriptorGate& gate_;
+  const WalkRoot& root_;
   const std::string& path_;
   PathQueue queue_;
   PathBatch filling_;     // the walk's thread's own
@@ -117,9 +119,9 @@ class WalkAside {
 }  // namespace
 
 bool walkTreeAside(FileSystem& system, FileSystem& files, DescriptorGate& gate,
-                   const std::string& path, const VisitPath& visit) {
-  WalkAside aside(system, gate, path);
-  if (!aside.start()) return walkTree(files, path, visit);
+                   const WalkRoot& root, const std::string& path, const VisitPath& visit) {
+  WalkAside aside(system, gate, root, path);
+  if (!aside.start()) return walkTree(files, root, path, visit);
   return aside.pass(visit);
 }
 

@@ -79,14 +79,25 @@ class FileSystem {
   // Asks, without opening or configuring it, whether serial port number
   // index (0 for the first) is there.
   virtual SerialPortAnswer serialPort(int index) = 0;
-  // Lists the directory path without following a symbolic link at its last
-  // part: adds every entry but . and .. to into, in the order the
-  // directory gives them, the kind from the entry itself (or from lstat
-  // when the file system does not tell it). Returns 0, or the errno that
-  // refused the listing (ENOTDIR for a file that is no directory, ELOOP for
-  // a symbolic link, ENOMEM for a listing too large to hold); into may then
-  // hold the entries read before it.
-  virtual int listDirectory(const char* path, DirectoryListing& into) = 0;
+  // Opens path as a directory to walk beneath, without following a symbolic
+  // link at its last part: a handle, or the errno (ENOTDIR for a file that
+  // is no directory, ELOOP for a symbolic link). Closed with close.
+  virtual OpenAnswer openDirectory(const char* path) = 0;
+  // Lists the directory at relative beneath the open directory (relative
+  // empty: that directory itself), following no symbolic link at any part
+  // of relative and never leaving the directory: adds every entry but . and
+  // .. to into, in the order the directory gives them, the kind from the
+  // entry itself (or from lstat when the file system does not tell it).
+  // Returns 0, or the errno that refused the listing (ENOTDIR for a file
+  // that is no directory, ELOOP for a symbolic link on the way, ENOMEM for
+  // a listing too large to hold); into may then hold the entries read
+  // before it.
+  virtual int listDirectoryBeneath(int directory, const char* relative,
+                                   DirectoryListing& into) = 0;
+  // Opens the file at relative beneath the open directory as
+  // openEntryForReading does, following no symbolic link at any part of
+  // relative (ELOOP) and never leaving the directory.
+  virtual OpenAnswer openEntryBeneath(int directory, const char* relative) = 0;
 };
 
 }  // namespace vorka

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/open_beneath.h"
+
 namespace vorka {
 namespace {
 
@@ -212,14 +214,21 @@ SerialPortAnswer PosixFileSystem::serialPort(int index) {
   return answer;
 }
 
-int PosixFileSystem::listDirectory(const char* path, DirectoryListing& into) {
-  int handle = -1;
-  do {
-    handle = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return errno;
-  DIR* const directory = fdopendir(handle);
-  if (directory == nullptr) {
+OpenAnswer PosixFileSystem::openDirectory(const char* path) {
+  return openWith(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+}
+
+OpenAnswer PosixFileSystem::openEntryBeneath(int directory, const char* relative) {
+  const int handle = openBeneath(directory, relative, kOpenFlags);
+  return handle >= 0 ? OpenAnswer{handle, 0} : OpenAnswer{-1, -handle};
+}
+
+int PosixFileSystem::listDirectoryBeneath(int directory, const char* relative,
+                                          DirectoryListing& into) {
+  const int handle = openBeneath(directory, relative, O_RDONLY | O_DIRECTORY | O_NOCTTY);
+  if (handle < 0) return -handle;
+  DIR* const listing = fdopendir(handle);
+  if (listing == nullptr) {
     const int error = errno;
     ::close(handle);
     return error;
@@ -227,7 +236,7 @@ int PosixFileSystem::listDirectory(const char* path, DirectoryListing& into) {
   int error = 0;
   for (;;) {
     errno = 0;
-    const dirent* const entry = readdir(directory);
+    const dirent* const entry = readdir(listing);
     if (entry == nullptr) {
       error = errno;
       break;
@@ -239,7 +248,7 @@ int PosixFileSystem::listDirectory(const char* path, DirectoryListing& into) {
       break;
     }
   }
-  closedir(directory);
+  closedir(listing);
   return error;
 }
 

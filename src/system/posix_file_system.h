@@ -18,7 +18,9 @@ class PosixFileSystem final : public FileSystem {
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
-  int listDirectory(const char* path, DirectoryListing& into) override;
+  OpenAnswer openDirectory(const char* path) override;
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override;
 };
 
 }  // namespace vorka

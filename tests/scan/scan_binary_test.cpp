@@ -384,15 +384,20 @@ TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
     options.arguments = {"-r", rules, "tree"};
     options.directory = directory.path();
     options.commandPrefix = {"strace", "-f", "-o", "trace", "-qq", "-e", "signal=none",
-                             "-e", "trace=openat"};
+                             "-e", "trace=openat,openat2"};
     const ScanResult run = runScanBinary(options);
     EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
     std::ifstream trace(directory.path() + "/trace");
     bool opened = false;
     for (std::string line; std::getline(trace, line);) {
-      if (line.find("\"tree/x.arj\"") == std::string::npos) continue;
+      // Beneath the walk's directory, no link followed at any part.
+      if (line.find("\"x.arj\"") == std::string::npos) continue;
       opened = true;
       EXPECT_NE(line.find("O_NOFOLLOW"), std::string::npos) << line;
+      // Part by part where the kernel has no openat2.
+      if (line.find("openat2(") != std::string::npos) {
+        EXPECT_NE(line.find("RESOLVE_NO_SYMLINKS"), std::string::npos) << line;
+      }
     }
     EXPECT_TRUE(opened);
   }
@@ -471,6 +476,36 @@ TEST(ScanBinary, KernelTraceOfARun) {
     EXPECT_EQ(getcwds, row.getcwds);
     EXPECT_LE(reads, 1500 + 3);
     EXPECT_LE(writes, 2);
+  }
+}
+
+TEST(ScanBinary, AWalkNeverLeavesItsTreeWhileADirectoryIsSwappedForALink) {
+  // A stress test, bounded: while the walk runs, t/a is renamed and a link
+  // to a tree elsewhere put in its place, holding ZIP files under the same
+  // names as t/a's ARJ files. A walk that opened its entries by their
+  // paths gave records of the outside files, under the tree's paths, in
+  // most rounds; beneath the walk's directory it never does.
+  TemporaryDirectory directory;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "/b/f" + std::to_string(i);
+    directory.write("t/a" + name, header("\x60\xEA"));
+    directory.write("outside" + name, header("PK\x03\x04\x14"));
+  }
+  const std::string tree = directory.path() + "/t";
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ScanOptionsForRun options;
+    options.arguments = {"-r", "t"};
+    options.directory = directory.path();
+    options.commandPrefix = {
+        "sh", "-c", "\"$@\" & run=$!; mv t/a t/a.real && ln -s \"$PWD/outside\" t/a; wait $run",
+        "sh"};
+    const ScanResult run = runScanBinary(options);
+    // 1 when an entry was looked for in the moment t/a was gone: missing.
+    EXPECT_LE(run.status, 1) << run.errors;
+    EXPECT_EQ(run.output.find("zip2"), std::string::npos) << "a record of a file outside the tree";
+    ASSERT_EQ(unlink((tree + "/a").c_str()), 0);
+    ASSERT_EQ(rename((tree + "/a.real").c_str(), (tree + "/a").c_str()), 0);
   }
 }
 

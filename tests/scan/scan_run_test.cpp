@@ -62,8 +62,12 @@ class LockedFileSystem final : public FileSystem {
   void close(int handle) override { locked(&FileSystem::close, handle); }
   int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
   SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
-  int listDirectory(const char* path, DirectoryListing& into) override {
-    return locked(&FileSystem::listDirectory, path, into);
+  OpenAnswer openDirectory(const char* path) override { return locked(&FileSystem::openDirectory, path); }
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+    return locked(&FileSystem::listDirectoryBeneath, directory, relative, into);
+  }
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
+    return locked(&FileSystem::openEntryBeneath, directory, relative);
   }
 
  private:
@@ -417,9 +421,9 @@ class TellingFiles final : public ForwardingFileSystem {
   TellingFiles(std::unique_ptr<FileSystem> files, std::string path, Happening& examined)
       : ForwardingFileSystem(*files), own_(std::move(files)), path_(std::move(path)),
         examined_(examined) {}
-  OpenAnswer openEntryForReading(const char* path) override {
-    const OpenAnswer answer = files_.openEntryForReading(path);
-    if (path == path_) opened_ = answer.handle;
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
+    const OpenAnswer answer = files_.openEntryBeneath(directory, relative);
+    if (relative == path_) opened_ = answer.handle;
     return answer;
   }
   void close(int handle) override {
@@ -439,9 +443,9 @@ class ListingAfter final : public ForwardingFileSystem {
  public:
   ListingAfter(FileSystem& files, std::string directory, Happening& happening)
       : ForwardingFileSystem(files), directory_(std::move(directory)), happening_(happening) {}
-  int listDirectory(const char* path, DirectoryListing& into) override {
-    if (path == directory_) happened = happening_.await();
-    return files_.listDirectory(path, into);
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+    if (relative == directory_) happened = happening_.await();
+    return files_.listDirectoryBeneath(directory, relative, into);
   }
   std::atomic<bool> happened{false};
 
@@ -466,10 +470,10 @@ TEST(ScanRun, AWalkPassesItsPathsOnBeforeItListsAgain) {
   Happening examined;
   const MakeFileSystem makeFiles = [&] {
     return std::make_unique<TellingFiles>(std::make_unique<LockedFileSystem>(files, lock),
-                                          "tree/first.zip", examined);
+                                          "first.zip", examined);
   };
   LockedFileSystem lockedFiles(files, lock);
-  ListingAfter runFiles(lockedFiles, "tree/later", examined);
+  ListingAfter runFiles(lockedFiles, "later", examined);
   FakeScanConsole console;
   const char* const argv[] = {"vorka-scan", "-j", "3", "-r", "tree"};
   EXPECT_EQ(runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console), 0);
@@ -522,10 +526,10 @@ class TroubledFileSystem final : public FakeFileSystem {
     if (openOutOfMemory) throw std::bad_alloc();
     return FakeFileSystem::openForReading(path);
   }
-  int listDirectory(const char* path, DirectoryListing& into) override {
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
     if (listingOutOfMemory) throw std::bad_alloc();
     if (listingRaises) raiseError(ErrorNumber::PathNotFound, RaiseSite::Open);
-    return FakeFileSystem::listDirectory(path, into);
+    return FakeFileSystem::listDirectoryBeneath(directory, relative, into);
   }
 };
 
@@ -647,6 +651,63 @@ TEST(ScanRun, JobsKeepTheOrder) {
     EXPECT_EQ(scan.run({"-j", std::to_string(jobs), "-f", "list"}), 1) << jobs;
     EXPECT_EQ(scan.console.output, expected) << jobs;
     EXPECT_EQ(scan.files.openCount(), 0u) << jobs;
+  }
+}
+
+// A tree whose directory a becomes a symbolic link (to a tree elsewhere
+// that holds files of the same names) once its parent, or a itself, has
+// been listed.
+class TreeWithASwap final : public FakeFileSystem {
+ public:
+  TreeWithASwap(CallLog& log, std::string listedFirst)
+      : FakeFileSystem(log), listedFirst_(std::move(listedFirst)) {
+    listings["t"] = {DirectoryEntry{"a", EntryKind::Directory},
+                     DirectoryEntry{"z.arj", EntryKind::Regular}};
+    listings["t/a"] = {DirectoryEntry{"b", EntryKind::Directory},
+                       DirectoryEntry{"f.arj", EntryKind::Regular}};
+    listings["t/a/b"] = {DirectoryEntry{"g.arj", EntryKind::Regular}};
+    for (const char* path : {"t/z.arj", "t/a/f.arj", "t/a/b/g.arj"}) {
+      files[path] = FakeFile{header("\x60\xEA")};
+    }
+  }
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+    const int error = FakeFileSystem::listDirectoryBeneath(directory, relative, into);
+    if (relative == listedFirst_) {
+      // Renamed away and replaced by a link: its paths now lead outside,
+      // where a path open (which follows a link on the way) would find
+      // files of the same names.
+      linkedDirectories.insert("t/a");
+    }
+    return error;
+  }
+
+ private:
+  std::string listedFirst_;
+};
+
+TEST(ScanRun, AWalkNeverLeavesItsTree) {
+  // Each row: the listing after which t/a becomes a link. Nothing beneath
+  // it is listed or opened after that; only what was found and examined
+  // before the swap, and t/z.arj, have records.
+  struct Row {
+    const char* what;
+    const char* listedFirst;
+  };
+  const Row rows[] = {{"after the tree's own listing", ""}, {"after a's listing", "a"}};
+  for (const Row& row : rows) {
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(row.what) + ", -j " + jobs);
+      CallLog log;
+      TreeWithASwap files(log, row.listedFirst);
+      std::mutex lock;
+      const MakeFileSystem makeFiles = [&] { return std::make_unique<LockedFileSystem>(files, lock); };
+      LockedFileSystem runFiles(files, lock);
+      FakeScanConsole console;
+      const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "t"};
+      runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console);
+      EXPECT_EQ(console.output, "11\tarj\tt/z.arj\n") << "a record of a file beneath the link";
+      EXPECT_EQ(files.openCount(), 0u);
+    }
   }
 }
 

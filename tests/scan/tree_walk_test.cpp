@@ -23,9 +23,10 @@ class DeepTree final : public testing::FakeFileSystem {
  public:
   explicit DeepTree(testing::CallLog& log) : FakeFileSystem(log) {}
 
-  int listDirectory(const char* path, DirectoryListing& into) override {
-    const std::size_t length = std::strlen(path);
-    if (path[0] != 't' || length % 2 == 0) return ENOTDIR;
+  int listDirectoryBeneath(int, const char* relative, DirectoryListing& into) override {
+    // The path beneath t: "" for t, "d" for t/d, "d/d" for t/d/d, ...
+    const std::size_t length = std::strlen(relative) == 0 ? 1 : std::strlen(relative) + 2;
+    if (length % 2 == 0) return ENOTDIR;
     into.add("z.zip", EntryKind::Regular);
     if ((length - 1) / 2 < kDepth) into.add("d", EntryKind::Directory);
     return 0;
@@ -44,7 +45,8 @@ void* walkDeepTree(void* result) {
   DeepTree files(log);
   std::string deepest = "t";
   for (std::size_t i = 0; i < kDepth; ++i) deepest += "/d";
-  walkTree(files, "t", [&](const std::string& path, bool) {
+  const WalkRoot root{3, "t/"};
+  walkTree(files, root, "t", [&](const std::string& path, bool) {
     // The directory d is taken before z.zip, so the first visit is the
     // deepest z.zip and each one after it is a level higher.
     const std::size_t directory = 1 + 2 * (kDepth - walk.visits);

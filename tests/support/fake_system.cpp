@@ -100,14 +100,54 @@ SerialPortAnswer FakeFileSystem::serialPort(int index) {
   return ports[index];
 }
 
-int FakeFileSystem::listDirectory(const char* path, DirectoryListing& into) {
-  log_.push_back(std::string("list ") + path);
+OpenAnswer FakeFileSystem::openDirectory(const char* path) {
+  log_.push_back(std::string("open-dir ") + path);
+  if (handles_.size() >= openLimit) return {-1, limitError};
+  if (linkedDirectories.count(path) != 0) return {-1, ELOOP};
+  if (listings.count(path) == 0 && listErrors.count(path) == 0) return {-1, ENOTDIR};
+  const int handle = nextHandle_++;
+  handles_[handle] = Handle{path};
+  return {handle, 0};
+}
+
+std::string FakeFileSystem::joined(int directory, const char* relative, bool& throughLink) const {
+  std::string path = handles_.at(directory).path;
+  throughLink = false;
+  const std::string_view rest = relative;
+  std::size_t start = 0;
+  while (start < rest.size()) {
+    std::size_t end = rest.find('/', start);
+    if (end == std::string_view::npos) end = rest.size();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += rest.substr(start, end - start);
+    if (linkedDirectories.count(path) != 0) throughLink = true;
+    start = end + 1;
+  }
+  return path;
+}
+
+int FakeFileSystem::listDirectoryBeneath(int directory, const char* relative,
+                                         DirectoryListing& into) {
+  bool throughLink = false;
+  const std::string path = joined(directory, relative, throughLink);
+  log_.push_back("list " + path);
   if (handles_.size() >= openLimit) return limitError;
+  if (throughLink) return ELOOP;
   if (const auto error = listErrors.find(path); error != listErrors.end()) return error->second;
   const auto listing = listings.find(path);
   if (listing == listings.end()) return ENOTDIR;
   for (const DirectoryEntry& entry : listing->second) into.add(entry.name, entry.kind);
   return 0;
+}
+
+OpenAnswer FakeFileSystem::openEntryBeneath(int directory, const char* relative) {
+  bool throughLink = false;
+  const std::string path = joined(directory, relative, throughLink);
+  log_.push_back("open-entry " + path);
+  if (throughLink) return {-1, ELOOP};
+  const auto file = files.find(path);
+  if (file != files.end() && file->second.symbolicLink) return {-1, ELOOP};
+  return open(path.c_str());
 }
 
 void FakeTerminal::writeOutput(const char* bytes, std::size_t count) {

@@ -60,10 +60,14 @@ class FakeFileSystem : public FileSystem {
   std::string cwd = "/data";
   int cwdError = 0;
   SerialPortAnswer ports[2];
-  // Directory listings by path as it is asked for, entries in the order
-  // the directory gives them; a path that is not here answers ENOTDIR.
+  // Directory listings by path (a walk's directory, and each relative path
+  // beneath it joined to it with a slash), entries in the order the
+  // directory gives them; a path that is not here answers ENOTDIR.
   std::map<std::string, std::vector<DirectoryEntry>> listings;
   std::map<std::string, int> listErrors;  // errno a listing answers instead
+  // Directories, by such joined path, that have become symbolic links: a
+  // walk's call beneath one answers ELOOP, as does opening one to walk.
+  std::set<std::string> linkedDirectories;
   // The most files open at once, as a descriptor limit: an open or a
   // listing with this many open answers limitError (EMFILE, or ENFILE for
   // the system's limit).
@@ -82,7 +86,11 @@ class FakeFileSystem : public FileSystem {
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
-  int listDirectory(const char* path, DirectoryListing& into) override;
+  // "open-dir PATH"; a path that is no listing answers ENOTDIR.
+  OpenAnswer openDirectory(const char* path) override;
+  // "list PATH" and "open-entry PATH", PATH the joined path.
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override;
 
   // How many files are open now.
   std::size_t openCount() const { return handles_.size(); }
@@ -94,6 +102,9 @@ class FakeFileSystem : public FileSystem {
     std::size_t piece = 0;
   };
   OpenAnswer open(const char* path);
+  // The path of relative beneath the open directory, and whether a linked
+  // directory lies on the way.
+  std::string joined(int directory, const char* relative, bool& throughLink) const;
 
   CallLog& log_;
   std::map<int, Handle> handles_;

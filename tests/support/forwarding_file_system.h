@@ -28,8 +28,12 @@ class ForwardingFileSystem : public FileSystem {
   void close(int handle) override { files_.close(handle); }
   int currentDirectory(std::string& into) override { return files_.currentDirectory(into); }
   SerialPortAnswer serialPort(int index) override { return files_.serialPort(index); }
-  int listDirectory(const char* path, DirectoryListing& into) override {
-    return files_.listDirectory(path, into);
+  OpenAnswer openDirectory(const char* path) override { return files_.openDirectory(path); }
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+    return files_.listDirectoryBeneath(directory, relative, into);
+  }
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
+    return files_.openEntryBeneath(directory, relative);
   }
 
  protected:
