@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -44,11 +45,13 @@ int openPartByPart(int directory, std::string_view path, int flags) {
   std::string part;
   std::size_t start = 0;
   for (;;) {
-    while (start < path.size() && path[start] == '/') ++start;
+    while (start < path.size() && path[start] == '/')
+      ++start;
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     std::size_t next = end;
-    while (next < path.size() && path[next] == '/') ++next;
+    while (next < path.size() && path[next] == '/')
+      ++next;
     const bool last = next >= path.size();
     part.assign(path.substr(start, end - start));
     if (part.empty()) part = ".";
@@ -56,8 +59,15 @@ int openPartByPart(int directory, std::string_view path, int flags) {
       if (at != directory) ::close(at);
       return -EXDEV;
     }
-    const int handle = openatRetried(
-        at, part.c_str(), last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int handle = openatRetried(at, part.c_str(),
+                               last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A link opened as a directory with O_NOFOLLOW answers ENOTDIR: it is
+    // the link that refuses, as openat2 says.
+    struct stat status {};
+    if (handle == -ENOTDIR && fstatat(at, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode)) {
+      handle = -ELOOP;
+    }
     if (at != directory) ::close(at);
     if (handle < 0 || last) return handle;
     at = handle;
@@ -77,6 +87,12 @@ int openBeneath(int directory, const char* relative, int flags) {
     noOpenat2.store(true, std::memory_order_relaxed);
   }
   return openPartByPart(directory, path, flags);
+}
+
+int openBeneathPartByPart(int directory, const char* relative, int flags) {
+  flags |= O_NOFOLLOW | O_CLOEXEC;
+  if (relative[0] == '/') return -EXDEV;
+  return openPartByPart(directory, relative[0] == '\0' ? "." : relative, flags);
 }
 
 }  // namespace vorka

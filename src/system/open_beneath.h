@@ -14,4 +14,8 @@ namespace vorka {
 // ENOTDIR, ENOENT and the others as open gives them. EINTR is retried.
 int openBeneath(int directory, const char* relative, int flags);
 
+// openBeneath's way where the kernel has no openat2: openat part by part,
+// each part but the last a directory, every part with O_NOFOLLOW.
+int openBeneathPartByPart(int directory, const char* relative, int flags);
+
 }  // namespace vorka
