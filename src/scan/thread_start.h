@@ -5,14 +5,18 @@
 #include <utility>
 
 #include "examine/trap_failure.h"
+#include "system/thread_footprint.h"
 
 namespace vorka {
 
 // Starts body on a new thread, held in into. False, and into untouched,
-// when no thread, or no memory for one, can be had: the caller then does
-// the work with the threads it has, or itself.
+// when no thread, or no memory for one, can be had, or when its stack would
+// leave the run too little address space to grow into (ulimit -v): the
+// caller then does the work with the threads it has, or itself, as one
+// thread would under the same limit.
 template <typename Body>
 bool startThread(std::thread& into, Body body) {
+  if (!roomForAnotherThread()) return false;
   try {
     return !trapFailure([&] { into = std::thread(std::move(body)); });
   } catch (const std::system_error&) {

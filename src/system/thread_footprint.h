@@ -13,4 +13,11 @@ namespace vorka {
 // the C library offers neither setting, nothing changes.
 void makeThreadsLight();
 
+// Whether the address space (ulimit -v) leaves room for one more thread's
+// stack and, beside it, for what the run still needs to grow into (its
+// window of names, a walk's batches): a thread that would take that room
+// would make the run fail where fewer threads go on. Asked by reserving the
+// room for a moment, with no descriptor and no memory touched.
+bool roomForAnotherThread();
+
 }  // namespace vorka

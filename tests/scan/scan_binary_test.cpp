@@ -372,6 +372,35 @@ TEST(ScanBinary, AnAddressSpaceLimitChangesNoRecordOfAParallelWalk) {
   expectTheRecordsWithJobs(single, "8", alone);
 }
 
+TEST(ScanBinary, AnAddressSpaceLimitLeavesRoomForTheRunWhateverTheThreads) {
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  if (!have("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  // 100,000 names of a list, which fill the window of names in flight:
+  // where one thread has room for them, a run of many must not spend that
+  // room on stacks, and so fail with "out of memory" (status 2).
+  TemporaryDirectory directory;
+  directory.write("a.arj", header("\x60\xEA"));
+  std::string list;
+  for (int i = 0; i < 100000; ++i) list += "a.arj\n";
+  directory.write("list", list);
+  struct Row {
+    int mebibytes;
+    const char* jobs;
+  };
+  const Row rows[] = {{4, "2"}, {16, "64"}, {64, "256"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(row.mebibytes << 10) + ", -j " + row.jobs);
+    ScanOptionsForRun single;
+    single.arguments = {"-j", "1", "-f", "list"};
+    single.directory = directory.path();
+    single.commandPrefix = {"prlimit", "--as=" + std::to_string(row.mebibytes << 20), "--"};
+    const ScanResult alone = runScanBinary(single);
+    ASSERT_EQ(alone.status, 0) << alone.errors;
+    ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 100000);
+    expectTheRecordsWithJobs(single, row.jobs, alone);
+  }
+}
+
 TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
