@@ -168,6 +168,16 @@ TEST(Streams, ANameListIsReadToTheWritersEnd) {
 TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
   const std::string kZip = testing::header("PK\x03\x04\x14");
   const std::string kArj = testing::header("\x60\xEA");
+  // A hundred files before the FIFO, for the runs under a limit: the
+  // records of them all come before the wait.
+  std::vector<std::string> hundred = {"-j", "2"};
+  std::string hundredRecords;
+  for (int i = 10; i < 110; ++i) {
+    hundred.push_back("f" + std::to_string(i) + ".zip");
+    hundredRecords += "0\tzip2\t" + hundred.back() + "\n";
+  }
+  hundred.push_back("STREAM");
+  std::vector<std::string> hundredByDefault(hundred.begin() + 2, hundred.end());
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -175,6 +185,7 @@ TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
     std::string after;   // and after it
     std::string beforeTheWait;
     std::string all;
+    long openFileLimit = 0;  // 4: one descriptor beyond the standard streams
   } rows[] = {
       {"a FIFO among the names", {"-j", "1", "a.zip", "b.arj", "STREAM"}, "", "",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
@@ -188,14 +199,21 @@ TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
       {"a FIFO among threads", {"-j", "4", "a.zip", "b.arj", "STREAM"}, "", "",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
+      {"a FIFO after a hundred files, threads under a tight limit", hundred, "", "",
+       hundredRecords, hundredRecords + "98\tunknown\tfifo\n", 4},
+      {"a FIFO after a hundred files, the default threads under a tight limit",
+       hundredByDefault, "", "", hundredRecords, hundredRecords + "98\tunknown\tfifo\n", 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    if (row.openFileLimit != 0 && !VORKA_LIMITS_TESTED) continue;  // the sanitizers' descriptors
     TemporaryDirectory directory;
     directory.write("a.zip", kZip);
     directory.write("b.arj", kArj);
+    for (int i = 10; i < 110; ++i) directory.write("f" + std::to_string(i) + ".zip", kZip);
     StreamReader reader({.binary = scanBinary(), .arguments = row.arguments,
-                         .directory = directory.path(), .source = StreamSource::NamedFifo});
+                         .directory = directory.path(), .source = StreamSource::NamedFifo,
+                         .openFileLimit = row.openFileLimit});
     ASSERT_TRUE(reader.waitUntilWaiting());
     if (!row.before.empty()) {
       ASSERT_TRUE(reader.write(row.before));
