@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/mandatory_lock.h"
 #include "system/open_beneath.h"
 
 namespace vorka {
@@ -57,8 +58,7 @@ FifoState fifoState(int handle, bool wait) {
 // of bytes (a kernel message or trace pipe) is waited for.
 bool lockedAgainstReading(int handle) {
   struct stat status {};
-  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) &&
-         (status.st_mode & (S_ISGID | S_IXGRP)) == S_ISGID;
+  return fstat(handle, &status) == 0 && markedForMandatoryLocking(status.st_mode);
 }
 
 // Makes reads of handle wait for bytes, as they would had it been opened
