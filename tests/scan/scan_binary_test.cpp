@@ -2,6 +2,7 @@
 // parsers, names from arguments, a list file and standard input, the exit
 // statuses, output that cannot be written, descriptor limits, threads, and
 // the kernel's trace of a run.
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -453,6 +454,48 @@ TEST(ScanBinary, ThreadsKeepTheOrder) {
     EXPECT_EQ(run.output, single) << jobs;
   }
   EXPECT_EQ(std::count(single.begin(), single.end(), '\n'), 6000);
+}
+
+TEST(ScanBinary, TheDefaultThreadsAreOneFewerThanTheCpusAllowed) {
+  if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build starts threads of its own";
+  if (!have("strace") || !have("taskset")) GTEST_SKIP() << "needs strace and taskset";
+  // Pinned to k CPUs, a run over many names starts k - 1 workers (none
+  // when that is one: the run's own thread examines them): the CPUs of
+  // the affinity mask, not of the machine.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 4; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  }
+  if (cpus.size() < 2) GTEST_SKIP() << "needs two CPUs";
+  for (std::size_t k = 2; k <= cpus.size(); ++k) {
+    SCOPED_TRACE(std::to_string(k) + " CPUs");
+    std::string mask;
+    for (std::size_t i = 0; i < k; ++i) mask += (i ? "," : "") + std::to_string(cpus[i]);
+    TemporaryDirectory directory;
+    directory.write("a.arj", header("\x60\xEA"));
+    std::string list;
+    for (int i = 0; i < 2000; ++i) list += "a.arj\n";
+    directory.write("list", list);
+    ScanOptionsForRun options;
+    options.arguments = {"-f", "list"};
+    options.directory = directory.path();
+    options.commandPrefix = {"taskset", "-c", mask, "strace", "-f", "-o", "trace", "-qq",
+                             "-e", "signal=none", "-e", "trace=clone,clone3"};
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::ifstream trace(directory.path() + "/trace");
+    long threads = 0;
+    for (std::string line; std::getline(trace, line);) {
+      // Each start once, its line split or not ("<... clone3 resumed>").
+      threads += (line.find("clone3(") != std::string::npos ||
+                  line.find("clone(") != std::string::npos) &&
+                 line.find("resumed") == std::string::npos;
+    }
+    EXPECT_EQ(threads, k - 1 >= 2 ? static_cast<long>(k - 1) : 0);
+  }
 }
 
 TEST(ScanBinary, KernelTraceOfARun) {
