@@ -38,6 +38,10 @@ check "$short${helped% }"                                       vorka-scan -
 check "1 2 4 8 16 32 64 128 256"                                 vorka-scan -j ""
 check "1 16 128"                                                 vorka-scan --jobs = 1
 check "1 2 4 8 16 32 64 128 256"                                 vorka-scan --jo ""
+# --j is --jobs or --json: vorka-scan refuses it as ambiguous, so no value
+# of -j is offered after it, and both options are offered for it.
+check ""                                                         vorka-scan --j ""
+check "--jobs= --json"                                           vorka-scan --j
 check ""                                                         vorka-scan -f ""
 check ""                                                         vorka-scan --fil = ""
 check ""                                                         vorka-scan ""
