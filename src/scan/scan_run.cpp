@@ -82,13 +82,17 @@ bool scanName(std::string_view name, bool recursive, bool posixNames, NameExamin
 enum class ListEnd { Read, OutputFailed, Unreadable };
 
 // Scans the names of the list named list ("-": standard input), each as
-// scan does.
+// scan does. As with one thread, the names before it are examined before
+// the list is opened, and every name of the list while it is open
+// (examiner finishes them before it is closed), so that under a descriptor
+// limit each name gets the answer one thread gives.
 template <typename Scan>
 ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanConsole& console,
-                 const Scan& scan) {
+                 NameExaminer& examiner, const Scan& scan) {
   int handle = 0;
   const bool standardInput = list == "-";
   if (!standardInput) {
+    if (!examiner.finish()) return ListEnd::OutputFailed;
     const OpenAnswer answer = files.openList(std::string(list).c_str());
     if (answer.handle < 0) {
       complain(console, "cannot read names from", list, answer.error);
@@ -108,7 +112,10 @@ ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanCo
       end = ListEnd::Unreadable;
     }
   }
-  if (!standardInput) files.close(handle);
+  if (!standardInput) {
+    if (end == ListEnd::Read && !examiner.finish()) end = ListEnd::OutputFailed;
+    files.close(handle);
+  }
   return end;
 }
 
@@ -187,7 +194,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const char separator = options.nullSeparated ? '\0' : '\n';
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, runFiles, console, scan);
+    const ListEnd end = scanList(list, separator, runFiles, console, examiner, scan);
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       writer.flush();
