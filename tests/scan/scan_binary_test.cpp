@@ -349,6 +349,39 @@ TEST(ScanBinary, ADescriptorLimitChangesNoRecordOfAParallelRun) {
   }
 }
 
+TEST(ScanBinary, AListHoldsItsDescriptorAsForOneThread) {
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  // A name, then a list of 300: under ulimit -n 4 one thread examines the
+  // name, then holds the list's descriptor, the only one left, so that
+  // every name of the list is refused (error-75); under 5 all are read.
+  // Threads give the same records, whatever they hold when.
+  TemporaryDirectory directory;
+  directory.write("d/a.zip", header("PK\x03\x04\x14"));
+  std::string list;
+  for (int i = 0; i < 300; ++i) {
+    directory.write("f" + std::to_string(i), header("PK\x03\x04\x14"));
+    list += "f" + std::to_string(i) + "\n";
+  }
+  directory.write("list", list);
+  for (const long limit : {4L, 5L}) {
+    ScanOptionsForRun single;
+    single.arguments = {"-j", "1", "d/a.zip", "-f", "list"};
+    single.directory = directory.path();
+    single.openFileLimit = limit;
+    const ScanResult alone = runScanBinary(single);
+    ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 301);
+    ASSERT_EQ(alone.output.find("error-75") == std::string::npos, limit == 5) << alone.output;
+    for (const char* jobs : {"2", "8"}) {
+      SCOPED_TRACE("ulimit -n " + std::to_string(limit) + ", -j " + jobs);
+      ScanOptionsForRun parallel = single;
+      parallel.arguments[1] = jobs;
+      const ScanResult run = runScanBinary(parallel);
+      EXPECT_EQ(run.status, alone.status);
+      EXPECT_EQ(run.output, alone.output);
+    }
+  }
+}
+
 TEST(ScanBinary, AnAddressSpaceLimitChangesNoRecordOfAParallelWalk) {
   // The sanitizers reserve terabytes of address space for their shadow.
   if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than the limit";
