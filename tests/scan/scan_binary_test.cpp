@@ -363,22 +363,58 @@ TEST(ScanBinary, AListHoldsItsDescriptorAsForOneThread) {
     list += "f" + std::to_string(i) + "\n";
   }
   directory.write("list", list);
+  directory.write("d/sub/b.zip", header("PK\x03\x04\x14"));
+  // And a walk before the list instead: its directory, held while its
+  // files are examined, and its listings count too.
+  const std::vector<std::string> before[] = {{"d/a.zip"}, {"-r", "d"}};
   for (const long limit : {4L, 5L}) {
-    ScanOptionsForRun single;
-    single.arguments = {"-j", "1", "d/a.zip", "-f", "list"};
-    single.directory = directory.path();
-    single.openFileLimit = limit;
-    const ScanResult alone = runScanBinary(single);
-    ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), 301);
-    ASSERT_EQ(alone.output.find("error-75") == std::string::npos, limit == 5) << alone.output;
-    for (const char* jobs : {"2", "8"}) {
-      SCOPED_TRACE("ulimit -n " + std::to_string(limit) + ", -j " + jobs);
-      ScanOptionsForRun parallel = single;
-      parallel.arguments[1] = jobs;
-      const ScanResult run = runScanBinary(parallel);
-      EXPECT_EQ(run.status, alone.status);
-      EXPECT_EQ(run.output, alone.output);
+    for (const std::vector<std::string>& names : before) {
+      ScanOptionsForRun single;
+      single.arguments = {"-j", "1"};
+      single.arguments.insert(single.arguments.end(), names.begin(), names.end());
+      single.arguments.insert(single.arguments.end(), {"-f", "list"});
+      single.directory = directory.path();
+      single.openFileLimit = limit;
+      const ScanResult alone = runScanBinary(single);
+      // The walk's two files, or under 4 the directory refused as a name.
+      const long lines = names.size() == 1 || limit == 4 ? 301 : 302;
+      ASSERT_EQ(std::count(alone.output.begin(), alone.output.end(), '\n'), lines);
+      ASSERT_EQ(alone.output.find("error-75") == std::string::npos, limit == 5) << alone.output;
+      for (const char* jobs : {"2", "8"}) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit) + ", " + names.back() + ", -j " + jobs);
+        ScanOptionsForRun parallel = single;
+        parallel.arguments[1] = jobs;
+        const ScanResult run = runScanBinary(parallel);
+        EXPECT_EQ(run.status, alone.status);
+        EXPECT_EQ(run.output, alone.output);
+      }
     }
+  }
+}
+
+TEST(ScanBinary, ATreeDeeperThanTheDescriptorLimitIsWalked) {
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  // 200 levels under ulimit -n 8: the walk holds no descriptor a level,
+  // only its directory's and one listing's at a time.
+  TemporaryDirectory directory;
+  std::string path = "t";
+  std::string records;
+  for (int level = 0; level < 200; ++level) {
+    path += "/d";
+    if (level % 50 == 49) {
+      directory.write(path + "/x.arj", header("\x60\xEA"));
+      records = "11\tarj\t" + path + "/x.arj\n" + records;
+    }
+  }
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    ScanOptionsForRun options;
+    options.arguments = {"-j", jobs, "-r", "t"};
+    options.directory = directory.path();
+    options.openFileLimit = 8;
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, records);
   }
 }
 
