@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scan/name_record.h"
 #include "support/expected_text.h"
@@ -37,6 +39,16 @@ struct ThreadFiles {
     run.setBeforeWaiting([this] { ++waits; });
   }
   long count(const std::string& call) const { return std::count(log.begin(), log.end(), call); }
+  // The stream s: a ZIP header in pieces, the read of one piece waiting
+  // first (a FIFO without a writer yet when writerLate).
+  void plantStream(std::vector<std::size_t> pieces, std::size_t waitingPiece,
+                   bool writerLate = false) {
+    FakeFile stream(header("PK\x03\x04\x14"), FileKind::Other);
+    stream.pieces = std::move(pieces);
+    stream.waitsBefore = {waitingPiece};
+    stream.writerLate = writerLate;
+    system.files["s"] = stream;
+  }
   // A worker's examination of name, its parked stream handed over.
   std::optional<ParkedStream> parkedBy(const char* name, NameSource source = NameSource::Given) {
     EXPECT_FALSE(recordOfName(worker, workerFile, name, source)) << "a parked name has no record";
@@ -62,10 +74,7 @@ TEST(ScanFiles, AStreamParkedByAWorkerIsReadOnInItsTurnOpenedOnce) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ThreadFiles files;
-    FakeFile stream(header("PK\x03\x04\x14"), FileKind::Other);
-    stream.pieces = row.pieces;
-    stream.waitsBefore = {row.waitingPiece};
-    files.system.files["s"] = stream;
+    files.plantStream(row.pieces, row.waitingPiece);
     std::optional<ParkedStream> parked = files.parkedBy("s");
     ASSERT_TRUE(parked);
     EXPECT_EQ(parked->bytes, row.readBefore);
@@ -167,11 +176,7 @@ TEST(ScanFiles, OnlyAnUntouchedParkedStreamGivesItsDescriptorBack) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ThreadFiles files;
-    FakeFile stream(header("PK\x03\x04\x14"), FileKind::Other);
-    stream.pieces = row.pieces;
-    stream.waitsBefore = {row.waitingPiece};
-    stream.writerLate = row.writerLate;
-    files.system.files["s"] = stream;
+    files.plantStream(row.pieces, row.waitingPiece, row.writerLate);
     std::optional<ParkedStream> parked = files.parkedBy("s");
     ASSERT_TRUE(parked);
     FakeFile& now = files.system.files["s"];
