@@ -78,26 +78,28 @@ OpenAnswer ScanFiles::openList(const char* path) {
   return answer;
 }
 
-int ScanFiles::openWalkRoot(const std::string& path, WalkRoot& root) {
+const WalkRoot* ScanFiles::openWalkRoot(const std::string& path, int& error) {
+  closeWalkRoot();
   OpenAnswer answer;
   take(root_.lease, [&] {
     answer = system_.openDirectory(path.c_str());
     return answer.handle >= 0 ? 0 : answer.error;
   });
-  if (answer.handle < 0) return answer.error;
+  error = answer.error;
+  if (answer.handle < 0) return nullptr;
   root_.lease.stand();  // held until every name found beneath it is examined
   root_.handle = answer.handle;
-  root.handle = answer.handle;
-  root.prefix = walkPrefix(path);
-  return 0;
+  walk_.handle = answer.handle;
+  walk_.prefix = walkPrefix(path);
+  return &walk_;
 }
 
-void ScanFiles::closeWalkRoot(WalkRoot& root) {
-  if (root.handle < 0 || root.handle != root_.handle) return;
+void ScanFiles::closeWalkRoot() {
+  if (root_.handle < 0) return;
   system_.close(root_.handle);
   root_.handle = -1;
   root_.lease.letGo();
-  root.handle = -1;
+  walk_.handle = -1;
 }
 
 OpenAnswer ScanFiles::openForReading(const char* path) {

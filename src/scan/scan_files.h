@@ -99,11 +99,13 @@ class ScanFiles final : public FileSystem {
 
   // Opens a list of names: its descriptor standing while it is read.
   OpenAnswer openList(const char* path);
-  // Opens path as a walk's directory into root (openDirectory), its
+  // Opens path as a walk's directory (openDirectory), one at a time, its
   // descriptor standing until closeWalkRoot: the names found in it are
-  // opened beneath it while they wait for their turn. 0 or the errno.
-  int openWalkRoot(const std::string& path, WalkRoot& root);
-  void closeWalkRoot(WalkRoot& root);
+  // opened beneath it while they wait for their turn. The walk's root, or
+  // none (error says why). It lives as long as this file system, so a
+  // worker still at a name of the walk when the run stops has it still.
+  const WalkRoot* openWalkRoot(const std::string& path, int& error);
+  void closeWalkRoot();
 
   // Asks the system again for the current directory, for the answers after
   // this; true when its answer is not the one held (the directory was
@@ -168,6 +170,7 @@ class ScanFiles final : public FileSystem {
   Open name_;             // the file of the name being examined, if open
   Open list_;             // the list being read, if open
   Open root_;             // the walk's directory, if open
+  WalkRoot walk_;         // root_ and the prefix of its paths
   const WalkRoot* walkRoot_ = nullptr;  // the walk of the name being examined
   std::string namePath_;  // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;

@@ -62,8 +62,10 @@ bool scanName(std::string_view name, bool recursive, bool posixNames, NameExamin
   // link meanwhile. A name that is no directory to walk (a file, a link)
   // is examined as a name.
   const std::string path(name);
-  WalkRoot root;
-  if (files.openWalkRoot(path, root) != 0) return examiner.examine(name, given);
+  int error = 0;
+  const WalkRoot* const opened = files.openWalkRoot(path, error);
+  if (opened == nullptr) return examiner.examine(name, given);
+  const WalkRoot& root = *opened;
   const VisitPath visit = [&](const std::string& entry, bool found) {
     return found ? examiner.examine(entry, nameSourceOf(true, posixNames), &root)
                  : examiner.examine(entry, given);
@@ -74,7 +76,7 @@ bool scanName(std::string_view name, bool recursive, bool posixNames, NameExamin
   // when the output has failed, workers may still be at them, and it is
   // closed once they have stopped, with the run's files.
   if (!going || !examiner.finish()) return false;
-  files.closeWalkRoot(root);
+  files.closeWalkRoot();
   return true;
 }
 
