@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "scan/thread_safety.h"
@@ -79,6 +80,18 @@ class DescriptorGate {
   // Counts a lease marked by standLater() as standing.
   void settleStanding();
 
+  // The most descriptors the run's threads may hold before a worker opens
+  // no more given names (see ScanFiles): left (none: no bound), less what
+  // is kept for the run's own thread and the walk. Set before the workers
+  // start.
+  void setRoom(std::optional<long> left, long kept) {
+    room_ = left ? std::optional<long>(*left - kept) : std::nullopt;
+  }
+  // Whether the leases held leave room for one more within that bound.
+  bool roomForOneMore() const {
+    return !room_ || static_cast<long>(passing_.load()) + standing_.load() < *room_;
+  }
+
   // How many threads wait for a descriptor now.
   int waiting() const { return waiting_.load(); }
   // How many leases are held now, of each kind.
@@ -110,6 +123,7 @@ class DescriptorGate {
   std::atomic<std::int64_t> standing_{0};
   std::atomic<std::uint64_t> ends_{0};  // passing leases ended so far
   std::atomic<int> waiting_{0};
+  std::optional<long> room_;  // set before the workers start, read only after
   Mutex lock_;          // guards nothing but the sleep: the counts are atomics
   CondVar leaseEnded_;  // a passing lease ended, or a take was refused
 };

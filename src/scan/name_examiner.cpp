@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "system/descriptor_room.h"
+
 namespace vorka {
 
 NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
@@ -52,6 +54,10 @@ std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view nam
 
 ScanPool* NameExaminer::pool() {
   if (jobs_ > 1 && !pool_) {
+    // Kept for this thread (a list, the file it examines) and the walk (its
+    // directory, a listing), and one for each worker's file: what is left
+    // may hold streams parked for their turn.
+    gate_.setRoom(descriptorsLeft(), 4 + jobs_);
     pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this));
     if (pool_->started() == 0) {
       pool_.reset();

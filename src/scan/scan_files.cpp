@@ -128,6 +128,13 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
     resume_ = nullptr;
     return {name_.handle, 0};
   }
+  if (rule_ == StreamRule::Park && !entry && gate_ != nullptr && !gate_->roomForOneMore()) {
+    // A given name may be a stream this worker would keep open for its
+    // turn: with descriptors scarce it is left unopened for the run's own
+    // thread, which opens it in its turn as one thread does.
+    deferred_ = true;
+    return {-1, EMFILE};
+  }
   OpenAnswer answer;
   take(name_.lease, [&] {
     answer = beneath >= 0 ? system_.openEntryBeneath(beneath, path)

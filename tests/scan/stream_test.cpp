@@ -328,5 +328,32 @@ TEST(Streams, FifosFedInTurnUnderATightLimitEndWithEveryRecord) {
   }
 }
 
+TEST(Streams, AFifoWhoseWriterIsThereTakesNoDescriptorFromTheNamesBeforeIt) {
+  // A stress test, bounded: two files, then a FIFO whose writer is there at
+  // once, under ulimit -n 4 with eight threads. A worker that opened the
+  // FIFO early and kept it for its turn (its writer attached by then, so
+  // that it can no longer be closed unnoticed) held the one descriptor the
+  // files before it needed: they got error-75 in about a third of the runs.
+  if (!VORKA_LIMITS_TESTED) GTEST_SKIP() << "the sanitizers need descriptors the limit takes";
+  TemporaryDirectory directory;
+  directory.write("r1.arj", testing::header("\x60\xEA"));
+  directory.write("r2.arj", testing::header("\x60\xEA"));
+  ASSERT_EQ(mkfifo((directory.path() + "/q1").c_str(), 0600), 0);
+  const std::string feeding =
+      "(printf 'PK\\003\\004\\024%040d' 0 > q1) </dev/null >/dev/null 2>&1 & writer=$!;"
+      " prlimit --nofile=4:4 timeout 20 \"$@\"; status=$?; kill $writer 2>/dev/null;"
+      " exit $status";
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ScanOptionsForRun options;
+    options.commandPrefix = {"sh", "-c", feeding, "sh"};
+    options.arguments = {"-j", "8", "r1.arj", "r2.arj", "q1"};
+    options.directory = directory.path();
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, 0) << "124: the run hung";
+    EXPECT_EQ(run.output, "11\tarj\tr1.arj\n11\tarj\tr2.arj\n0\tzip2\tq1\n");
+  }
+}
+
 }  // namespace
 }  // namespace vorka::e2e
