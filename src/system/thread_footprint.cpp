@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cstddef>
 
@@ -22,6 +23,8 @@ constexpr std::size_t kHeadroomBytes = 6 * 1024 * 1024;
 }  // namespace
 
 bool roomForAnotherThread() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) return true;
   void* const room = mmap(nullptr, kStackBytes + kHeadroomBytes, PROT_NONE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (room == MAP_FAILED) return false;
