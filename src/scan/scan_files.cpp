@@ -32,6 +32,16 @@ int ScanFiles::take(DescriptorLease& lease, Attempt attempt) {
   }
 }
 
+template <typename OpenCall>
+OpenAnswer ScanFiles::openCounted(DescriptorLease& lease, OpenCall open) {
+  OpenAnswer answer;
+  take(lease, [&] {
+    answer = open();
+    return answer.handle >= 0 ? 0 : answer.error;
+  });
+  return answer;
+}
+
 void ScanFiles::beginName(bool walkEntry, ParkedStream* resume, const WalkRoot* root) {
   walkEntry_ = walkEntry;
   walkRoot_ = walkEntry ? root : nullptr;
@@ -67,25 +77,17 @@ bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
 }
 
 OpenAnswer ScanFiles::openList(const char* path) {
-  OpenAnswer answer;
-  take(list_.lease, [&] {
-    answer = system_.openForReading(path);
-    return answer.handle >= 0 ? 0 : answer.error;
-  });
+  const OpenAnswer answer = openCounted(list_.lease, [&] { return system_.openForReading(path); });
   if (answer.handle < 0) return answer;
   list_.lease.stand();  // read until the list ends, whatever else waits
   list_.handle = answer.handle;
   return answer;
 }
 
-const WalkRoot* ScanFiles::openWalkRoot(const std::string& path, int& error) {
+const WalkRoot* ScanFiles::openWalkRoot(const std::string& path) {
   closeWalkRoot();
-  OpenAnswer answer;
-  take(root_.lease, [&] {
-    answer = system_.openDirectory(path.c_str());
-    return answer.handle >= 0 ? 0 : answer.error;
-  });
-  error = answer.error;
+  const OpenAnswer answer =
+      openCounted(root_.lease, [&] { return system_.openDirectory(path.c_str()); });
   if (answer.handle < 0) return nullptr;
   root_.lease.stand();  // held until every name found beneath it is examined
   root_.handle = answer.handle;
@@ -135,12 +137,10 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
     deferred_ = true;
     return {-1, EMFILE};
   }
-  OpenAnswer answer;
-  take(name_.lease, [&] {
-    answer = beneath >= 0 ? system_.openEntryBeneath(beneath, path)
-             : entry      ? system_.openEntryForReading(path)
-                          : system_.openForReading(path);
-    return answer.handle >= 0 ? 0 : answer.error;
+  const OpenAnswer answer = openCounted(name_.lease, [&] {
+    return beneath >= 0 ? system_.openEntryBeneath(beneath, path)
+           : entry      ? system_.openEntryForReading(path)
+                        : system_.openForReading(path);
   });
   if (answer.handle < 0) {
     if (entry && answer.error == ELOOP) replaced_ = true;
@@ -237,8 +237,7 @@ bool ScanFiles::askAgain() {
   return changed;
 }
 
-int ScanFiles::listDirectoryBeneath(int directory, const char* relative,
-                                    DirectoryListing& into) {
+int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) {
   DescriptorLease lease;
   return take(lease, [&] { return system_.listDirectoryBeneath(directory, relative, into); });
   // The listing has closed its directory: the lease ends here.

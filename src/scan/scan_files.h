@@ -102,9 +102,10 @@ class ScanFiles final : public FileSystem {
   // Opens path as a walk's directory (openDirectory), one at a time, its
   // descriptor standing until closeWalkRoot: the names found in it are
   // opened beneath it while they wait for their turn. The walk's root, or
-  // none (error says why). It lives as long as this file system, so a
-  // worker still at a name of the walk when the run stops has it still.
-  const WalkRoot* openWalkRoot(const std::string& path, int& error);
+  // none when path is no directory to walk. It lives as long as this file
+  // system, so a worker still at a name of the walk when the run stops
+  // has it still.
+  const WalkRoot* openWalkRoot(const std::string& path);
   void closeWalkRoot();
 
   // Asks the system again for the current directory, for the answers after
@@ -161,6 +162,10 @@ class ScanFiles final : public FileSystem {
   // when none is to be waited for. 0 or the refusal that stands.
   template <typename Attempt>
   int take(DescriptorLease& lease, Attempt attempt);
+  // Opens by open (a call of the system's that answers an OpenAnswer)
+  // through take, into lease.
+  template <typename OpenCall>
+  OpenAnswer openCounted(DescriptorLease& lease, OpenCall open);
 
   FileSystem& system_;
   DescriptorGate* gate_;

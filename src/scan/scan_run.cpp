@@ -62,8 +62,7 @@ bool scanName(std::string_view name, bool recursive, bool posixNames, NameExamin
   // link meanwhile. A name that is no directory to walk (a file, a link)
   // is examined as a name.
   const std::string path(name);
-  int error = 0;
-  const WalkRoot* const opened = files.openWalkRoot(path, error);
+  const WalkRoot* const opened = files.openWalkRoot(path);
   if (opened == nullptr) return examiner.examine(name, given);
   const WalkRoot& root = *opened;
   const VisitPath visit = [&](const std::string& entry, bool found) {

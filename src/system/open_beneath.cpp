@@ -78,21 +78,19 @@ int openPartByPart(int directory, std::string_view path, int flags) {
 }  // namespace
 
 int openBeneath(int directory, const char* relative, int flags) {
-  flags |= O_NOFOLLOW | O_CLOEXEC;
-  const char* const path = relative[0] == '\0' ? "." : relative;
-  if (path[0] == '/') return -EXDEV;
-  if (!noOpenat2.load(std::memory_order_relaxed)) {
-    const int handle = openat2Beneath(directory, path, flags);
+  if (!noOpenat2.load(std::memory_order_relaxed) && relative[0] != '/') {
+    const int handle = openat2Beneath(directory, relative[0] == '\0' ? "." : relative,
+                                      flags | O_NOFOLLOW | O_CLOEXEC);
     if (handle != -ENOSYS && handle != -EPERM) return handle;
     noOpenat2.store(true, std::memory_order_relaxed);
   }
-  return openPartByPart(directory, path, flags);
+  return openBeneathPartByPart(directory, relative, flags);
 }
 
 int openBeneathPartByPart(int directory, const char* relative, int flags) {
-  flags |= O_NOFOLLOW | O_CLOEXEC;
   if (relative[0] == '/') return -EXDEV;
-  return openPartByPart(directory, relative[0] == '\0' ? "." : relative, flags);
+  return openPartByPart(directory, relative[0] == '\0' ? "." : relative,
+                        flags | O_NOFOLLOW | O_CLOEXEC);
 }
 
 }  // namespace vorka
