@@ -1,0 +1,3 @@
+#include "examine/arc_headers.h"
+
+namespace vorka {}  // namespace vorka

@@ -1,0 +1,3 @@
+#include "examine/arj_headers.h"
+
+namespace vorka {}  // namespace vorka

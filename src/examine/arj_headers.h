@@ -1,0 +1,22 @@
+#pragma once
+// The ARJ check of the confirming examination. Pure: it reads only through
+// FileBytes, and every length read from the header is checked against the
+// file before it is used.
+#include <cstdint>
+#include <optional>
+
+#include "examine/confirmation.h"
+#include "examine/file_bytes.h"
+
+namespace vorka {
+
+// The longest basic header an ARJ header may have.
+inline constexpr std::uint16_t kMostArjBasicHeader = 2600;
+
+// An ARJ main header at offset: the bytes 0x60 0xEA, a basic header size
+// of at most 2,600 that holds the fixed part of a main header, the whole
+// basic header within the file, and the CRC-32 after it right ("main
+// header", the offset given). Nothing when these do not all hold.
+std::optional<Confirmation> confirmArjAt(FileBytes& bytes, std::uint64_t offset);
+
+}  // namespace vorka

@@ -1,0 +1,3 @@
+#include "examine/crc.h"
+
+namespace vorka {}  // namespace vorka

@@ -1,0 +1,16 @@
+#pragma once
+// The checksums of the archive headers: CRC-32 (ARJ, ZIP) and CRC-16 (LZH).
+#include <cstdint>
+#include <span>
+
+namespace vorka {
+
+// The CRC-32 of bytes (the polynomial 0xEDB88320, reflected, as ARJ and
+// ZIP compute it).
+std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
+
+// The CRC-16 of bytes (the polynomial 0xA001, reflected, initial value 0,
+// as LZH computes it).
+std::uint16_t crc16Of(std::span<const std::uint8_t> bytes);
+
+}  // namespace vorka

@@ -1,0 +1,17 @@
+#pragma once
+// The confirming examination: which archive a file holds, from the
+// structure of its headers, behind a stub too. Pure: bytes in (through
+// FileBytes), a confirmation out. It reads a bounded number of bytes and
+// decompresses nothing; the start is read first, and more only when the
+// start does not decide.
+#include "examine/confirmation.h"
+#include "examine/file_bytes.h"
+
+namespace vorka {
+
+// The first of these that confirms: at the file's start, a ZIP archive, an
+// ARJ main header, an LZH header, an ARC member; then a ZIP archive found
+// from its end; then an ARJ or LZH archive behind a stub. Else Unknown.
+Confirmation confirmArchive(FileBytes& bytes);
+
+}  // namespace vorka

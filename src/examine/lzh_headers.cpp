@@ -1,0 +1,3 @@
+#include "examine/lzh_headers.h"
+
+namespace vorka {}  // namespace vorka

@@ -1,0 +1,3 @@
+#include "examine/zip_headers.h"
+
+namespace vorka {}  // namespace vorka

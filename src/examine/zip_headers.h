@@ -1,0 +1,35 @@
+#pragma once
+// The ZIP checks of the confirming examination. Pure: they read only
+// through FileBytes, and every length and offset read from a header is
+// checked against the file before it is used.
+#include <optional>
+
+#include "examine/confirmation.h"
+#include "examine/file_bytes.h"
+
+namespace vorka {
+
+// A ZIP archive that starts at the file's first byte: a local file header
+// there ("local header"); the split marker PK\7\8 or the spanned marker
+// PK00 with a local header after it ("split marker", "spanned marker");
+// or an end of central directory record alone, for an archive of no
+// entries, the record and its comment the whole file ("empty archive").
+// The kind is that of the first entry's version needed to extract
+// (zipKindOfVersion); an empty archive is of the older kind, as its fifth
+// byte says. Offset 0. Nothing when the start confirms no ZIP archive.
+std::optional<Confirmation> confirmZipAtStart(FileBytes& bytes);
+
+// A ZIP archive found from the file's end, wherever it starts: the end of
+// central directory record within the last 65,557 bytes, its comment
+// ending at the file's end (the ZIP64 locator and record before it when
+// it points to them), whose central directory lies within the file before
+// it and starts with a central file header; the bytes before the archive
+// are where the directory is less where the record says it is. The first
+// entry's local header is confirmed where its central header says, and
+// gives the kind ("end of central directory"). In the last part of a
+// split set, whose first entry lies in another part, the central header's
+// version gives it ("end of central directory, last part"). Nothing when
+// no such record is found.
+std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes);
+
+}  // namespace vorka

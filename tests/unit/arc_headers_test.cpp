@@ -1,0 +1,3 @@
+#include "examine/arc_headers.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "examine/stub_search.h"
+
+#include <gtest/gtest.h>

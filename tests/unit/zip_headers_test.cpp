@@ -1,0 +1,3 @@
+#include "examine/zip_headers.h"
+
+#include <gtest/gtest.h>
