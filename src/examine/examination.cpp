@@ -5,6 +5,7 @@
 #include "examine/command_line.h"
 #include "examine/kernel_errors.h"
 #include "examine/name_check.h"
+#include "examine/open_file_bytes.h"
 #include "examine/trap_failure.h"
 
 namespace vorka {
@@ -66,8 +67,10 @@ void checkPath(FileSystem& files, std::string_view name) {
 namespace {
 
 // The steps every examination ends with, in the trap: the open of name,
-// the read of at most 45 bytes and the signature tests, into outcome.
-void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome& outcome) {
+// the read of at most 45 bytes and the signature tests, and the confirming
+// examination when asked for, into outcome.
+void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome& outcome,
+                     Examination examination) {
   if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
     outcome.kind = OutcomeKind::MissingFile;
     return;
@@ -75,6 +78,9 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
   const HeaderProbe probe = readHeaderProbe(files, file);
   outcome.kind = OutcomeKind::Verdict;
   outcome.verdict = identifyFormat(probe.view());
+  if (examination == Examination::Confirming) {
+    outcome.confirmation = confirmOpenFile(files, file, probe);
+  }
 }
 
 // Runs steps in the trap: a failure raised in them is the outcome.
@@ -91,21 +97,23 @@ Outcome trappedOutcome(const Steps& steps) {
 
 }  // namespace
 
-Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file) {
+Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file,
+                    Examination examination) {
   return trappedOutcome([&](Outcome& outcome) {
     checkDeviceWord(files, trimmedName(rawTail));
     const NameToOpen name = nameToOpen(files, rawTail);
     checkPath(files, name.name);
-    openAndIdentify(files, name, file, outcome);
+    openAndIdentify(files, name, file, outcome, examination);
   });
 }
 
-Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file) {
+Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file,
+                    Examination examination) {
   return trappedOutcome([&](Outcome& outcome) {
     if (path.find('\0') != std::string_view::npos) {
       raiseError(ErrorNumber::BadFileName, RaiseSite::NameCheck);
     }
-    openAndIdentify(files, NameToOpen{path, false}, file, outcome);
+    openAndIdentify(files, NameToOpen{path, false}, file, outcome, examination);
   });
 }
 

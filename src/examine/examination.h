@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "examine/confirmation.h"
 #include "examine/exit_status.h"
 #include "examine/header_probe.h"
 #include "examine/run_time_error.h"
@@ -21,10 +22,18 @@ enum class OutcomeKind : std::uint8_t {
   Failure,      // a run-time failure was trapped: failure says which
 };
 
+// Which examination follows the read of the first 45 bytes: none (the
+// signature tests alone decide), or the confirming examination too, which
+// reads on as it needs (examine/deep_examination.h).
+enum class Examination : std::uint8_t { Signature, Confirming };
+
 struct Outcome {
   OutcomeKind kind = OutcomeKind::Failure;
   VerdictId verdict = VerdictId::UNK;
   RunTimeError failure{};
+  // A verdict of Examination::Confirming: what the confirming examination
+  // found (Unknown otherwise).
+  Confirmation confirmation{};
 };
 
 // The exit status that outcome ends the program with.
@@ -64,10 +73,12 @@ void checkName(FileSystem& files, std::string_view name);
 // Examines the file that the command tail rawTail names (rawTail is not
 // blank): the device words of the name as typed, the name to open, the rest
 // of the name check, the open, the read of at most 45 bytes and the
-// signature tests. Any failure on the way is trapped and
-// is the outcome. The file opened, if any, is left in file: the caller
-// closes it, or leaves it to the end of the process.
-Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file);
+// signature tests, then the confirming examination when examination asks
+// for it. Any failure on the way is trapped and is the outcome. The file
+// opened, if any, is left in file: the caller closes it, or leaves it to
+// the end of the process.
+Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file,
+                    Examination examination = Examination::Signature);
 
 // Examines the file of path, a POSIX path taken exactly as it is: no
 // device words, no name check, no spaces trimmed, a backslash an ordinary
@@ -77,6 +88,7 @@ Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file)
 // file the kernel can be asked for: error 64, with nothing opened. Any
 // failure is trapped and is the outcome; the file opened, if any, is left
 // in file, as examineName leaves it.
-Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file);
+Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file,
+                    Examination examination = Examination::Signature);
 
 }  // namespace vorka

@@ -7,8 +7,14 @@
 namespace vorka {
 
 NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
-                           DescriptorGate& gate, RecordSink& sink)
-    : jobs_(jobs), files_(files), makeFiles_(makeFiles), gate_(gate), sink_(sink), file_(files) {
+                           DescriptorGate& gate, RecordSink& sink, Examination examination)
+    : jobs_(jobs),
+      examination_(examination),
+      files_(files),
+      makeFiles_(makeFiles),
+      gate_(gate),
+      sink_(sink),
+      file_(files) {
   files_.setBeforeWaiting([this] { beforeWaiting(); });
   // Refused a descriptor with none to wait for: a stream a worker parked
   // for a later name gives its descriptor back, as one thread would not yet
@@ -49,7 +55,7 @@ std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view nam
     explicit Examining(bool& set) : flag(set) { flag = true; }
     ~Examining() { flag = false; }
   } examining(examining_);
-  return recordOfName(files_, file_, name, source, parked, root);
+  return recordOfName(files_, file_, name, source, parked, root, examination_);
 }
 
 ScanPool* NameExaminer::pool() {
@@ -58,7 +64,7 @@ ScanPool* NameExaminer::pool() {
     // directory, a listing), and one for each worker's file: what is left
     // may hold streams parked for their turn.
     gate_.setRoom(descriptorsLeft(), 4 + jobs_);
-    pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this));
+    pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this), examination_);
     if (pool_->started() == 0) {
       pool_.reset();
       jobs_ = 1;

@@ -19,9 +19,10 @@ class NameExaminer final : private PoolOutcomes {
   // one job; with more, through a pool of jobs workers, each with a seam
   // from makeFiles, their descriptors counted in gate. Before a read of
   // files waits (a list's, or a stream's whose record leads), the records
-  // of the names before it are written out.
+  // of the names before it are written out. Each name is examined by
+  // examination.
   NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-               RecordSink& sink);
+               RecordSink& sink, Examination examination = Examination::Signature);
   ~NameExaminer();
   NameExaminer(const NameExaminer&) = delete;
   NameExaminer& operator=(const NameExaminer&) = delete;
@@ -51,6 +52,7 @@ class NameExaminer final : private PoolOutcomes {
   ScanPool* pool();
 
   int jobs_;
+  Examination examination_;
   ScanFiles& files_;
   const MakeFileSystem& makeFiles_;
   DescriptorGate& gate_;

@@ -21,8 +21,10 @@ bool readAsPosixPath(NameSource source) {
 }
 
 // The outcome of name by the rules of source, through files.
-Outcome outcomeOf(FileSystem& files, std::string_view name, NameSource source, OpenFile& file) {
-  return readAsPosixPath(source) ? examinePath(files, name, file) : examineName(files, name, file);
+Outcome outcomeOf(FileSystem& files, std::string_view name, NameSource source, OpenFile& file,
+                  Examination examination) {
+  return readAsPosixPath(source) ? examinePath(files, name, file, examination)
+                                 : examineName(files, name, file, examination);
 }
 
 }  // namespace
@@ -34,8 +36,8 @@ bool namesNothing(std::string_view name, NameSource source) {
 
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
                                        NameSource source, ParkedStream* resume,
-                                       const WalkRoot* root) {
-  if (namesNothing(name, source)) return usageRecord();
+                                       const WalkRoot* root, Examination examination) {
+  if (namesNothing(name, source)) return usageRecord(examination);
   const bool walkEntry = source == NameSource::Walk || source == NameSource::WalkPosix;
   Outcome outcome;
   {
@@ -50,15 +52,15 @@ std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::st
       }
     } end{files, file};
     files.beginName(walkEntry, resume, root);
-    outcome = outcomeOf(files, name, source, file);
+    outcome = outcomeOf(files, name, source, file, examination);
   }
   if (walkEntry && files.replaced()) return std::nullopt;
   if (files.parked() || files.deferred()) return std::nullopt;
   if (!readAsPosixPath(source) && notFound(outcome) && isRelativeName(trimmedName(name)) &&
       files.askAgain()) {
-    return recordOfName(files, file, name, source, nullptr, root);
+    return recordOfName(files, file, name, source, nullptr, root, examination);
   }
-  return recordOf(outcome);
+  return recordOf(outcome, examination);
 }
 
 }  // namespace vorka

@@ -47,8 +47,12 @@ bool namesNothing(std::string_view name, NameSource source);
 // was removed), the name is examined again, so that the record is what
 // vorka gives from that directory now; a POSIX path never has the current
 // directory asked for.
+// Under Examination::Confirming the record is the confirming
+// examination's; a stream read on past its first 45 bytes is the run's own
+// thread's to read (ScanFiles parks it on a worker).
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
                                        NameSource source, ParkedStream* resume = nullptr,
-                                       const WalkRoot* root = nullptr);
+                                       const WalkRoot* root = nullptr,
+                                       Examination examination = Examination::Signature);
 
 }  // namespace vorka

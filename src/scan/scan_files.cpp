@@ -186,6 +186,13 @@ ReadAnswer ScanFiles::readName(std::uint8_t* into, std::size_t count) {
     return answer;
   }
   if (rule_ == StreamRule::Wait) return readWaiting(open.handle, into, count);
+  if (open.size == open.bytes.size()) {
+    // A stream read on past the first bytes (the confirming examination
+    // reads it to its window): the rest is the run's own thread's to read
+    // in its turn, from the bytes kept here on.
+    park(false);
+    return {0, 0};
+  }
   const ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
   if (answer.wouldWait) {
     park(answer.noWriterYet);

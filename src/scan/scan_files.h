@@ -34,7 +34,8 @@ enum class StreamRule : std::uint8_t {
 
 // A stream that a worker opened and left for its turn: the path it opened,
 // its open file and lease (standing), and the bytes read before the read
-// that would have waited (at most the 45 the examination asks for). The
+// that would have waited (at most the 45 the examination asks for; a read
+// past them parks the stream too, as the confirming examination's does). The
 // run's own thread reads and closes it in its turn; a run that ends before
 // (its output failed) leaves the file to the end of the process.
 struct ParkedStream {
@@ -116,6 +117,7 @@ class ScanFiles final : public FileSystem {
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
   FileKind fileKind(int handle) override { return system_.fileKind(handle); }
+  FileFacts fileFacts(int handle) override { return system_.fileFacts(handle); }
   bool isDirectory(const char* path) override { return system_.isDirectory(path); }
   bool entryExists(const char* path) override { return system_.entryExists(path); }
   // By the rule of the handle: a list's, or standard input, waits after
@@ -123,6 +125,11 @@ class ScanFiles final : public FileSystem {
   // or parks. A resumed stream's bytes come first.
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  // A regular file's bytes at offset: never waits, so it is the system's.
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override {
+    return system_.readAt(handle, offset, into, count);
+  }
   void close(int handle) override;
   // The first answer, the directory or the errno, is the answer every time
   // until askAgain.

@@ -5,7 +5,7 @@
 namespace vorka {
 namespace {
 
-enum class OptionId { Null, FilesFrom, Recursive, Jobs, Json, PosixNames, Help, Version };
+enum class OptionId { Null, FilesFrom, Recursive, Jobs, Json, PosixNames, Deep, Help, Version };
 
 struct OptionSpec {
   char shortName;          // 0 for a long option only
@@ -21,6 +21,7 @@ constexpr OptionSpec kOptions[] = {
     {'j', "jobs", true, OptionId::Jobs},
     {0, "json", false, OptionId::Json},
     {0, "posix-names", false, OptionId::PosixNames},
+    {0, "deep", false, OptionId::Deep},
     {0, "help", false, OptionId::Help},
     {0, "version", false, OptionId::Version},
 };
@@ -97,6 +98,9 @@ void apply(ScanOptions& options, OptionId id, std::string_view value) {
       break;
     case OptionId::PosixNames:
       options.posixNames = true;
+      break;
+    case OptionId::Deep:
+      options.examination = Examination::Confirming;
       break;
     case OptionId::Help:
       if (options.action == ScanAction::Scan) options.action = ScanAction::Help;

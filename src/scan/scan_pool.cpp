@@ -9,8 +9,8 @@
 namespace vorka {
 
 ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-                   PoolOutcomes& outcomes)
-    : makeFiles_(makeFiles), gate_(gate), outcomes_(outcomes) {
+                   PoolOutcomes& outcomes, Examination examination)
+    : makeFiles_(makeFiles), gate_(gate), outcomes_(outcomes), examination_(examination) {
   threads_.reserve(static_cast<std::size_t>(workers));  // before any starts: none left unjoined
   maxWorkers_ = static_cast<std::size_t>(workers);
   startWorker();
@@ -60,7 +60,8 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
   while (const std::optional<std::size_t> at = awaitName()) {
     WindowSlot& slot = window_.slot(*at);
     slot.record =
-        recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root);
+        recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root,
+                     examination_);
     SlotState state = SlotState::Decided;
     if (files.deferred()) {
       state = SlotState::Deferred;

@@ -97,8 +97,9 @@ class ScanPool final {
   // own ScanFiles (parking streams), its descriptors counted in gate, with
   // at most one file open at a time. Fewer start when no more can be had;
   // started() says how many have. outcomes takes the records in order.
+  // Each name is examined by examination.
   ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-           PoolOutcomes& outcomes);
+           PoolOutcomes& outcomes, Examination examination = Examination::Signature);
   // Stops the workers and joins them.
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
@@ -146,6 +147,7 @@ class ScanPool final {
   const MakeFileSystem& makeFiles_;
   DescriptorGate& gate_;
   PoolOutcomes& outcomes_;
+  const Examination examination_;
   OrderedWindow window_;
   bool refused_ = false;              // the giver's: outcomes refused a record
   std::vector<std::thread> threads_;  // the giver's

@@ -1,5 +1,6 @@
 #include "scan/scan_record.h"
 
+#include "examine/archive_kind.h"
 #include "examine/error_number.h"
 #include "examine/verdict_table.h"
 #include "scan/json_text.h"
@@ -8,13 +9,21 @@
 
 namespace vorka {
 
-ScanRecord recordOf(const Outcome& outcome) {
+ScanRecord recordOf(const Outcome& outcome, Examination examination) {
   ScanRecord record;
   record.status = valueOf(exitStatusOf(outcome));
+  record.confirming = examination == Examination::Confirming;
   switch (outcome.kind) {
     case OutcomeKind::Verdict:
       record.format = factsOf(outcome.verdict).kindWord;
       record.verdict = true;
+      if (record.confirming) {
+        const ArchiveKindFacts& found = factsOf(outcome.confirmation.kind);
+        record.status = valueOf(found.status);
+        record.format = found.word;
+        record.offset = outcome.confirmation.offset;
+        record.basis = outcome.confirmation.basis;
+      }
       break;
     case OutcomeKind::MissingFile:
       record.format = "missing";
@@ -27,8 +36,9 @@ ScanRecord recordOf(const Outcome& outcome) {
   return record;
 }
 
-ScanRecord usageRecord() {
+ScanRecord usageRecord(Examination examination) {
   ScanRecord record;
+  record.confirming = examination == Examination::Confirming;
   record.status = valueOf(ExitStatus::UsagePanel);
   record.format = "usage";
   return record;
@@ -48,7 +58,19 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
     into += std::to_string(record.status);
     into += ",\"format\":\"";
     into += record.format;
-    into += "\",\"error\":";
+    if (record.confirming) {
+      if (record.basis.empty()) {
+        into += "\",\"offset\":null,\"basis\":null";
+      } else {
+        into += "\",\"offset\":";
+        into += std::to_string(record.offset);
+        into += ",\"basis\":";
+        appendJsonString(into, record.basis);
+      }
+      into += ",\"error\":";
+    } else {
+      into += "\",\"error\":";
+    }
     if (record.error == 0) {
       into += "null,\"reason\":null}\n";
       return;

@@ -20,19 +20,28 @@ struct ScanRecord {
   std::string format;      // zip2 ... unknown, missing, error-NN, usage
   std::int32_t error = 0;  // the error number of status 255; 0 for none
   bool verdict = false;    // the name got a verdict (statuses 0 to 98)
+  // Of the confirming examination (--deep): the JSON form then says where
+  // the archive starts and what confirmed it, basis empty for none.
+  bool confirming = false;
+  std::uint64_t offset = 0;
+  std::string_view basis;
 };
 
-// The record of an examination's outcome.
-ScanRecord recordOf(const Outcome& outcome);
+// The record of an examination's outcome: by the signature tests, or under
+// Examination::Confirming by the confirming examination's kind, status,
+// offset and basis.
+ScanRecord recordOf(const Outcome& outcome, Examination examination = Examination::Signature);
 
 // The record of a blank name (empty, or spaces only), for which vorka shows
 // its usage panel with status 0: no verdict.
-ScanRecord usageRecord();
+ScanRecord usageRecord(Examination examination = Examination::Signature);
 
 // Appends record, for name, to into in form. In the JSON form a name that
 // is not valid UTF-8 is written lossily in "name" and exactly, in base64,
 // in "name_base64"; "error" is the error number of a failure and "reason"
-// its reason in words (errorReason), both null for every other record.
+// its reason in words (errorReason), both null for every other record; a
+// record of the confirming examination has "offset" and "basis" after
+// "format", both null where nothing was confirmed.
 void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
                   RecordForm form);
 

@@ -36,6 +36,14 @@ struct ReadAnswer {
   bool noWriterYet = false;  // wouldWait for a FIFO's first writer: none has come since the open
 };
 
+// What an open handle designates, with its size: its kind and, for a
+// regular file, its length in bytes; or the errno that refused the answer.
+struct FileFacts {
+  FileKind kind = FileKind::Other;
+  std::uint64_t size = 0;
+  int error = 0;
+};
+
 // What the machine says of a serial port.
 struct SerialPortAnswer {
   bool deviceExists = false;  // the device node is there
@@ -56,6 +64,8 @@ class FileSystem {
   virtual OpenAnswer openEntryForReading(const char* path) = 0;
   // The kind of file behind an open handle.
   virtual FileKind fileKind(int handle) = 0;
+  // The kind and size of the file behind an open handle.
+  virtual FileFacts fileFacts(int handle) = 0;
   // Whether path names an existing directory (following symbolic links).
   virtual bool isDirectory(const char* path) = 0;
   // Whether a directory entry of exactly this path exists (a symbolic link
@@ -72,6 +82,10 @@ class FileSystem {
   // writer) answers at once with wouldWait and EAGAIN: for a file that was
   // found as a regular one, which never waits.
   virtual ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) = 0;
+  // Reads up to count bytes of a regular file from offset on, leaving the
+  // file's position where it was; 0 at or past the end. EINTR is retried.
+  virtual ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                            std::size_t count) = 0;
   virtual void close(int handle) = 0;
   // Fills into with the current directory, whatever its length; returns 0
   // or the errno.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -110,13 +111,16 @@ OpenAnswer PosixFileSystem::openEntryForReading(const char* path) {
   return openWith(path, kOpenFlags | O_NOFOLLOW);
 }
 
-FileKind PosixFileSystem::fileKind(int handle) {
+FileKind PosixFileSystem::fileKind(int handle) { return fileFacts(handle).kind; }
+
+FileFacts PosixFileSystem::fileFacts(int handle) {
   struct stat status {};
-  if (fstat(handle, &status) != 0) return FileKind::Other;
-  if (S_ISREG(status.st_mode)) return FileKind::Regular;
-  if (S_ISDIR(status.st_mode)) return FileKind::Directory;
-  if (S_ISCHR(status.st_mode)) return FileKind::CharacterDevice;
-  return FileKind::Other;
+  if (fstat(handle, &status) != 0) return {FileKind::Other, 0, errno};
+  const std::uint64_t size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+  if (S_ISREG(status.st_mode)) return {FileKind::Regular, size, 0};
+  if (S_ISDIR(status.st_mode)) return {FileKind::Directory, 0, 0};
+  if (S_ISCHR(status.st_mode)) return {FileKind::CharacterDevice, 0, 0};
+  return {FileKind::Other, 0, 0};
 }
 
 bool PosixFileSystem::isDirectory(const char* path) {
@@ -171,6 +175,16 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
 ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into,
                                                std::size_t count) {
   return readBytes(handle, into, count, false);
+}
+
+ReadAnswer PosixFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                                   std::size_t count) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return {0, 0};
+  for (;;) {
+    const ssize_t got = ::pread(handle, into, count, static_cast<off_t>(offset));
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, errno};
+  }
 }
 
 void PosixFileSystem::close(int handle) { ::close(handle); }

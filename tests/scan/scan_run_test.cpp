@@ -51,6 +51,7 @@ class LockedFileSystem final : public FileSystem {
     return locked(&FileSystem::openEntryForReading, path);
   }
   FileKind fileKind(int handle) override { return locked(&FileSystem::fileKind, handle); }
+  FileFacts fileFacts(int handle) override { return locked(&FileSystem::fileFacts, handle); }
   bool isDirectory(const char* path) override { return locked(&FileSystem::isDirectory, path); }
   bool entryExists(const char* path) override { return locked(&FileSystem::entryExists, path); }
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
@@ -58,6 +59,10 @@ class LockedFileSystem final : public FileSystem {
   }
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
     return locked(&FileSystem::readWithoutWaiting, handle, into, count);
+  }
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override {
+    return locked(&FileSystem::readAt, handle, offset, into, count);
   }
   void close(int handle) override { locked(&FileSystem::close, handle); }
   int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }

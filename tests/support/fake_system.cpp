@@ -46,6 +46,28 @@ FileKind FakeFileSystem::fileKind(int handle) {
   return file == files.end() ? FileKind::Directory : file->second.kind;
 }
 
+FileFacts FakeFileSystem::fileFacts(int handle) {
+  log_.push_back("fstat");
+  const std::string& path = handles_.at(handle).path;
+  const auto file = files.find(path);
+  if (file == files.end()) return {FileKind::Directory, 0, 0};
+  const bool regular = file->second.kind == FileKind::Regular;
+  return {file->second.kind, regular ? file->second.bytes.size() : 0, 0};
+}
+
+ReadAnswer FakeFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                                  std::size_t count) {
+  log_.push_back("pread " + std::to_string(offset) + " " + std::to_string(count));
+  const auto file = files.find(handles_.at(handle).path);
+  if (file == files.end()) return {0, EISDIR};
+  if (file->second.readError != 0) return {0, file->second.readError};
+  const std::string& bytes = file->second.bytes;
+  if (offset >= bytes.size()) return {0, 0};
+  const std::size_t got = std::min<std::size_t>(count, bytes.size() - offset);
+  std::memcpy(into, bytes.data() + offset, got);
+  return {got, 0};
+}
+
 bool FakeFileSystem::isDirectory(const char* path) {
   log_.push_back(std::string("stat ") + path);
   return directories.count(absolutePath(path, cwd)) != 0;

@@ -77,12 +77,17 @@ class FakeFileSystem : public FileSystem {
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
   FileKind fileKind(int handle) override;
+  // "fstat", as fileKind; the size is that of the file's bytes.
+  FileFacts fileFacts(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   // As read, but a piece whose read waits answers wouldWait instead ("read
   // N" and "no-wait" in the log).
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  // "pread OFFSET N": the bytes from offset, readError refusing it too.
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override;
   void close(int handle) override;
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;

@@ -17,6 +17,7 @@ class ForwardingFileSystem : public FileSystem {
     return files_.openEntryForReading(path);
   }
   FileKind fileKind(int handle) override { return files_.fileKind(handle); }
+  FileFacts fileFacts(int handle) override { return files_.fileFacts(handle); }
   bool isDirectory(const char* path) override { return files_.isDirectory(path); }
   bool entryExists(const char* path) override { return files_.entryExists(path); }
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
@@ -24,6 +25,10 @@ class ForwardingFileSystem : public FileSystem {
   }
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
     return files_.readWithoutWaiting(handle, into, count);
+  }
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override {
+    return files_.readAt(handle, offset, into, count);
   }
   void close(int handle) override { files_.close(handle); }
   int currentDirectory(std::string& into) override { return files_.currentDirectory(into); }

@@ -1,0 +1,44 @@
+// The confirming examination on any bytes: it ends, reads only what it was
+// given, and what it confirms is consistent. Each span it is given is a
+// copy of exactly the bytes asked for, so that AddressSanitizer sees a read
+// past the span, not only one past the file.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "examine/deep_examination.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+class CopyingBytes final : public vorka::FileBytes {
+ public:
+  explicit CopyingBytes(std::span<const std::uint8_t> bytes) : file_(bytes) {}
+  std::uint64_t size() const override { return file_.size(); }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
+    ++reads;
+    const std::span<const std::uint8_t> asked = file_.at(offset, count);
+    copy_ = std::make_unique<std::uint8_t[]>(asked.size() + 1);
+    std::copy(asked.begin(), asked.end(), copy_.get());
+    return {copy_.get(), asked.size()};
+  }
+  int reads = 0;
+
+ private:
+  vorka::MemoryBytes file_;
+  std::unique_ptr<std::uint8_t[]> copy_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CopyingBytes bytes({data, size});
+  const vorka::Confirmation found = vorka::confirmArchive(bytes);
+  FUZZ_CHECK((found.kind == vorka::ArchiveKind::Unknown) == found.basis.empty());
+  FUZZ_CHECK(found.offset == 0 || found.offset < size);
+  // A bounded number of reads, however the headers are made.
+  FUZZ_CHECK(bytes.reads <= 64);
+  return 0;
+}

@@ -1,0 +1,82 @@
+#include "examine/open_file_bytes.h"
+
+#include <algorithm>
+
+#include "examine/deep_examination.h"
+#include "examine/kernel_errors.h"
+#include "examine/run_time_error.h"
+
+namespace vorka {
+namespace {
+
+// Raises the refusal error of a read of a file of kind.
+[[noreturn]] void raiseReadRefused(int error, FileKind kind) {
+  raiseError(readErrorNumber(error, kind), RaiseSite::Read);
+}
+
+}  // namespace
+
+OpenFileBytes::OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,
+                             std::span<const std::uint8_t> first)
+    : files_(files), handle_(handle), size_(size), first_(first.first(
+                                                       std::min<std::uint64_t>(first.size(), size))) {}
+
+std::span<const std::uint8_t> OpenFileBytes::at(std::uint64_t offset, std::size_t count) {
+  if (offset >= size_) return {};
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(
+      std::min(count, kMostBytesAtOnce), size_ - offset));
+  const std::uint64_t end = offset + count;
+  if (end <= first_.size()) return first_.subspan(static_cast<std::size_t>(offset), count);
+  if (end <= kHeadBytes) {
+    if (!headRead_) {
+      readInto(0, static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadBytes)), head_);
+      headRead_ = true;
+    }
+    // A file that shrank since its size was asked gives what it has.
+    if (offset >= head_.size()) return {};
+    const std::size_t from = static_cast<std::size_t>(offset);
+    return std::span<const std::uint8_t>(head_).subspan(from, std::min(count, head_.size() - from));
+  }
+  readInto(offset, count, far_);
+  return far_;
+}
+
+void OpenFileBytes::readInto(std::uint64_t offset, std::size_t count,
+                             std::vector<std::uint8_t>& into) {
+  into.resize(count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ReadAnswer answer = files_.readAt(handle_, offset + got, into.data() + got, count - got);
+    if (answer.error != 0) raiseReadRefused(answer.error, FileKind::Regular);
+    if (answer.count == 0) break;
+    got += answer.count;
+  }
+  into.resize(got);
+}
+
+Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe) {
+  const FileFacts facts = files.fileFacts(file.handle());
+  if (facts.error != 0) raiseReadRefused(facts.error, facts.kind);
+  if (facts.kind == FileKind::Regular) {
+    OpenFileBytes bytes(files, file.handle(), facts.size, probe.view());
+    return confirmArchive(bytes);
+  }
+  // A stream is read on from where the probe left it, once: its bytes so
+  // far are all that can be examined.
+  std::vector<std::uint8_t> start(probe.bytes.begin(), probe.bytes.begin() + probe.size);
+  if (probe.size == kHeaderProbeSize) {
+    start.resize(kMostStreamBytes);
+    std::size_t got = probe.size;
+    while (got < start.size()) {
+      const ReadAnswer answer = files.read(file.handle(), start.data() + got, start.size() - got);
+      if (answer.error != 0) raiseReadRefused(answer.error, files.fileKind(file.handle()));
+      if (answer.count == 0) break;
+      got += answer.count;
+    }
+    start.resize(got);
+  }
+  MemoryBytes bytes(start);
+  return confirmArchive(bytes);
+}
+
+}  // namespace vorka

@@ -1,0 +1,56 @@
+#pragma once
+// The confirming examination of an open file: its bytes read through the
+// system seam as the header checks ask for them.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "examine/confirmation.h"
+#include "examine/file_bytes.h"
+#include "examine/header_probe.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+// The bytes read at once from the start of a regular file when the first
+// bytes already read do not hold what a check asks for: most headers that
+// confirm at the start lie within them.
+inline constexpr std::size_t kHeadBytes = 4096;
+
+// The most bytes read from a stream (a pipe, FIFO or device), which can be
+// read only from its start on: the window of the search behind a stub, and
+// a header starting at its end.
+inline constexpr std::size_t kMostStreamBytes = kMostBytesAtOnce;
+
+// The bytes of an open regular file of size bytes, read through files:
+// the bytes already read from its start (first) serve what they hold;
+// then the first kHeadBytes in one read; anything else in one read a
+// request. A refused read is raised with its error number.
+class OpenFileBytes final : public FileBytes {
+ public:
+  OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,
+                std::span<const std::uint8_t> first);
+  std::uint64_t size() const override { return size_; }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override;
+
+ private:
+  // Reads count bytes from offset into into (resized to what was read).
+  void readInto(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& into);
+
+  FileSystem& files_;
+  int handle_;
+  std::uint64_t size_;
+  std::span<const std::uint8_t> first_;
+  bool headRead_ = false;
+  std::vector<std::uint8_t> head_;
+  std::vector<std::uint8_t> far_;
+};
+
+// Confirms the archive in file, open, whose first bytes probe holds (read
+// through files by readHeaderProbe): a regular file through OpenFileBytes;
+// a stream on from where the probe left it, up to kMostStreamBytes, those
+// bytes then being the whole file. Raises a refused read or fstat.
+Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe);
+
+}  // namespace vorka
