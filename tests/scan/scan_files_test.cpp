@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,38 @@ TEST(ScanFiles, AStreamParkedByAWorkerIsReadOnInItsTurnOpenedOnce) {
     EXPECT_EQ(files.gate.standing(), 0);
     EXPECT_EQ(files.gate.passing(), 0u);
   }
+}
+
+TEST(ScanFiles, AStreamReadOnPastItsFirstBytesIsTheRunsThreadsToRead) {
+  // The confirming examination reads a stream on to its window. words.arj
+  // (arj 3.10) has its main header's end past the first 45 bytes; it comes
+  // in pieces of 45 and 10 bytes at once, the rest only after a wait. A
+  // worker that read on past the 45 would keep only those for the run's
+  // thread, and the 10 after them would be lost.
+  std::ifstream fixture(VORKA_FIXTURES "/words.arj", std::ios::binary);
+  const std::string arj{std::istreambuf_iterator<char>(fixture), {}};
+  ASSERT_GT(arj.size(), 100u);
+  ThreadFiles files;
+  FakeFile stream(arj, FileKind::Other);
+  stream.pieces = {45, 10, arj.size()};
+  stream.waitsBefore = {2};
+  files.system.files["s"] = stream;
+  EXPECT_FALSE(recordOfName(files.worker, files.workerFile, "s", NameSource::Given, nullptr,
+                            nullptr, Examination::Confirming));
+  std::optional<ParkedStream> parked = files.worker.takeParked();
+  ASSERT_TRUE(parked) << "the worker leaves the rest to the run's thread";
+  files.gate.settleStanding();
+  EXPECT_EQ(parked->bytes.size(), 45u);
+  EXPECT_EQ(files.count("wait"), 0) << "the worker never waits";
+
+  const std::optional<ScanRecord> record =
+      recordOfName(files.run, files.runFile, "s", NameSource::Given, &*parked, nullptr,
+                   Examination::Confirming);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->format, "arj");
+  EXPECT_EQ(record->basis, "main header");
+  EXPECT_EQ(files.count("open s"), 1);
+  EXPECT_EQ(files.system.openCount(), 0u);
 }
 
 TEST(ScanFiles, AWalkEntryThatBecameAStreamOrALinkIsNoAnswer) {

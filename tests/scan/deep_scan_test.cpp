@@ -1,0 +1,123 @@
+// The real vorka-scan binary with --deep, over the archives that real
+// archivers made (tests/fixtures/deep, expected.tsv the archivers' own
+// answers): every record's kind, status, offset and basis, with one thread
+// and with several, and a stream read on past its first bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scan_process.h"
+
+namespace vorka::e2e {
+namespace {
+
+struct FixtureRow {
+  std::string file, kind, offset, basis;
+};
+
+std::vector<FixtureRow> fixtureRows() {
+  std::ifstream table(VORKA_FIXTURES "/deep/expected.tsv");
+  std::vector<FixtureRow> rows;
+  std::string line;
+  std::getline(table, line);  // the header
+  while (std::getline(table, line)) {
+    if (line.empty()) continue;
+    std::istringstream fields(line);
+    FixtureRow row;
+    std::getline(fields, row.file, '\t');
+    std::getline(fields, row.kind, '\t');
+    std::getline(fields, row.offset, '\t');
+    std::getline(fields, row.basis, '\t');
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The status each kind word names.
+int statusOfKind(const std::string& kind) {
+  const std::pair<const char*, int> kinds[] = {{"zip2", 0}, {"zip1", 1},  {"lzh", 10},
+                                               {"arj", 11}, {"pka", 12},  {"arc6", 13},
+                                               {"arc", 14}, {"unknown", 98}};
+  for (const auto& [word, status] : kinds) {
+    if (kind == word) return status;
+  }
+  return -1;
+}
+
+// The JSON record, built as the binary writes it, of a fixture row.
+std::string expectedJson(const FixtureRow& row) {
+  const bool confirmed = !row.basis.empty();
+  return "{\"name\":\"" + row.file + "\",\"status\":" + std::to_string(statusOfKind(row.kind)) +
+         ",\"format\":\"" + row.kind + "\",\"offset\":" + (confirmed ? row.offset : "null") +
+         ",\"basis\":" + (confirmed ? "\"" + row.basis + "\"" : "null") +
+         ",\"error\":null,\"reason\":null}";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+TEST(DeepScan, EveryFixtureGetsTheArchiversAnswer) {
+  const std::vector<FixtureRow> rows = fixtureRows();
+  ASSERT_FALSE(rows.empty()) << "no rows in expected.tsv";
+  for (const char* jobs : {"-j1", "-j8"}) {
+    SCOPED_TRACE(jobs);
+    ScanOptionsForRun run;
+    run.directory = VORKA_FIXTURES "/deep";
+    run.arguments = {"--deep", "--json", jobs, "--"};
+    for (const FixtureRow& row : rows) run.arguments.push_back(row.file);
+    const ScanResult result = runScanBinary(run);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::vector<std::string> records = lines(result.output);
+    ASSERT_EQ(records.size(), rows.size()) << result.output;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(records[i], expectedJson(rows[i])) << "row " << rows[i].file;
+    }
+  }
+}
+
+TEST(DeepScan, TheLineFormKeepsItsShapeWithTheConfirmedKind) {
+  const std::vector<FixtureRow> rows = fixtureRows();
+  ASSERT_FALSE(rows.empty());
+  ScanOptionsForRun run;
+  run.directory = VORKA_FIXTURES "/deep";
+  run.arguments = {"--deep", "--"};
+  for (const FixtureRow& row : rows) run.arguments.push_back(row.file);
+  const ScanResult result = runScanBinary(run);
+  const std::vector<std::string> records = lines(result.output);
+  ASSERT_EQ(records.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(records[i],
+              std::to_string(statusOfKind(rows[i].kind)) + "\t" + rows[i].kind + "\t" + rows[i].file)
+        << "row " << rows[i].file;
+  }
+}
+
+TEST(DeepScan, AStreamIsConfirmedFromTheBytesItGives) {
+  // Standard input, a pipe, among files examined by several threads: read
+  // on past its first 45 bytes by the run's own thread, in its turn.
+  std::ifstream fixture(VORKA_FIXTURES "/words.arj", std::ios::binary);
+  ScanOptionsForRun run;
+  run.input.assign(std::istreambuf_iterator<char>(fixture), {});
+  run.directory = VORKA_FIXTURES;
+  run.arguments = {"--deep", "--json", "-j4", "--posix-names", "words.lzh", "/dev/stdin",
+                   "short.arc"};
+  const ScanResult result = runScanBinary(run);
+  const std::vector<std::string> records = lines(result.output);
+  ASSERT_EQ(records.size(), 3u) << result.output << result.errors;
+  EXPECT_NE(records[0].find("\"format\":\"lzh\""), std::string::npos) << records[0];
+  EXPECT_EQ(records[1],
+            "{\"name\":\"/dev/stdin\",\"status\":11,\"format\":\"arj\",\"offset\":0,"
+            "\"basis\":\"main header\",\"error\":null,\"reason\":null}");
+  EXPECT_NE(records[2].find("\"format\":\"arc\",\"offset\":0"), std::string::npos) << records[2];
+}
+
+}  // namespace
+}  // namespace vorka::e2e
