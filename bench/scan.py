@@ -22,12 +22,16 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
   - cold, a figure without a goal: a floor on io_uring (bench/
     scan_uring_floor.c, one thread, many files in flight) against the
     threaded floor, to tell whether io_uring would pay on this machine
+  - the confirming examination: --deep against the default, warm over
+    20,000 files and cold over 10,000, and the bytes and system calls it
+    needs for a file that confirms at its start (a real ZIP) and for one
+    that does not (a text of 200 KiB, read at its end and its stub window)
   - warm, a figure without a goal: opening each file relative to its
     directory against opening it by its full path (bench/
     relative_open_floor.c), in the benchmark's tree and in one eight
     levels deeper
 
-Uses the compiler, CMake and file; Python's standard library only.
+Uses the compiler, CMake, file and strace; Python's standard library only.
 `--quick` runs a small, short version of everything (for CI) and never
 fails on a figure, as short timings are noise.
 """
@@ -176,6 +180,38 @@ def peak_rss(peak, command, cwd):
     return int(result.stderr.decode().strip().splitlines()[-1])
 
 
+def examination_reads(scan, path, cwd):
+    """The reads and other system calls on the examined file, and the bytes
+    read from it, of one run of vorka-scan --deep -j 1 over path (strace);
+    None without strace."""
+    if not shutil.which("strace"):
+        return None
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as out:
+        subprocess.run(["strace", "-qq", "-o", out.name, "-e", "trace=desc", scan, "--deep",
+                        "-j", "1", path], cwd=cwd, env=FIXED_ENV, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+        trace = out.read().splitlines()
+    handle = None
+    calls = read_bytes = 0
+    for line in trace:
+        if handle is None and line.startswith("openat(") and path in line:
+            handle = line.rsplit("=", 1)[1].strip()
+            calls += 1
+            continue
+        if handle is None:
+            continue
+        call, _, rest = line.partition("(")
+        if not rest.startswith(handle + ","):
+            if rest.startswith(handle + ")") and call == "close":
+                calls += 1
+                break
+            continue
+        calls += 1
+        if call in ("read", "pread64"):
+            read_bytes += int(line.rsplit("=", 1)[1].split()[0])
+    return calls, read_bytes
+
+
 def make_wide_directory(directory, count):
     """One directory of count empty files with names of 12 bytes."""
     os.makedirs(directory)
@@ -306,6 +342,30 @@ def main():
                        f"{c_uring / cold_floor[best_j]:.2f}  ({c_uring * 1000:.0f} ms vs "
                        f"{cold_floor[best_j] * 1000:.0f} ms; vorka-scan by default "
                        f"{cold_default * 1000:.0f} ms)", None, True)
+
+        # The confirming examination against the signature tests.
+        t_default, t_deep = best_interleaved(
+            [[scan, "-f", warm_set], [scan, "--deep", "-f", warm_set]], files, rounds)
+        ok &= report(f"--deep / default, warm, {warm_count:,} files (goal <= 3)",
+                     f"{t_deep / t_default:.2f}  ({t_deep * 1000:.0f} ms vs "
+                     f"{t_default * 1000:.0f} ms)", t_deep / t_default <= 3, args.quick)
+        if cold_ok:
+            c_default, c_deep = cold_interleaved(
+                [[scan, "-f", small_list], [scan, "--deep", "-f", small_list]], files,
+                rounds_cold)
+            report(f"--deep / default, cold, {small:,} files",
+                   f"{c_deep / c_default:.2f}  ({c_deep * 1000:.0f} ms vs "
+                   f"{c_default * 1000:.0f} ms)", None, True)
+        text = os.path.join(files, "text.txt")
+        with open(text, "wb") as f:
+            f.write(b"Please read this file first.\n" * 7_000)
+        for what, path in (("a ZIP that confirms at its start",
+                            os.path.join(ROOT, "tests", "fixtures", "deflated.zip")),
+                           ("a 200 KiB text that does not", text)):
+            reads = examination_reads(scan, path, files)
+            report(f"--deep, {what}: system calls on it, bytes read",
+                   "skipped: strace is not installed" if reads is None
+                   else f"{reads[0]} calls (open to close), {reads[1]:,} bytes", None, True)
 
         # The walk against find feeding the same program, both by default.
         walk = [scan, "-r", "."]
