@@ -23,10 +23,13 @@ std::optional<Confirmation> confirmZipAtStart(FileBytes& bytes);
 // central directory record within the last 65,557 bytes, its comment
 // ending at the file's end (the ZIP64 locator and record before it when
 // it points to them), whose central directory lies within the file before
-// it and starts with a central file header; the bytes before the archive
-// are where the directory is less where the record says it is. The first
-// entry's local header is confirmed where its central header says, and
-// gives the kind ("end of central directory"). In the last part of a
+// it and starts with a central file header. The first entry's local
+// header is confirmed where its central header says (its offset, plus the
+// bytes found before the archive: where the directory is less where the
+// record says it is), and gives the kind ("end of central directory");
+// the offset is where that header starts, so a self-extractor whose
+// offsets count from the file's start (as zip -A adjusts them) and one
+// whose offsets count from the archive's start give the same. In the last part of a
 // split set, whose first entry lies in another part, the central header's
 // version gives it ("end of central directory, last part"). Nothing when
 // no such record is found.
