@@ -1,3 +1,314 @@
 #include "examine/zip_headers.h"
 
-namespace vorka {}  // namespace vorka
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "examine/byte_order.h"
+
+namespace vorka {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kLongestComment = 0xFFFF;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64RecordSize = 56;  // without its extensible data
+// The end search reads this much of the file's tail at once: the end
+// record, the longest comment after it, and the ZIP64 locator before it.
+constexpr std::size_t kEndWindow = kZip64LocatorSize + kEndRecordSize + kLongestComment;
+static_assert(kEndWindow <= kMostBytesAtOnce);
+
+constexpr std::uint32_t kLocalSignature = 0x04034B50;     // PK\3\4
+constexpr std::uint32_t kCentralSignature = 0x02014B50;   // PK\1\2
+constexpr std::uint32_t kEndSignature = 0x06054B50;       // PK\5\6
+constexpr std::uint32_t kZip64RecordSignature = 0x06064B50;   // PK\6\6
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;  // PK\6\7
+constexpr std::uint32_t kSplitSignature = 0x08074B50;     // PK\7\8
+constexpr std::uint32_t kSpannedSignature = 0x30304B50;   // PK00
+
+constexpr std::uint16_t kEscaped16 = 0xFFFF;
+constexpr std::uint32_t kEscaped32 = 0xFFFFFFFF;
+constexpr std::uint16_t kSizesAfterDataFlag = 0x0008;
+constexpr std::uint16_t kZip64ExtraTag = 0x0001;
+
+// The highest version needed to extract that any ZIP feature asks for is
+// 6.3 (63); a version above it is no archiver's, but bytes that merely
+// begin like a header.
+constexpr std::uint8_t kHighestVersionNeeded = 63;
+
+// The compression methods archivers write: stored (0), shrunk (1), reduced
+// with four factors (2-5), imploded (6), deflated (8), deflate64 (9), the
+// older tersing (10), bzip2 (12), LZMA (14), the mainframe compressor (16),
+// the newer tersing (18), LZ77 for mainframes (19), zstd as first numbered
+// (20) and since (93), MP3 (94), xz (95), JPEG (96), WavPack (97), PPMd
+// (98), and 99 for an entry under AES. The numbers kept for methods no
+// archiver writes (7, 11, 13, 15, 17) are refused with every other, so
+// that bytes beginning like a header by chance rarely pass.
+constexpr auto kKnownMethods = std::to_array<std::uint16_t>(
+    {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 14, 16, 18, 19, 20, 93, 94, 95, 96, 97, 98, 99});
+
+// A number of a span whose size was checked before: 0 past its end.
+std::uint16_t u16(Bytes bytes, std::size_t offset) { return le16At(bytes, offset).value_or(0); }
+std::uint32_t u32(Bytes bytes, std::size_t offset) { return le32At(bytes, offset).value_or(0); }
+std::uint64_t u64(Bytes bytes, std::size_t offset) { return le64At(bytes, offset).value_or(0); }
+
+bool signatureAt(Bytes bytes, std::size_t offset, std::uint32_t signature) {
+  const auto value = le32At(bytes, offset);
+  return value && *value == signature;
+}
+
+// Whether a header's version needed to extract (its low byte) and method
+// are an archiver's.
+bool isSaneEntry(std::uint8_t versionNeeded, std::uint16_t method) {
+  return versionNeeded <= kHighestVersionNeeded &&
+         std::find(kKnownMethods.begin(), kKnownMethods.end(), method) != kKnownMethods.end();
+}
+
+// The version needed to extract of a local header at offset whose name and
+// extra field end by limit, and its data too when dataBeforeLimit and its
+// sizes stand in it. Nothing when no such header is there. Sizes escaped
+// for ZIP64 are in the extra field and are taken on trust.
+std::optional<std::uint8_t> localHeaderVersion(FileBytes& bytes, std::uint64_t offset,
+                                               std::uint64_t limit, bool dataBeforeLimit) {
+  if (offset > limit || limit - offset < kLocalHeaderSize) return std::nullopt;
+  const Bytes header = bytes.at(offset, kLocalHeaderSize);
+  if (header.size() < kLocalHeaderSize || !signatureAt(header, 0, kLocalSignature)) {
+    return std::nullopt;
+  }
+  const std::uint8_t version = header[4];
+  if (!isSaneEntry(version, u16(header, 8))) return std::nullopt;
+  const std::uint64_t room = limit - offset - kLocalHeaderSize;
+  const std::uint64_t nameAndExtra = std::uint64_t{u16(header, 26)} + u16(header, 28);
+  if (nameAndExtra > room) return std::nullopt;
+  const std::uint32_t compressed = u32(header, 18);
+  const bool sizesAfterData = (u16(header, 6) & kSizesAfterDataFlag) != 0;
+  if (dataBeforeLimit && !sizesAfterData && compressed != kEscaped32 &&
+      compressed > room - nameAndExtra) {
+    return std::nullopt;
+  }
+  return version;
+}
+
+// What the end of an archive says of its central directory.
+struct DirectoryEnd {
+  std::uint64_t thisDisk = 0;
+  std::uint64_t directoryDisk = 0;  // the disk where the directory starts
+  std::uint64_t entries = 0;
+  std::uint64_t directorySize = 0;
+  std::uint64_t directoryOffset = 0;  // as stated: from the archive's start
+  std::uint64_t endsAt = 0;  // the file offset the directory must end at
+};
+
+// The end record at offset of window, which stands at file offset position.
+DirectoryEnd endFromRecord(Bytes window, std::size_t offset, std::uint64_t position) {
+  return {u16(window, offset + 4), u16(window, offset + 6), u16(window, offset + 10),
+          u32(window, offset + 12), u32(window, offset + 16), position};
+}
+
+// The ZIP64 end record that the locator at file offset locator names, by
+// its stated offset: the record ends at the locator, and the directory it
+// describes ends where it starts. It is looked for right before the
+// locator (the record without extensible data, wherever the archive
+// starts) and at the stated offset (an archive at the file's start).
+// Nothing when neither place holds such a record.
+std::optional<DirectoryEnd> zip64End(FileBytes& bytes, std::uint64_t locator,
+                                     std::uint64_t statedOffset) {
+  if (locator < kZip64RecordSize) return std::nullopt;
+  const std::array<std::uint64_t, 2> places = {locator - kZip64RecordSize, statedOffset};
+  for (const std::uint64_t place : places) {
+    if (place > locator - kZip64RecordSize) continue;
+    const Bytes record = bytes.at(place, kZip64RecordSize);
+    if (record.size() < kZip64RecordSize || !signatureAt(record, 0, kZip64RecordSignature) ||
+        u64(record, 4) != locator - place - 12) {
+      continue;
+    }
+    const DirectoryEnd end{u32(record, 16), u32(record, 20), u64(record, 32),
+                           u64(record, 40), u64(record, 48), place};
+    if (end.directoryOffset <= statedOffset &&
+        statedOffset - end.directoryOffset == end.directorySize) {
+      return end;
+    }
+  }
+  return std::nullopt;
+}
+
+// What the first central header says of its entry.
+struct CentralEntry {
+  std::uint8_t versionNeeded = 0;
+  std::uint64_t disk = 0;  // the disk where its local header stands
+  std::uint64_t localOffset = 0;
+};
+
+// Fills in entry's escaped local offset and disk from extra, the extra
+// field of a central header whose sizes were uncompressed and compressed:
+// the ZIP64 field holds, in this order, each escaped size, offset and
+// disk, and only those. False when it is not there to give them.
+bool takeZip64Fields(Bytes extra, std::uint32_t uncompressed, std::uint32_t compressed,
+                     CentralEntry& entry) {
+  for (std::size_t at = 0; extra.size() - at >= 4;) {
+    const std::size_t length = u16(extra, at + 2);
+    if (extra.size() - at - 4 < length) return false;
+    const Bytes field = extra.subspan(at + 4, length);
+    if (u16(extra, at) == kZip64ExtraTag) {
+      std::size_t next = (uncompressed == kEscaped32 ? 8 : 0) + (compressed == kEscaped32 ? 8 : 0);
+      if (entry.localOffset == kEscaped32) {
+        const auto offset = le64At(field, next);
+        if (!offset) return false;
+        entry.localOffset = *offset;
+        next += 8;
+      }
+      if (entry.disk == kEscaped16) {
+        const auto disk = le32At(field, next);
+        if (!disk) return false;
+        entry.disk = *disk;
+      }
+      return true;
+    }
+    at += 4 + length;
+  }
+  return false;
+}
+
+// The central header at file offset start, the first of a directory of
+// directorySize bytes, which it must lie within, name, extra field and
+// comment with it. Nothing when there is none, or it is no archiver's.
+std::optional<CentralEntry> firstCentralHeader(FileBytes& bytes, std::uint64_t start,
+                                               std::uint64_t directorySize) {
+  if (directorySize < kCentralHeaderSize) return std::nullopt;
+  const Bytes header = bytes.at(start, kCentralHeaderSize);
+  if (header.size() < kCentralHeaderSize || !signatureAt(header, 0, kCentralSignature)) {
+    return std::nullopt;
+  }
+  CentralEntry entry{header[6], u16(header, 34), u32(header, 42)};
+  if (!isSaneEntry(entry.versionNeeded, u16(header, 10))) return std::nullopt;
+  const std::uint16_t nameLength = u16(header, 28);
+  const std::uint16_t extraLength = u16(header, 30);
+  const std::uint64_t variable = std::uint64_t{nameLength} + extraLength + u16(header, 32);
+  if (variable > directorySize - kCentralHeaderSize) return std::nullopt;
+  if (entry.localOffset != kEscaped32 && entry.disk != kEscaped16) return entry;
+  const std::uint32_t uncompressed = u32(header, 24);
+  const std::uint32_t compressed = u32(header, 20);
+  const Bytes extra = bytes.at(start + kCentralHeaderSize + nameLength, extraLength);
+  if (extra.size() < extraLength ||
+      !takeZip64Fields(extra, uncompressed, compressed, entry)) {
+    return std::nullopt;
+  }
+  return entry;
+}
+
+// The archive whose directory end is end, its end record at file offset
+// record: the directory lies wholly before end.endsAt, and the bytes
+// before the archive are where it lies less where end says. The archive
+// begins at its first entry's local header, which lies before the
+// directory and gives the kind.
+std::optional<Confirmation> confirmDirectory(FileBytes& bytes, const DirectoryEnd& end,
+                                             std::uint64_t record) {
+  constexpr std::string_view kBasis = "end of central directory";
+  if (end.directoryDisk != end.thisDisk || end.directorySize > end.endsAt) return std::nullopt;
+  const std::uint64_t start = end.endsAt - end.directorySize;
+  if (end.directoryOffset > start) return std::nullopt;
+  const std::uint64_t prefix = start - end.directoryOffset;
+  if (end.entries == 0) {
+    // No entry to begin at: the archive begins at its empty directory,
+    // whether its offsets count from it or from the file's start. An empty
+    // archive at the file's start is confirmZipAtStart's.
+    if (end.directorySize != 0 || record == 0) return std::nullopt;
+    return Confirmation{ArchiveKind::Zip1, start, kBasis};
+  }
+  const auto entry = firstCentralHeader(bytes, start, end.directorySize);
+  if (!entry) return std::nullopt;
+  if (entry->disk != end.thisDisk) {
+    // The last part of a split set, the first entry in an earlier part.
+    if (entry->disk > end.thisDisk) return std::nullopt;
+    return Confirmation{zipKindOfVersion(entry->versionNeeded), prefix,
+                        "end of central directory, last part"};
+  }
+  if (entry->localOffset > end.directoryOffset) return std::nullopt;
+  const std::uint64_t local = prefix + entry->localOffset;
+  const auto version = localHeaderVersion(bytes, local, start, true);
+  if (!version) return std::nullopt;
+  return Confirmation{zipKindOfVersion(*version), local, kBasis};
+}
+
+// The ways an archive starts at the file's first byte with a local header:
+// at once, or after the marker of a split or spanned archive. The first
+// part of a split archive ends where the part's size says, its first
+// entry's data running on into the next part; the spanned marker stays
+// only on an archive that fitted in one.
+struct StartForm {
+  std::uint32_t signature;
+  std::uint64_t headerAt;
+  bool dataInFile;
+  std::string_view basis;
+};
+constexpr auto kStartForms = std::to_array<StartForm>({
+    {kLocalSignature, 0, true, "local header"},
+    {kSplitSignature, 4, false, "split marker"},
+    {kSpannedSignature, 4, true, "spanned marker"},
+});
+
+}  // namespace
+
+std::optional<Confirmation> confirmZipAtStart(FileBytes& bytes) {
+  const std::uint64_t size = bytes.size();
+  const Bytes first = bytes.at(0, kEndRecordSize);
+  const auto signature = le32At(first, 0);
+  if (!signature) return std::nullopt;
+  if (*signature == kEndSignature) {
+    // An archive of no entries: its end record and comment are the file,
+    // so its directory is empty.
+    if (first.size() < kEndRecordSize || u16(first, 8) != 0 || u16(first, 10) != 0 ||
+        u32(first, 12) != 0 || kEndRecordSize + u16(first, 20) != size) {
+      return std::nullopt;
+    }
+    return Confirmation{ArchiveKind::Zip1, 0, "empty archive"};
+  }
+  for (const StartForm& form : kStartForms) {
+    if (*signature != form.signature) continue;
+    const auto version = localHeaderVersion(bytes, form.headerAt, size, form.dataInFile);
+    if (!version) return std::nullopt;
+    return Confirmation{zipKindOfVersion(*version), 0, form.basis};
+  }
+  return std::nullopt;
+}
+
+std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes) {
+  const std::uint64_t size = bytes.size();
+  const std::uint64_t windowStart = size - std::min<std::uint64_t>(size, kEndWindow);
+  Bytes window = bytes.at(windowStart, kEndWindow);
+  // The checks of a record read elsewhere in the file; the window is kept
+  // for the records before it, copied once a record is there to check.
+  std::vector<std::uint8_t> kept;
+  if (window.size() < kEndRecordSize) return std::nullopt;
+  for (std::size_t at = window.size() - kEndRecordSize + 1; at-- > 0;) {
+    const std::uint64_t position = windowStart + at;
+    if (!signatureAt(window, at, kEndSignature) ||
+        kEndRecordSize + u16(window, at + 20) != size - position) {
+      continue;
+    }
+    if (kept.empty()) {
+      kept.assign(window.begin(), window.end());
+      window = kept;
+    }
+    DirectoryEnd end = endFromRecord(window, at, position);
+    if (at >= kZip64LocatorSize &&
+        signatureAt(window, at - kZip64LocatorSize, kZip64LocatorSignature)) {
+      const std::uint64_t statedOffset = u64(window, at - kZip64LocatorSize + 8);
+      if (const auto zip64 = zip64End(bytes, position - kZip64LocatorSize, statedOffset)) {
+        end = *zip64;
+      }
+    }
+    if (auto found = confirmDirectory(bytes, end, position)) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vorka
