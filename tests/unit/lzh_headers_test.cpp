@@ -312,10 +312,6 @@ std::vector<Row> rows() {
          f.extensions = {kCommon, "\x01" + Bytes(1000, 'n')};
        }),
        0, kLevel2},
-      {"level 2, a name of 1,001 bytes", level2HeaderWith([](Level2& f) {
-         f.extensions = {kCommon, "\x01" + Bytes(1001, 'n')};
-       }),
-       0, kLevel2},
       {"level 2, no common header",
        level2HeaderWith([](Level2& f) { f.extensions = {kNameExtension}; }), 0, std::nullopt},
       {"level 2, no extended header", level2HeaderWith([](Level2& f) {
@@ -343,6 +339,16 @@ std::vector<Row> rows() {
       {"lha's level 2 header, the header ends the file", cut(kRealLevel2, kRealLevel2HeaderSize), 0,
        kLevel2},
   };
+  // The common header first and a name of length bytes: 5 + length
+  // bytes after the CRC, around the runs of zeros the CRC-16 is carried
+  // through a bounded run at a time.
+  for (const std::size_t length : {253, 254, 255}) {
+    table.push_back({"level 2, " + std::to_string(5 + length) + " bytes after the CRC",
+                     level2HeaderWith([&](Level2& f) {
+                       f.extensions = {kCommon, "\x01" + Bytes(length, 'n')};
+                     }),
+                     0, kLevel2});
+  }
   // The real level-2 header cut short at each boundary of its fields.
   for (const std::size_t size : {0, 1, 2, 7, 20, 21, 24, 26, 31, 42}) {
     table.push_back({"lha's level 2 header cut to " + std::to_string(size) + " bytes",
