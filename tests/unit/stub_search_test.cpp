@@ -65,6 +65,21 @@ Bytes longLevel2Header(std::size_t size) {
   return header;
 }
 
+// An ARJ main header as arj's, its comment grown so that its basic
+// header is size bytes long (at least 44), its CRC made right.
+Bytes arjMainHeaderOfBasicSize(std::size_t size) {
+  Bytes basic = kArjMainHeader.substr(4, 44);
+  basic.insert(43, Bytes(size - 44, 'c'));  // before the comment's NUL
+  Bytes header = "\x60\xEA";
+  header.push_back(static_cast<char>(size & 0xFFU));
+  header.push_back(static_cast<char>(size >> 8));
+  header += basic;
+  const std::uint32_t crc = crc32Of(spanOf(basic));
+  for (int i = 0; i < 4; ++i)
+    header.push_back(static_cast<char>(crc >> (8 * i)));
+  return header;
+}
+
 // A stub of size bytes, a program's start and filler that holds no
 // candidate header, with archive after it.
 Bytes behindStub(std::size_t size, const Bytes& archive) {
@@ -113,6 +128,8 @@ std::vector<Row> rows() {
        lzhAt(kWindow - 1, "level 2 header")},
       {"a level-2 header of 65,535 bytes at 1", behindStub(1, longLevel2Header(65535)), kWindow,
        lzhAt(1, "level 2 header")},
+      {"an ARJ basic header of 2,600 bytes at the window's last offset",
+       behindStub(kWindow - 1, arjMainHeaderOfBasicSize(2600)), kWindow, arjAt(kWindow - 1)},
       {"ARJ at 70,000", behindStub(70000, kArjMainHeader), kWindow, std::nullopt},
       {"window 100, ARJ at 99", behindStub(99, kArjMainHeader), 100, arjAt(99)},
       {"window 100, ARJ at 100", behindStub(100, kArjMainHeader), 100, std::nullopt},
