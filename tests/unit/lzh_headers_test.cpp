@@ -1,3 +1,402 @@
 #include "examine/lzh_headers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "examine/crc.h"
+
+namespace vorka {
+namespace {
+
+// Bytes are held in a string: the headers below are assembled by
+// appending to them.
+using Bytes = std::string;
+
+std::span<const std::uint8_t> spanOf(const Bytes& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+// A bitwise CRC-16, apart from the tables of the code under test.
+std::uint16_t referenceCrc16(const Bytes& bytes) {
+  std::uint16_t crc = 0;
+  for (const std::uint8_t byte : spanOf(bytes)) {
+    crc = static_cast<std::uint16_t>(crc ^ byte);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 1U) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001U)
+                            : static_cast<std::uint16_t>(crc >> 1);
+    }
+  }
+  return crc;
+}
+
+void appendLe(Bytes& bytes, std::uint64_t value, int count) {
+  for (int i = 0; i < count; ++i)
+    bytes.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void putLe16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<char>(value & 0xFFU);
+  bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// Archives of one member, hello.txt (6 bytes, stored), made by lha
+// (jlha-utils 0.1.6): `lha a0 l0.lzh hello.txt`, `lha a1 l1.lzh
+// hello.txt`, `lha a2 l2.lzh hello.txt`. Each is the header, the data and
+// the end mark 0.
+// Level 0: header size 31, checksum 0xcb, -lh0-, sizes, DOS time,
+// attribute 0x20, level 0, the name, the data's CRC-16.
+const Bytes kRealLevel0(
+    "\x1f\xcb\x2d\x6c\x68\x30\x2d\x06\x00\x00\x00\x06\x00\x00\x00\xab\x6b\x95"
+    "\x5d\x20\x00\x09\x68\x65\x6c\x6c\x6f\x2e\x74\x78\x74\x34\x5a\x68\x65\x6c"
+    "\x6c\x6f\x0a\x00",
+    40);
+// Level 1: header size 34, the system 0 and the next size 5 at its end;
+// one extended header of type 0 (a CRC-16 of the whole header, which the
+// check leaves alone), counted in the compressed size 11.
+const Bytes kRealLevel1(
+    "\x22\xd6\x2d\x6c\x68\x30\x2d\x0b\x00\x00\x00\x06\x00\x00\x00\xab\x6b\x95"
+    "\x5d\x20\x01\x09\x68\x65\x6c\x6c\x6f\x2e\x74\x78\x74\x34\x5a\x00\x05\x00"
+    "\x00\x7d\x78\x00\x00\x68\x65\x6c\x6c\x6f\x0a\x00",
+    48);
+// Level 2: header size 43, Unix time, the data's CRC-16, the system 0,
+// then the common header (type 0, CRC 0x52b0) and the name (type 1).
+const Bytes kRealLevel2(
+    "\x2b\x00\x2d\x6c\x68\x30\x2d\x06\x00\x00\x00\x06\x00\x00\x00\xb3\x29\x29"
+    "\x6b\x20\x02\x34\x5a\x00\x05\x00\x00\xb0\x52\x0c\x00\x01\x68\x65\x6c\x6c"
+    "\x6f\x2e\x74\x78\x74\x00\x00\x68\x65\x6c\x6c\x6f\x0a\x00",
+    50);
+constexpr std::size_t kRealLevel2HeaderSize = 43;
+
+const Bytes kData = "hello\n";
+
+// The fields of a level-0 or level-1 header to assemble, the data after
+// it; each default is what lha writes.
+struct Level01 {
+  int level = 0;
+  std::optional<int> levelByte;  // else level
+  std::string method = "-lh5-";
+  std::string name = "hello.txt";
+  std::size_t extra = 0;                            // level 0: bytes after the CRC
+  std::optional<int> headerSizeByte;                // else the header's own size
+  int checksumDelta = 0;                            // added to the right checksum
+  std::vector<Bytes> extensions;                    // level 1: each one's type and data
+  std::optional<std::uint16_t> firstExtensionSize;  // else the first one's
+  std::optional<std::uint32_t> compressedSize;      // else extensions and data
+};
+
+Bytes level01Header(const Level01& fields) {
+  std::size_t extensionBytes = 0;
+  for (const Bytes& extension : fields.extensions)
+    extensionBytes += extension.size() + 2;
+  Bytes header = fields.method;
+  appendLe(header, fields.compressedSize.value_or(extensionBytes + kData.size()), 4);
+  appendLe(header, kData.size(), 4);
+  appendLe(header, 0x5d956babU, 4);
+  header.push_back('\x20');
+  header.push_back(static_cast<char>(fields.levelByte.value_or(fields.level)));
+  header.push_back(static_cast<char>(fields.name.size()));
+  header += fields.name;
+  appendLe(header, 0x5a34, 2);
+  if (fields.level == 0) header += Bytes(fields.extra, 'U');
+  if (fields.level == 1) {
+    header.push_back('U');
+    const std::size_t first = fields.extensions.empty() ? 0 : fields.extensions[0].size() + 2;
+    appendLe(header, fields.firstExtensionSize.value_or(static_cast<std::uint16_t>(first)), 2);
+  }
+  const std::size_t size =
+      static_cast<std::size_t>(fields.headerSizeByte.value_or(static_cast<int>(header.size())));
+  unsigned sum = 0;
+  const Bytes summed = header.substr(0, size);
+  for (const std::uint8_t byte : spanOf(summed))
+    sum += byte;
+  Bytes bytes;
+  bytes.push_back(static_cast<char>(size));
+  bytes.push_back(static_cast<char>(sum + static_cast<unsigned>(fields.checksumDelta)));
+  bytes += header;
+  for (std::size_t i = 0; i < fields.extensions.size(); ++i) {
+    bytes += fields.extensions[i];
+    const bool last = i + 1 == fields.extensions.size();
+    appendLe(bytes, last ? 0 : fields.extensions[i + 1].size() + 2, 2);
+  }
+  return bytes + kData;
+}
+
+template <typename Change>
+Bytes level01HeaderWith(Change change) {
+  Level01 fields;
+  change(fields);
+  return level01Header(fields);
+}
+
+// A common header's type and its CRC's room, which level2Header fills.
+const Bytes kCommon("\x00\x00\x00", 3);
+const Bytes kNameExtension = "\x01hello.txt";
+
+// The fields of a level-2 header to assemble, the data after it.
+struct Level2 {
+  int level = 2;
+  std::string method = "-lh5-";
+  std::vector<Bytes> extensions = {kCommon, kNameExtension};  // each one's type and data
+  std::size_t padding = 0;                // bytes after the last extended header
+  std::optional<std::size_t> headerSize;  // what the size says, else the header's own
+  std::uint16_t crcFlip = 0;              // exclusive-ored into the right CRC
+};
+
+Bytes level2Header(const Level2& fields) {
+  Bytes header(2, '\0');
+  header += fields.method;
+  appendLe(header, kData.size(), 4);
+  appendLe(header, kData.size(), 4);
+  appendLe(header, 0x6b2929b3U, 4);
+  header.push_back('\x20');
+  header.push_back(static_cast<char>(fields.level));
+  appendLe(header, 0x5a34, 2);
+  header.push_back('U');
+  appendLe(header, fields.extensions.empty() ? 0 : fields.extensions[0].size() + 2, 2);
+  std::optional<std::size_t> crcAt;
+  for (std::size_t i = 0; i < fields.extensions.size(); ++i) {
+    const Bytes& extension = fields.extensions[i];
+    if (extension.size() >= 3 && extension[0] == '\0' && !crcAt) crcAt = header.size() + 1;
+    header += extension;
+    const bool last = i + 1 == fields.extensions.size();
+    appendLe(header, last ? 0 : fields.extensions[i + 1].size() + 2, 2);
+  }
+  header += Bytes(fields.padding, '\0');
+  const std::size_t size = fields.headerSize.value_or(header.size());
+  putLe16(header, 0, static_cast<std::uint16_t>(size));
+  if (crcAt) {
+    const std::uint16_t crc = referenceCrc16((header + kData).substr(0, size));
+    putLe16(header, *crcAt, static_cast<std::uint16_t>(crc ^ fields.crcFlip));
+  }
+  return header + kData;
+}
+
+template <typename Change>
+Bytes level2HeaderWith(Change change) {
+  Level2 fields;
+  change(fields);
+  return level2Header(fields);
+}
+
+Bytes cut(const Bytes& bytes, std::size_t size) { return bytes.substr(0, size); }
+
+Bytes flipped(Bytes bytes, std::size_t at, int bits) {
+  bytes[at] = static_cast<char>(bytes[at] ^ bits);
+  return bytes;
+}
+
+const Confirmation kLevel0{ArchiveKind::Lzh, 0, "level 0 header"};
+const Confirmation kLevel1{ArchiveKind::Lzh, 0, "level 1 header"};
+const Confirmation kLevel2{ArchiveKind::Lzh, 0, "level 2 header"};
+
+struct Row {
+  std::string name;
+  Bytes bytes;
+  std::uint64_t offset;
+  std::optional<Confirmation> expected;
+};
+
+// Short extended headers, as many as count.
+std::vector<Bytes> shortExtensions(std::size_t count) { return std::vector<Bytes>(count, "\x7f"); }
+
+std::vector<Row> rows() {
+  std::vector<Row> table = {
+      // Real headers, and each with a byte that its check covers changed.
+      {"lha's level 0 header", kRealLevel0, 0, kLevel0},
+      {"lha's level 1 header", kRealLevel1, 0, kLevel1},
+      {"lha's level 2 header", kRealLevel2, 0, kLevel2},
+      {"lha's level 0 header, checksum one off", flipped(kRealLevel0, 1, 0x01), 0, std::nullopt},
+      {"lha's level 1 header, a byte of the name changed", flipped(kRealLevel1, 23, 0x20), 0,
+       std::nullopt},
+      {"lha's level 2 header, its CRC one bit off", flipped(kRealLevel2, 27, 0x01), 0,
+       std::nullopt},
+      {"lha's level 2 header, a byte of the name changed", flipped(kRealLevel2, 33, 0x20), 0,
+       std::nullopt},
+      {"lha's level 2 header at offset 5", Bytes(5, 'x') + kRealLevel2, 5,
+       Confirmation{ArchiveKind::Lzh, 5, "level 2 header"}},
+      {"lha's level 2 header at offset 5, looked for at 4", Bytes(5, 'x') + kRealLevel2, 4,
+       std::nullopt},
+
+      // Level 0.
+      {"level 0", level01Header({}), 0, kLevel0},
+      {"level 0, checksum one more", level01HeaderWith([](Level01& f) { f.checksumDelta = 1; }), 0,
+       std::nullopt},
+      {"level 0, checksum one less", level01HeaderWith([](Level01& f) { f.checksumDelta = -1; }), 0,
+       std::nullopt},
+      {"level 0, a Unix extension after the CRC",
+       level01HeaderWith([](Level01& f) { f.extra = 12; }), 0, kLevel0},
+      {"level 0, an empty name", level01HeaderWith([](Level01& f) { f.name.clear(); }), 0, kLevel0},
+      {"level 0, the header too short for its name and CRC",
+       level01HeaderWith([](Level01& f) { f.headerSizeByte = 22 + 9 - 1; }), 0, std::nullopt},
+      {"level 0, header size 0 (the end mark)",
+       level01HeaderWith([](Level01& f) { f.headerSizeByte = 0; }), 0, std::nullopt},
+      {"level 0, the header ends the file", cut(level01Header({}), 2 + 31), 0, kLevel0},
+      {"level 0, the file ends a byte short of the header", cut(level01Header({}), 2 + 30), 0,
+       std::nullopt},
+      {"level 0, the file ends before the name's length", cut(level01Header({}), 21), 0,
+       std::nullopt},
+      {"level 0, the file ends before the level", cut(level01Header({}), 20), 0, std::nullopt},
+      {"level 3", level01HeaderWith([](Level01& f) { f.levelByte = 3; }), 0, std::nullopt},
+      {"level 0xFF", level01HeaderWith([](Level01& f) { f.levelByte = 0xFF; }), 0, std::nullopt},
+
+      // Level 1.
+      {"level 1, no extended header", level01HeaderWith([](Level01& f) { f.level = 1; }), 0,
+       kLevel1},
+      {"level 1, two extended headers", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = {kCommon, kNameExtension};
+       }),
+       0, kLevel1},
+      {"level 1, checksum one more", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.checksumDelta = 1;
+       }),
+       0, std::nullopt},
+      {"level 1, a header of level 0's size",
+       level01HeaderWith([](Level01& f) { f.levelByte = 1; }), 0, std::nullopt},
+      {"level 1, an extended header of 2 bytes", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = {kNameExtension};
+         f.firstExtensionSize = 2;
+       }),
+       0, std::nullopt},
+      {"level 1, extended headers that fill the compressed size", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = {kCommon, kNameExtension};
+         f.compressedSize = 5 + 12;
+       }),
+       0, kLevel1},
+      {"level 1, extended headers past the compressed size", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = {kCommon, kNameExtension};
+         f.compressedSize = 5 + 12 - 1;
+       }),
+       0, std::nullopt},
+      {"level 1, an extended header past the file's end",
+       cut(level01HeaderWith([](Level01& f) {
+             f.level = 1;
+             f.extensions = {kCommon, kNameExtension};
+           }),
+           2 + 34 + 5 + 11),
+       0, std::nullopt},
+      {"level 1, 64 extended headers", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = shortExtensions(64);
+       }),
+       0, kLevel1},
+      {"level 1, a chain of 65 extended headers", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = shortExtensions(65);
+       }),
+       0, std::nullopt},
+
+      // Level 2.
+      {"level 2", level2Header({}), 0, kLevel2},
+      {"level 2, CRC's lowest bit off", level2HeaderWith([](Level2& f) { f.crcFlip = 0x0001; }), 0,
+       std::nullopt},
+      {"level 2, CRC's highest bit off", level2HeaderWith([](Level2& f) { f.crcFlip = 0x8000; }), 0,
+       std::nullopt},
+      {"level 2, the common header last", level2HeaderWith([](Level2& f) {
+         f.extensions = {kNameExtension, kCommon};
+       }),
+       0, kLevel2},
+      {"level 2, a byte of padding", level2HeaderWith([](Level2& f) { f.padding = 1; }), 0,
+       kLevel2},
+      {"level 2, a name of 1,000 bytes", level2HeaderWith([](Level2& f) {
+         f.extensions = {kCommon, "\x01" + Bytes(1000, 'n')};
+       }),
+       0, kLevel2},
+      {"level 2, no common header",
+       level2HeaderWith([](Level2& f) { f.extensions = {kNameExtension}; }), 0, std::nullopt},
+      {"level 2, no extended header", level2HeaderWith([](Level2& f) {
+         f.extensions.clear();
+         f.padding = 5;
+       }),
+       0, std::nullopt},
+      {"level 2, a common header too short for its CRC", level2HeaderWith([](Level2& f) {
+         f.extensions = {Bytes(2, '\0'), kNameExtension};
+       }),
+       0, std::nullopt},
+      {"level 2, the extended headers run a byte past the header",
+       level2HeaderWith([](Level2& f) { f.headerSize = 26 + 5 + 12 - 1; }), 0, std::nullopt},
+      {"level 2, header size 30", level2HeaderWith([](Level2& f) {
+         f.extensions.clear();
+         f.padding = 4;
+       }),
+       0, std::nullopt},
+      {"level 2, level 3", level2HeaderWith([](Level2& f) { f.level = 3; }), 0, std::nullopt},
+      {"level 2, a chain of 65 extended headers", level2HeaderWith([](Level2& f) {
+         f.extensions = shortExtensions(64);
+         f.extensions.insert(f.extensions.begin(), kCommon);
+       }),
+       0, std::nullopt},
+      {"lha's level 2 header, the header ends the file", cut(kRealLevel2, kRealLevel2HeaderSize), 0,
+       kLevel2},
+  };
+  // The common header first and a name of length bytes: 5 + length
+  // bytes after the CRC, around the runs of zeros the CRC-16 is carried
+  // through a bounded run at a time.
+  for (const std::size_t length : {253, 254, 255}) {
+    table.push_back({"level 2, " + std::to_string(5 + length) + " bytes after the CRC",
+                     level2HeaderWith([&](Level2& f) {
+                       f.extensions = {kCommon, "\x01" + Bytes(length, 'n')};
+                     }),
+                     0, kLevel2});
+  }
+  // The real level-2 header cut short at each boundary of its fields.
+  for (const std::size_t size : {0, 1, 2, 7, 20, 21, 24, 26, 31, 42}) {
+    table.push_back({"lha's level 2 header cut to " + std::to_string(size) + " bytes",
+                     cut(kRealLevel2, size), 0, std::nullopt});
+  }
+  for (const char* method : {"-lh0-", "-lh1-", "-lh2-", "-lh3-", "-lh4-", "-lh5-", "-lh6-", "-lh7-",
+                             "-lhd-", "-lzs-", "-lz4-", "-lz5-", "-pm0-", "-pm1-", "-pm2-"}) {
+    table.push_back({std::string("method ") + method,
+                     level01HeaderWith([&](Level01& f) { f.method = method; }), 0, kLevel0});
+  }
+  for (const char* method : {"-lh8-", "-lhx-", "-LH5-", "-lh5_", "_lh5-", "-lz6-", "-pm3-"}) {
+    table.push_back({std::string("unknown method ") + method,
+                     level01HeaderWith([&](Level01& f) { f.method = method; }), 0, std::nullopt});
+  }
+  return table;
+}
+
+void expectConfirmation(const std::optional<Confirmation>& found,
+                        const std::optional<Confirmation>& expected, const std::string& row) {
+  ASSERT_EQ(found.has_value(), expected.has_value()) << row;
+  if (!found) return;
+  EXPECT_EQ(found->kind, expected->kind) << row;
+  EXPECT_EQ(found->offset, expected->offset) << row;
+  EXPECT_EQ(found->basis, expected->basis) << row;
+}
+
+TEST(LzhHeaders, HeaderTable) {
+  for (const Row& row : rows()) {
+    MemoryBytes bytes(spanOf(row.bytes));
+    expectConfirmation(confirmLzhAt(bytes, row.offset), row.expected, row.name);
+  }
+}
+
+// Every length from 0 to 40 (the eight-byte steps and the bytes left
+// after them) and a long run, against the bitwise CRC; and the usual
+// check value.
+TEST(Crc16, AgreesWithTheBitwiseCrc) {
+  Bytes bytes;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    EXPECT_EQ(crc16Of(spanOf(bytes)), referenceCrc16(bytes)) << "length " << length;
+    bytes.push_back(static_cast<char>(length * 37 + 11));
+  }
+  Bytes run(3001, '\0');
+  for (std::size_t i = 0; i < run.size(); ++i)
+    run[i] = static_cast<char>(i * i + 7 * i);
+  EXPECT_EQ(crc16Of(spanOf(run)), referenceCrc16(run));
+  EXPECT_EQ(crc16Of(spanOf("123456789")), 0xBB3DU);
+}
+
+}  // namespace
+}  // namespace vorka
