@@ -16,7 +16,6 @@ constexpr std::uint8_t kArjMarker0 = 0x60;
 constexpr std::uint8_t kArjMarker1 = 0xEA;
 constexpr std::size_t kBasicHeaderAt = 4;
 constexpr std::size_t kCrcSize = 4;
-constexpr std::size_t kLongestArjHeader = kBasicHeaderAt + kMostArjBasicHeader + kCrcSize;
 
 // Within the basic header: the size of its fixed part (the first byte),
 // at least 30 (arj 3.10 writes 34), and the file type, 2 for the main
@@ -38,14 +37,17 @@ std::optional<std::size_t> pastNul(std::span<const std::uint8_t> basic, std::siz
 }  // namespace
 
 std::optional<Confirmation> confirmArjAt(FileBytes& bytes, std::uint64_t offset) {
-  const auto header = bytes.at(offset, kLongestArjHeader);
-  if (header.size() < kBasicHeaderAt || header[0] != kArjMarker0 || header[1] != kArjMarker1) {
+  // The marker and the size first, so that a file that starts otherwise
+  // costs no read past the bytes at hand.
+  const auto start = bytes.at(offset, kBasicHeaderAt);
+  if (start.size() < kBasicHeaderAt || start[0] != kArjMarker0 || start[1] != kArjMarker1) {
     return std::nullopt;
   }
   // A basic header size of 0 is the end of an archive, no main header;
   // it fails the least size below like any other too short.
-  const std::size_t basicSize = *le16At(header, 2);
+  const std::size_t basicSize = *le16At(start, 2);
   if (basicSize > kMostArjBasicHeader || basicSize < kLeastFirstHeaderSize) return std::nullopt;
+  const auto header = bytes.at(offset, kBasicHeaderAt + basicSize + kCrcSize);
   const auto crc = le32At(header, kBasicHeaderAt + basicSize);
   if (!crc) return std::nullopt;  // the file ends within the header
   const auto basic = header.subspan(kBasicHeaderAt, basicSize);

@@ -190,6 +190,10 @@ std::optional<Confirmation> confirmLevel2(std::uint64_t offset,
 }  // namespace
 
 std::optional<Confirmation> confirmLzhAt(FileBytes& bytes, std::uint64_t offset) {
+  // The method and the level first, so that a file that starts otherwise
+  // costs no read past the bytes at hand.
+  const auto method = bytes.at(offset, kLevelAt + 1);
+  if (method.size() <= kLevelAt || !namesKnownMethod(method)) return std::nullopt;
   const auto start = bytes.at(offset, kLongestLevel01Header);
   if (start.size() <= kLevelAt || !namesKnownMethod(start)) return std::nullopt;
   const std::uint8_t level = start[kLevelAt];

@@ -18,14 +18,19 @@ namespace {
 // copy of each holding the chunk and a tail after it as long as the
 // longest header a check reads from its offset: an ARJ header (4 + 2,600
 // + 4 bytes), or an LZH level-1 base header (257 bytes) and its extended
-// headers (65,535), longer than a level-2 header (65,535). A check that
-// reads past the copy anyway still gets the file's bytes, from the file:
-// the tail decides only how often that happens, not what is confirmed.
+// headers (65,535), longer than a level-2 header (65,535). The copy
+// starts with a short tail, enough for an ARJ header and an LZH base
+// header, so that the chunk and it take one read; it is lengthened to the
+// whole tail, once, only when a check reads past it. A check that reads
+// past the copy anyway still gets the file's bytes, from the file: the
+// tail decides only how often that happens, not what is confirmed.
 constexpr std::uint64_t kChunk = 64 * 1024;
 constexpr std::uint64_t kTail = 257 + 65535;
+constexpr std::uint64_t kShortTail = kMostBytesAtOnce - kChunk + 1;
 
 // Worst-case work, for the default window of 64 KiB: two reads from the
-// file (64 KiB less one plus the tail, at most 72 KiB a read) and one
+// file (64 KiB less one plus the short tail, then the rest of the tail;
+// one read alone when no check reads past the first) and one
 // pass over the offsets with the cheap conditions below. A candidate
 // that meets them costs, on top: an ARJ one a NUL search and a CRC-32 of
 // at most 2,600 bytes; an LZH one of level 0 or 1 a sum of at most 255
@@ -59,39 +64,11 @@ bool mayBeLzhHeader(std::span<const std::uint8_t> here) {
          here[6] == '-' && here[20] <= 2;
 }
 
-// A file's bytes with one stretch of them, from start, held in memory: a
-// read within the stretch, or one that runs to the file's end within it,
-// is answered from the stretch; any other from the file.
-class HeldStretch final : public FileBytes {
- public:
-  HeldStretch(FileBytes& file, std::uint64_t start, std::span<const std::uint8_t> held)
-      : file_(file), start_(start), held_(held) {}
-
-  std::uint64_t size() const override { return file_.size(); }
-
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    if (offset >= start_ && offset - start_ <= held_.size()) {
-      const std::size_t from = static_cast<std::size_t>(offset - start_);
-      const std::size_t wanted = std::min(count, kMostBytesAtOnce);
-      const std::size_t left = held_.size() - from;
-      if (wanted <= left || start_ + held_.size() >= file_.size()) {
-        return held_.subspan(from, std::min(wanted, left));
-      }
-    }
-    return file_.at(offset, count);
-  }
-
- private:
-  FileBytes& file_;
-  std::uint64_t start_;
-  std::span<const std::uint8_t> held_;
-};
-
-// Copies the file's bytes from start into held, as many as it has room
-// for or the file has, in reads of at most kMostBytesAtOnce; held is cut
-// to the bytes there were.
-void hold(FileBytes& bytes, std::uint64_t start, std::vector<std::uint8_t>& held) {
-  std::size_t filled = 0;
+// Copies the file's bytes from start into held, from its filled bytes on,
+// as many as it has room for or the file has, in reads of at most
+// kMostBytesAtOnce; held is cut to the bytes there were.
+void hold(FileBytes& bytes, std::uint64_t start, std::vector<std::uint8_t>& held,
+          std::size_t filled = 0) {
   while (filled < held.size()) {
     const auto read = bytes.at(start + filled, std::min(held.size() - filled, kMostBytesAtOnce));
     if (read.empty()) break;
@@ -101,6 +78,44 @@ void hold(FileBytes& bytes, std::uint64_t start, std::vector<std::uint8_t>& held
   held.resize(filled);
 }
 
+// A file's bytes with one stretch of them, from start, held in memory: a
+// read within the stretch, or one that runs to the file's end within it,
+// is answered from the stretch; any other from the file. The stretch is
+// lengthened to most bytes, once, by the first read that runs past it;
+// held's room for them is reserved, so that its bytes never move.
+class HeldStretch final : public FileBytes {
+ public:
+  HeldStretch(FileBytes& file, std::uint64_t start, std::vector<std::uint8_t>& held,
+              std::size_t most)
+      : file_(file), start_(start), held_(held), most_(most) {}
+
+  std::uint64_t size() const override { return file_.size(); }
+
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    if (offset >= start_ && offset - start_ <= held_.size()) {
+      const std::size_t from = static_cast<std::size_t>(offset - start_);
+      const std::size_t wanted = std::min(count, kMostBytesAtOnce);
+      if (wanted > held_.size() - from && held_.size() < most_ &&
+          start_ + held_.size() < file_.size()) {
+        const std::size_t filled = held_.size();
+        held_.resize(most_);
+        hold(file_, start_, held_, filled);
+      }
+      const std::size_t left = held_.size() - from;
+      if (wanted <= left || start_ + held_.size() >= file_.size()) {
+        return std::span<const std::uint8_t>(held_).subspan(from, std::min(wanted, left));
+      }
+    }
+    return file_.at(offset, count);
+  }
+
+ private:
+  FileBytes& file_;
+  std::uint64_t start_;
+  std::vector<std::uint8_t>& held_;
+  std::size_t most_;
+};
+
 }  // namespace
 
 std::optional<Confirmation> findArchiveBehindStub(FileBytes& bytes, std::uint64_t window) {
@@ -109,10 +124,13 @@ std::optional<Confirmation> findArchiveBehindStub(FileBytes& bytes, std::uint64_
   std::vector<std::uint8_t> held;
   for (std::uint64_t chunkStart = 1; chunkStart < end; chunkStart += kChunk) {
     const std::uint64_t chunkEnd = std::min(end, chunkStart + kChunk);
-    held.resize(
-        static_cast<std::size_t>(std::min(chunkEnd - chunkStart + kTail, fileSize - chunkStart)));
+    const auto most =
+        static_cast<std::size_t>(std::min(chunkEnd - chunkStart + kTail, fileSize - chunkStart));
+    held.reserve(most);
+    held.resize(static_cast<std::size_t>(
+        std::min<std::uint64_t>(chunkEnd - chunkStart + kShortTail, most)));
     hold(bytes, chunkStart, held);
-    HeldStretch view(bytes, chunkStart, held);
+    HeldStretch view(bytes, chunkStart, held, most);
     for (std::uint64_t offset = chunkStart; offset < chunkEnd; ++offset) {
       const std::size_t from = static_cast<std::size_t>(offset - chunkStart);
       if (from >= held.size()) return std::nullopt;  // the file was shorter than it said

@@ -1,0 +1,96 @@
+// The confirming examination of a named file through the seam: what it
+// reads of the file. A file that its first bytes decide costs its size and
+// nothing more; one whose header lies past them, one read of the file's
+// head; one that does not confirm at its start, a read of its end and of
+// its stub window, never all of a large file. A refused read or fstat is
+// the outcome's failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "examine/examination.h"
+#include "examine/header_probe.h"
+#include "support/fake_system.h"
+
+namespace vorka {
+namespace {
+
+using testing::CallLog;
+using testing::FakeFile;
+using testing::FakeFileSystem;
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(VORKA_DEEP_FIXTURES) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The calls on the file after its open and its first read, and the bytes
+// read at offsets.
+struct Reads {
+  std::vector<std::string> calls;
+  std::uint64_t bytesAt = 0;
+};
+
+Reads readsOf(const CallLog& log) {
+  Reads reads;
+  auto call = std::find(log.begin(), log.end(), "read 45");
+  if (call == log.end()) return reads;
+  for (++call; call != log.end() && *call != "close"; ++call) {
+    reads.calls.push_back(*call);
+    if (call->rfind("pread ", 0) == 0) reads.bytesAt += std::stoull(call->substr(call->rfind(' ')));
+  }
+  return reads;
+}
+
+TEST(ConfirmingExamination, ReadsOnlyWhatTheStartLeavesUndecided) {
+  const std::string text = std::string(200 * 1024, 'P');
+  struct Row {
+    const char* what;
+    std::string bytes;
+    const char* format;   // the kind word expected
+    std::size_t mostCalls;  // after the first read, fstat included
+    std::uint64_t mostBytesAt;
+  };
+  const Row rows[] = {
+      {"a ZIP local header, within the first bytes", fixture("zip-deflated.zip"), "zip2", 1, 0},
+      {"an ARJ main header, past them", fixture("arj-default.arj"), "arj", 2, 4096},
+      {"an ARC member, and the next member where it says", fixture("several.arc"), "arc6", 3,
+       4096 + 64},
+      {"a text of 200 KiB", text, "unknown", 3, 65'577 + 72 * 1024},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(row.bytes.empty());
+    CallLog log;
+    FakeFileSystem files(log);
+    files.files["/data/f"] = FakeFile(row.bytes);
+    OpenFile file(files);
+    const Outcome outcome = examinePath(files, "/data/f", file, Examination::Confirming);
+    ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+    EXPECT_EQ(factsOf(outcome.confirmation.kind).word, row.format);
+    const Reads reads = readsOf(log);
+    ASSERT_FALSE(reads.calls.empty());
+    EXPECT_EQ(reads.calls.front(), "fstat");
+    EXPECT_LE(reads.calls.size(), row.mostCalls) << ::testing::PrintToString(reads.calls);
+    EXPECT_LE(reads.bytesAt, row.mostBytesAt) << ::testing::PrintToString(reads.calls);
+  }
+}
+
+TEST(ConfirmingExamination, WithoutItNothingIsReadPastTheFirstBytes) {
+  CallLog log;
+  FakeFileSystem files(log);
+  files.files["/data/f"] = FakeFile(fixture("arj-sfx.exe"));
+  OpenFile file(files);
+  const Outcome outcome = examinePath(files, "/data/f", file);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+  EXPECT_EQ(outcome.verdict, VerdictId::UNK);
+  EXPECT_TRUE(readsOf(log).calls.empty()) << "vorka reads 45 bytes and no more";
+}
+
+}  // namespace
+}  // namespace vorka
