@@ -8,12 +8,16 @@
 #
 # The checked copies need optimisation, so only the build types that
 # optimise by themselves (Release, RelWithDebInfo, MinSizeRel) get them; a
-# build of another type has those its flags give it. Their level is the highest the compiler and the C library apply
-# together (3 from GCC 12 and glibc 2.34, else 2); any _FORTIFY_SOURCE
-# the flags already define (a distribution's CPPFLAGS, a compiler that
-# defines one of its own) is undefined first, so the two never clash.
-option(VORKA_HARDENING "Compile and link with the hardening flags (off in the sanitizer presets: \
-the C library's checked copies go around the sanitizers' own checks)" ON)
+# build of another type has those its flags give it. Their level is the
+# highest the compiler and the C library apply together (3 from GCC 12 and
+# glibc 2.34, else 2); any _FORTIFY_SOURCE the flags already define (a
+# distribution's CPPFLAGS, a compiler that defines one of its own) is
+# undefined first, so the two never clash.
+#
+# The sanitizer presets turn the flags off: their builds, never packaged,
+# check each access with the sanitizers, whose reports the C library's own
+# checks would only forestall.
+option(VORKA_HARDENING "Compile and link with the hardening flags (the sanitizer presets turn them off)" ON)
 if(NOT VORKA_HARDENING)
   message(STATUS "Hardening flags off")
   return()
