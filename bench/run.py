@@ -13,6 +13,8 @@ goal:
   - a 4 GB sparse file against a 45-byte one
   - the cost of the name check against the name's length
   - the system calls of a verdict run, each with the reason it is there
+  - with --baseline OTHER: wall time and instructions of a verdict against
+    another vorka binary (an older build, or one built with other flags)
 
 Uses the compiler, CMake, valgrind and strace; Python's standard library
 only. `--quick` runs one short round of everything (for CI) and never fails
@@ -148,6 +150,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=3000, help="interleaved rounds of timing")
     parser.add_argument("--quick", action="store_true", help="one short round, for CI")
+    parser.add_argument("--baseline", metavar="VORKA",
+                        help="another vorka binary to compare the release build with")
     args = parser.parse_args()
     rounds = 20 if args.quick else args.rounds
 
@@ -221,6 +225,23 @@ def main():
             ok &= report("name length 10 KB -> 100 KB -> 1 MB: instructions per byte",
                          " -> ".join(f"{p:.1f}" for p in per_byte) + " (linear: equal)",
                          linear, args.quick)
+
+        if args.baseline:
+            # Both copied to paths of one length: a static binary reads its
+            # own path at start-up, and the instructions count that path's bytes.
+            pair = []
+            for name, binary in (("new", vorka), ("old", args.baseline)):
+                os.mkdir(os.path.join(work, name))
+                pair.append(shutil.copy(binary, os.path.join(work, name, "vorka")))
+            t_new, t_old, ratio_old = interleaved([pair[0], small], [pair[1], small], rounds)
+            report("wall time / the baseline (median ratio, no goal)",
+                   f"{ratio_old:.3f}  ({t_new / 1000:.0f} us vs {t_old / 1000:.0f} us)",
+                   None, args.quick)
+            new_count, old_count = (instructions([binary, "p45.zip"], work) for binary in pair)
+            if None not in (new_count, old_count):
+                report("instructions, verdict / the baseline's (no goal)",
+                       f"{new_count} against {old_count} ({new_count - old_count:+d})",
+                       None, args.quick)
 
         calls = syscalls([vorka, "p45.zip"], work)
         if calls is not None:

@@ -100,9 +100,9 @@ struct OddTree {
     directory.write("odd/.hidden", header("PK\x03\x04\x14"));
     std::filesystem::create_directories(root + "/odd/dir/sub");
     directory.write("odd/dir/sub/deep.arj", header("\x60\xEA"));
-    symlink("lead.zip", (root + "/odd/link.zip").c_str());
-    symlink("nothing", (root + "/odd/dangling.zip").c_str());
-    symlink("dir", (root + "/odd/dirlink").c_str());
+    EXPECT_EQ(symlink("lead.zip", (root + "/odd/link.zip").c_str()), 0);
+    EXPECT_EQ(symlink("nothing", (root + "/odd/dangling.zip").c_str()), 0);
+    EXPECT_EQ(symlink("dir", (root + "/odd/dirlink").c_str()), 0);
     mkfifo((root + "/odd/fifo").c_str(), 0644);
     std::filesystem::create_directories(root + "/odd/locked");
     chmod((root + "/odd/locked").c_str(), 0);

@@ -29,14 +29,14 @@ class Tree {
     for (const char* file : {"/t/d/f", "/outside/f"}) {
       close(open((root_ + file).c_str(), O_CREAT | O_WRONLY, 0600));
     }
-    symlink("d", (root_ + "/t/link-to-d").c_str());
-    symlink("f", (root_ + "/t/d/link-to-f").c_str());
-    symlink("../outside", (root_ + "/t/out").c_str());
+    EXPECT_EQ(symlink("d", (root_ + "/t/link-to-d").c_str()), 0);
+    EXPECT_EQ(symlink("f", (root_ + "/t/d/link-to-f").c_str()), 0);
+    EXPECT_EQ(symlink("../outside", (root_ + "/t/out").c_str()), 0);
     handle_ = open((root_ + "/t").c_str(), O_RDONLY | O_DIRECTORY);
   }
   ~Tree() {
     close(handle_);
-    std::system(("rm -rf '" + root_ + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
   }
   int handle() const { return handle_; }
 
