@@ -15,7 +15,9 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     20,000 files and cold over 10,000 (the page cache, dentries and inodes
     dropped before each run; needs root, skipped otherwise); -j 8 against
     the floor's 8 threads; the whole curve from 1 thread to the number of
-    CPUs, warm and cold
+    CPUs, warm and cold; and, pinned with taskset to 2 and to 4 CPUs, the
+    default against the floor at its best there (1 to CPUs + 2 threads),
+    warm over 20,000 files
   - the walk: `vorka-scan -r` against `find -type f -print0 | vorka-scan -0
     -f -`, warm and cold, and its peak memory over one directory of 300,000
     entries
@@ -315,6 +317,27 @@ def main():
                          f"{ratio:.2f}  ({warm_scan[JOBS] * 1000:.0f} ms vs "
                          f"{warm_floor[JOBS] * 1000:.0f} ms)", ratio <= 1.2, args.quick)
         print_curve("warm", warm_scan, warm_floor)
+
+        # A small machine: the run pinned to a few CPUs, the floor at each
+        # count of threads up to two past them.
+        for pinned in (2, 4):
+            if not shutil.which("taskset") or pinned > cpus:
+                report(f"default pinned to {pinned} CPUs", "skipped: needs taskset and "
+                       f"{pinned} CPUs", None, True)
+                continue
+            pin = ["taskset", "-c",
+                   ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:pinned])]
+            tried = range(1, pinned + 3)
+            times = best_interleaved([pin + floor_command(floor, j, warm_set) for j in tried] +
+                                     [pin + [scan, "-f", warm_set]], files, rounds)
+            floor_at = dict(zip(tried, times[:-1]))
+            best_j = min(floor_at, key=floor_at.get)
+            ratio = times[-1] / floor_at[best_j]
+            ok &= report(f"default pinned to {pinned} CPUs, warm, {warm_count:,} files / best "
+                         f"floor there (goal <= 1.25)",
+                         f"{ratio:.2f}  ({times[-1] * 1000:.0f} ms vs "
+                         f"{floor_at[best_j] * 1000:.0f} ms at {best_j} threads)",
+                         ratio <= 1.25, args.quick)
 
         rounds_cold = 3
         cold_ok = not args.quick and drop_caches()

@@ -17,12 +17,27 @@ namespace {
 // waiting for the disk); beyond 16 only the number of open files grows.
 constexpr int kThreadsThatPay = 16;
 
-// The threads without -j: one CPU is left to the run's own thread, which
-// reads the names and writes the records; with every CPU taken by workers
-// it is the one that waits, and the run is slower (15 workers on 15 CPUs:
-// half as fast again as 14, warm).
+// The workers that keep a few CPUs busy. A file that answers from the page
+// cache still spends most of its time in the kernel (the lookup, the open,
+// the read), and on few CPUs two workers more than CPUs keep them busy,
+// pinned with taskset over 20,000 warm files (time against the C floor at
+// its best there): 4 workers on 2 CPUs 1.12 (1 worker: 1.92), 6 on 4 CPUs
+// 1.18 (3: 1.54), 10 on 8 CPUs 1.09 (7: 1.14). Past 10 the warm run gains
+// nothing more.
+constexpr int kThreadsPastTheCpus = 2;
+constexpr int kThreadsThatKeepUp = 10;
+
+// The threads without -j. On one CPU, one thread: the run's own examines
+// the names (3 workers there are 1.04 times slower). On a few, two more
+// than the CPUs, up to 10. On many, one CPU is left to the run's own
+// thread, which reads the names and writes the records, as cold caches
+// still gain from more threads: 14 workers on 15 CPUs, where 16 take 15 %
+// more CPU time warm for nothing faster.
 int automaticJobs() {
-  return std::clamp(vorka::processorsAvailable() - 1, 1, kThreadsThatPay);
+  const int cpus = vorka::processorsAvailable();
+  if (cpus <= 1) return 1;
+  const int fewCpus = std::min(cpus + kThreadsPastTheCpus, kThreadsThatKeepUp);
+  return std::min(std::max(fewCpus, cpus - 1), kThreadsThatPay);
 }
 
 }  // namespace
