@@ -10,7 +10,8 @@ namespace vorka {
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
 
 // The CRC-16 of bytes (the polynomial 0xA001, reflected, initial value 0,
-// as LZH computes it).
-std::uint16_t crc16Of(std::span<const std::uint8_t> bytes);
+// as LZH computes it), or going on from crc, the CRC-16 of the bytes
+// before them.
+std::uint16_t crc16Of(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
 
 }  // namespace vorka

@@ -132,35 +132,12 @@ std::optional<Confirmation> confirmLevel01(FileBytes& bytes, std::uint64_t offse
   return Confirmation{ArchiveKind::Lzh, offset, level == 0 ? "level 0 header" : "level 1 header"};
 }
 
-// The register of a CRC-16 carried from crc through count zero bytes.
-// The checksum is computed from 0 with no final exclusive or, so that
-// going on from a register r through zeros is computing from 0 over r's
-// two bytes (low first) and the zeros after them: that lets crc16Of do it
-// a bounded run of zeros at a time.
-std::uint16_t carriedThroughZeros(std::uint16_t crc, std::size_t count) {
-  std::array<std::uint8_t, 2 + 256> run{};
-  while (count >= 2) {
-    const std::size_t zeros = std::min(count - 2, run.size() - 2);
-    run[0] = static_cast<std::uint8_t>(crc & 0xFFU);
-    run[1] = static_cast<std::uint8_t>(crc >> 8);
-    crc = crc16Of(std::span(run).first(2 + zeros));
-    count -= 2 + zeros;
-  }
-  if (count == 1) {
-    const std::array<std::uint8_t, 1> low{static_cast<std::uint8_t>(crc & 0xFFU)};
-    crc = static_cast<std::uint16_t>((crc >> 8) ^ crc16Of(low));
-  }
-  return crc;
-}
-
-// The CRC-16 of header with its two bytes at crcAt taken as zero. The
-// checksum is linear: the header's CRC differs from that of the header
-// with those bytes zero by the CRC of those two bytes followed by as many
-// zero bytes as the header has after them.
+// The CRC-16 of header with its two bytes at crcAt taken as zero.
 std::uint16_t crc16WithFieldZero(std::span<const std::uint8_t> header, std::size_t crcAt) {
-  const auto field = header.subspan(crcAt, 2);
-  return static_cast<std::uint16_t>(crc16Of(header) ^
-                                    carriedThroughZeros(crc16Of(field), header.size() - crcAt - 2));
+  constexpr std::array<std::uint8_t, 2> kZeroField{};
+  std::uint16_t crc = crc16Of(header.first(crcAt));
+  crc = crc16Of(kZeroField, crc);
+  return crc16Of(header.subspan(crcAt + 2), crc);
 }
 
 std::optional<Confirmation> confirmLevel2(std::uint64_t offset,
