@@ -1,15 +1,19 @@
 #include "scan/name_examiner.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "scan/scan_options.h"
 #include "system/descriptor_room.h"
 
 namespace vorka {
 
 NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
-                           DescriptorGate& gate, RecordSink& sink, Examination examination)
+                           DescriptorGate& gate, RecordSink& sink, Examination examination,
+                           bool grows)
     : jobs_(jobs),
       examination_(examination),
+      grows_(grows),
       files_(files),
       makeFiles_(makeFiles),
       gate_(gate),
@@ -58,13 +62,26 @@ std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view nam
   return recordOfName(files_, file_, name, source, parked, root, examination_);
 }
 
+std::size_t NameExaminer::mostWorkers(std::optional<long> left) const {
+  const auto jobs = static_cast<std::size_t>(jobs_);
+  if (!grows_) return jobs;
+  // Half of the descriptors left beyond this thread's and the walk's may
+  // be workers' files; the other half may hold streams parked for their
+  // turn.
+  std::size_t most = kMostJobs;
+  if (left) most = std::min(most, static_cast<std::size_t>(std::max(0L, (*left - 4) / 2)));
+  return std::max(most, jobs);
+}
+
 ScanPool* NameExaminer::pool() {
   if (jobs_ > 1 && !pool_) {
     // Kept for this thread (a list, the file it examines) and the walk (its
     // directory, a listing), and one for each worker's file: what is left
     // may hold streams parked for their turn.
-    gate_.setRoom(descriptorsLeft(), 4 + jobs_);
-    pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this), examination_);
+    const std::optional<long> left = descriptorsLeft();
+    gate_.setRoom(left, 4 + jobs_);
+    pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this), examination_,
+                  mostWorkers(left));
     if (pool_->started() == 0) {
       pool_.reset();
       jobs_ = 1;

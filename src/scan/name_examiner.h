@@ -20,9 +20,12 @@ class NameExaminer final : private PoolOutcomes {
   // from makeFiles, their descriptors counted in gate. Before a read of
   // files waits (a list's, or a stream's whose record leads), the records
   // of the names before it are written out. Each name is examined by
-  // examination.
+  // examination. With grows, the pool may grow past jobs while its workers
+  // mostly wait for their storage, up to kMostJobs and what the descriptor
+  // limit leaves room for.
   NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-               RecordSink& sink, Examination examination = Examination::Signature);
+               RecordSink& sink, Examination examination = Examination::Signature,
+               bool grows = false);
   ~NameExaminer();
   NameExaminer(const NameExaminer&) = delete;
   NameExaminer& operator=(const NameExaminer&) = delete;
@@ -50,9 +53,12 @@ class NameExaminer final : private PoolOutcomes {
   // one, or when no thread can be had (the names are then examined here,
   // one at a time).
   ScanPool* pool();
+  // The most workers the pool may grow to, left descriptors left.
+  std::size_t mostWorkers(std::optional<long> left) const;
 
   int jobs_;
   Examination examination_;
+  bool grows_;
   ScanFiles& files_;
   const MakeFileSystem& makeFiles_;
   DescriptorGate& gate_;

@@ -1,5 +1,6 @@
 #include "scan/scan_pool.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "examine/header_probe.h"
@@ -9,10 +10,11 @@
 namespace vorka {
 
 ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-                   PoolOutcomes& outcomes, Examination examination)
+                   PoolOutcomes& outcomes, Examination examination, std::size_t mostWorkers)
     : makeFiles_(makeFiles), gate_(gate), outcomes_(outcomes), examination_(examination) {
-  threads_.reserve(static_cast<std::size_t>(workers));  // before any starts: none left unjoined
   maxWorkers_ = static_cast<std::size_t>(workers);
+  mostWorkers_ = std::max(mostWorkers, maxWorkers_);
+  threads_.reserve(mostWorkers_);  // before any starts: none left unjoined
   startWorker();
 }
 
@@ -31,6 +33,7 @@ void ScanPool::startWorker() {
   std::thread worker;
   if (!startThread(worker, [this] { work(); })) {
     maxWorkers_ = threads_.size();  // fewer do the work, and no more are tried
+    noMoreThreads_ = true;
     return;
   }
   threads_.push_back(std::move(worker));  // into the room reserved: it cannot throw
@@ -57,11 +60,19 @@ void ScanPool::work() {
 }
 
 void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
+  // A pool that may grow samples one examination in kSampleEvery: two
+  // calls to the kernel for so many names.
+  constexpr std::uint64_t kSampleEvery = 8;
+  const bool sampling = mostWorkers_ > maxWorkers_;
+  std::uint64_t examined = 0;
   while (const std::optional<std::size_t> at = awaitName()) {
     WindowSlot& slot = window_.slot(*at);
+    const bool sampled = sampling && examined++ % kSampleEvery == 0;
+    const WaitingGauge::Start start = sampled ? WaitingGauge::begin() : WaitingGauge::Start{};
     slot.record =
         recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root,
                      examination_);
+    if (sampled) gauge_.end(start);
     SlotState state = SlotState::Decided;
     if (files.deferred()) {
       state = SlotState::Deferred;
@@ -103,12 +114,26 @@ bool ScanPool::give(std::string_view name, NameSource source, const WalkRoot* ro
   window_.give(name, source, root);
   // One more worker when names wait that none has taken: a short list
   // starts no more threads than it keeps busy.
-  if (window_.untaken() >= 2) startWorker();
+  if (window_.untaken() >= 2) {
+    growWhileWaiting();
+    startWorker();
+  }
   if (workersWaiting_.load() > 0) {
     const MutexLock hold(lock_);
     namesGiven_.notify_one();
   }
   return passDecided();
+}
+
+void ScanPool::growWhileWaiting() {
+  if (noMoreThreads_ || threads_.size() < maxWorkers_ || maxWorkers_ >= mostWorkers_) return;
+  if (!gauge_.workersMostlyWait()) return;
+  maxWorkers_ = std::min(2 * maxWorkers_, mostWorkers_);
+  // The new workers start at once, as many as names wait for them.
+  for (std::size_t more = std::min(maxWorkers_ - threads_.size(), window_.untaken()); more > 0;
+       --more) {
+    startWorker();
+  }
 }
 
 bool ScanPool::finish() {
@@ -128,6 +153,9 @@ bool ScanPool::passDecided() {
 bool ScanPool::passLeading() {
   WindowSlot& slot = window_.leading();
   if (slot.state.load() == SlotState::Waiting) {
+    // Names given before the workers' first samples are judged here, while
+    // the giver waits for them.
+    if (window_.untaken() >= 2) growWhileWaiting();
     giverWaitsFor_.store(window_.leadingNumber());
     {
       const MutexLock hold(lock_);

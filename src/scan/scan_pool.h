@@ -69,6 +69,7 @@
 #include "scan/descriptor_gate.h"
 #include "scan/ordered_window.h"
 #include "scan/thread_safety.h"
+#include "scan/waiting_gauge.h"
 #include "system/file_system.h"
 
 namespace vorka {
@@ -97,9 +98,13 @@ class ScanPool final {
   // own ScanFiles (parking streams), its descriptors counted in gate, with
   // at most one file open at a time. Fewer start when no more can be had;
   // started() says how many have. outcomes takes the records in order.
-  // Each name is examined by examination.
+  // Each name is examined by examination. With mostWorkers above workers
+  // the pool grows: while the workers mostly wait for their storage
+  // (WaitingGauge) and names wait that none has taken, the number of
+  // workers it may start doubles, up to mostWorkers.
   ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-           PoolOutcomes& outcomes, Examination examination = Examination::Signature);
+           PoolOutcomes& outcomes, Examination examination = Examination::Signature,
+           std::size_t mostWorkers = 0);
   // Stops the workers and joins them.
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
@@ -134,6 +139,9 @@ class ScanPool final {
   // Starts one more worker, unless maxWorkers_ run; when none can be had,
   // no more are tried.
   void startWorker();
+  // Doubles maxWorkers_ (up to mostWorkers_) when every worker it allows
+  // runs and the gauge says they mostly wait.
+  void growWhileWaiting();
   // Passes on the leading records already decided, waiting for none.
   // False once outcomes refused one.
   bool passDecided();
@@ -152,6 +160,9 @@ class ScanPool final {
   bool refused_ = false;              // the giver's: outcomes refused a record
   std::vector<std::thread> threads_;  // the giver's
   std::size_t maxWorkers_ = 0;        // the giver's
+  std::size_t mostWorkers_ = 0;       // what maxWorkers_ may grow to
+  bool noMoreThreads_ = false;        // the giver's: a thread could not be had
+  WaitingGauge gauge_;                // the workers' samples, the giver's judgement
 
   Mutex lock_;
   CondVar namesGiven_;      // a name was given, or the pool stops

@@ -183,7 +183,8 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   BlockWriter writer(console);
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal());
-  NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination);
+  NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
+                        options.jobs == 0);
   const auto scan = [&](std::string_view name) {
     return scanName(name, options.recursive, options.posixNames, examiner, files, runFiles, gate);
   };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 #include "e2e/process.h"
 #include "escape_decoding.h"
 #include "scan_process.h"
+#include "stream_reader.h"
 #include "support/expected_text.h"
 
 namespace vorka::e2e {
@@ -527,11 +529,13 @@ TEST(ScanBinary, ThreadsKeepTheOrder) {
 
 TEST(ScanBinary, TheDefaultThreadsFollowTheCpusAllowed) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build starts threads of its own";
-  if (!have("strace") || !have("taskset")) GTEST_SKIP() << "needs strace and taskset";
-  // Pinned to k CPUs, a run over many names starts the workers the kernel
-  // sees it start: none on one CPU (the run's own thread examines the
-  // names), two more than the CPUs on a few; the CPUs of the affinity
-  // mask, not of the machine.
+  if (!have("taskset")) GTEST_SKIP() << "needs taskset";
+  // Pinned to k CPUs, a run over many names, from a list on standard
+  // input, has as many workers as the kernel shows threads beside its own
+  // once it waits for more of the list: none on one CPU (the run's own
+  // thread examines the names), two more than the CPUs on a few; the CPUs
+  // of the affinity mask, not of the machine. The files answer from the
+  // page cache, so the pool does not grow past them.
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
@@ -543,33 +547,32 @@ TEST(ScanBinary, TheDefaultThreadsFollowTheCpusAllowed) {
     std::size_t cpus;
     long workers;
   } rows[] = {{1, 0}, {2, 4}, {3, 5}, {4, 6}};
+  TemporaryDirectory directory;
+  directory.write("a.arj", header("\x60\xEA"));
+  std::string list;
+  for (int i = 0; i < 2000; ++i) list += "a.arj\n";
   for (const auto& row : rows) {
     const std::size_t k = row.cpus;
     if (k > cpus.size()) continue;
     SCOPED_TRACE(std::to_string(k) + " CPUs");
     std::string mask;
     for (std::size_t i = 0; i < k; ++i) mask += (i ? "," : "") + std::to_string(cpus[i]);
-    TemporaryDirectory directory;
-    directory.write("a.arj", header("\x60\xEA"));
-    std::string list;
-    for (int i = 0; i < 2000; ++i) list += "a.arj\n";
-    directory.write("list", list);
-    ScanOptionsForRun options;
-    options.arguments = {"-f", "list"};
-    options.directory = directory.path();
-    options.commandPrefix = {"taskset", "-c", mask, "strace", "-f", "-o", "trace", "-qq",
-                             "-e", "signal=none", "-e", "trace=clone,clone3"};
-    const ScanResult run = runScanBinary(options);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    std::ifstream trace(directory.path() + "/trace");
+    StreamReader reader({.binary = "/usr/bin/taskset",
+                         .arguments = {"-c", mask, scanBinary(), "-f", "STREAM"},
+                         .directory = directory.path()});
+    ASSERT_TRUE(reader.write(list));
+    // Every record before the wait is written out first: the workers have
+    // done all they were given, and wait for more.
+    ASSERT_TRUE(reader.waitUntilWaiting());
     long threads = 0;
-    for (std::string line; std::getline(trace, line);) {
-      // Each start once, its line split or not ("<... clone3 resumed>").
-      threads += (line.find("clone3(") != std::string::npos ||
-                  line.find("clone(") != std::string::npos) &&
-                 line.find("resumed") == std::string::npos;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(reader.pid()) + "/task")) {
+      threads += task.is_directory();
     }
-    EXPECT_EQ(threads, row.workers);
+    reader.closeStream();
+    EXPECT_TRUE(reader.finish());
+    EXPECT_EQ(threads - 1, row.workers);
+    EXPECT_EQ(std::count(reader.output.begin(), reader.output.end(), '\n'), 2000);
   }
 }
 

@@ -13,8 +13,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "examine/run_time_error.h"
@@ -628,6 +630,72 @@ TEST(ScanRun, ThreadsStartAsTheNamesNeedThem) {
     EXPECT_EQ(std::count(console.output.begin(), console.output.end(), '\n'), row.names);
     EXPECT_GE(made.load(), row.fewest) << row.names;
     EXPECT_LE(made.load(), row.most) << row.names;
+  }
+}
+
+TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
+  // Each thread examines through a fake of its own, so that no lock of a
+  // shared one makes a worker wait. Slow storage: every open of a name
+  // blocks its thread for a millisecond, hundreds of times its CPU time.
+  // Without -j the pool, started with 2 workers, grows; with -j, or with
+  // opens that answer at once, it keeps to 2.
+  struct SlowOpens final : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    OpenAnswer openForReading(const char* path) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return ForwardingFileSystem::openForReading(path);
+    }
+  };
+  const struct {
+    const char* what;
+    bool slow;
+    std::vector<const char*> options;
+    std::size_t fewest, most;
+  } rows[] = {
+      {"slow storage, no -j", true, {}, 4, 256},
+      {"slow storage, -j 2", true, {"-j", "2"}, 1, 2},
+      {"opens at once, no -j", false, {}, 1, 2},
+  };
+  constexpr int kNames = 600;
+  std::string list, expected;
+  std::map<std::string, FakeFile> made;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    list += name + "\n";
+    made[name] = FakeFile(header("\x60\xEA"));
+    expected += "11\tarj\t" + name + "\n";
+  }
+  made["list"] = FakeFile(list);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::mutex lock;
+    std::vector<std::unique_ptr<CallLog>> logs;
+    std::vector<std::unique_ptr<FakeFileSystem>> fakes;
+    const auto fake = [&]() -> FakeFileSystem& {
+      const std::lock_guard<std::mutex> hold(lock);
+      logs.push_back(std::make_unique<CallLog>());
+      fakes.push_back(std::make_unique<FakeFileSystem>(*logs.back()));
+      fakes.back()->files = made;
+      return *fakes.back();
+    };
+    std::atomic<std::size_t> workers{0};
+    const MakeFileSystem makeFiles = [&]() -> std::unique_ptr<FileSystem> {
+      ++workers;
+      FakeFileSystem& own = fake();
+      if (row.slow) return std::make_unique<SlowOpens>(own);
+      return std::make_unique<testing::ForwardingFileSystem>(own);
+    };
+    FakeFileSystem& runFiles = fake();
+    FakeScanConsole console;
+    std::vector<const char*> argv = {"vorka-scan"};
+    argv.insert(argv.end(), row.options.begin(), row.options.end());
+    argv.insert(argv.end(), {"-f", "list"});
+    EXPECT_EQ(runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), runFiles,
+                      makeFiles, 2, console),
+              0);
+    EXPECT_EQ(console.output, expected);
+    EXPECT_GE(workers.load(), row.fewest);
+    EXPECT_LE(workers.load(), row.most);
   }
 }
 

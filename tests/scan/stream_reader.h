@@ -57,6 +57,8 @@ class StreamReader {
   bool finish();
   // Kills the run (after a failed check) and collects it.
   void kill();
+  // The run's process.
+  pid_t pid() const { return pid_; }
 
   int status = -1;  // exit status, -1 when a signal ended it
   int signal = 0;

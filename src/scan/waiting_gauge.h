@@ -1,0 +1,47 @@
+#pragma once
+// Whether a pool's workers wait for their storage: samples of single
+// examinations, taken on the workers' threads, judged by the giver. A
+// sample counts the time off CPU only when the thread gave up its CPU to
+// wait (a voluntary switch: a read, an open, a reply from a network file
+// system), so that a loaded machine, whose threads wait for a CPU, or
+// files that answer from the page cache, never look like slow storage.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "system/thread_times.h"
+
+namespace vorka {
+
+class WaitingGauge {
+ public:
+  // The samples a judgement needs; the share of them, in quarters, that
+  // must have waited; and how many times their CPU time the workers must
+  // have waited in all.
+  static constexpr std::uint64_t kSamplesToJudge = 16;
+  static constexpr std::uint64_t kWaitingShareOf4 = 4;  // waiting * 4 >= samples * 3
+  static constexpr std::uint64_t kWaitPerCpu = 4;
+
+  // A sample begun on a worker's thread, before an examination.
+  struct Start {
+    std::chrono::steady_clock::time_point wall;
+    ThreadTimes times;
+  };
+  static Start begin() { return {std::chrono::steady_clock::now(), callingThreadTimes()}; }
+  // Ends the sample begun at start, on the same thread.
+  void end(const Start& start);
+
+  // The giver's: whether, over the samples since the last judgement (at
+  // least kSamplesToJudge of them), three in four waited and the workers
+  // waited more than kWaitPerCpu times their CPU time in all. The samples
+  // then begin anew; with too few, false and they go on.
+  bool workersMostlyWait();
+
+ private:
+  std::atomic<std::uint64_t> waitedNanoseconds_{0};
+  std::atomic<std::uint64_t> cpuNanoseconds_{0};
+  std::atomic<std::uint64_t> samples_{0};
+  std::atomic<std::uint64_t> waitingSamples_{0};
+};
+
+}  // namespace vorka
