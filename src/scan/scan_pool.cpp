@@ -14,6 +14,7 @@ ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate&
     : makeFiles_(makeFiles), gate_(gate), outcomes_(outcomes), examination_(examination) {
   maxWorkers_ = static_cast<std::size_t>(workers);
   mostWorkers_ = std::max(mostWorkers, maxWorkers_);
+  grows_ = mostWorkers_ > maxWorkers_;
   threads_.reserve(mostWorkers_);  // before any starts: none left unjoined
   startWorker();
 }
@@ -63,7 +64,7 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
   // A pool that may grow samples one examination in kSampleEvery: two
   // calls to the kernel for so many names.
   constexpr std::uint64_t kSampleEvery = 8;
-  const bool sampling = mostWorkers_ > maxWorkers_;
+  const bool sampling = grows_;
   std::uint64_t examined = 0;
   while (const std::optional<std::size_t> at = awaitName()) {
     WindowSlot& slot = window_.slot(*at);

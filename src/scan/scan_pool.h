@@ -161,6 +161,7 @@ class ScanPool final {
   std::vector<std::thread> threads_;  // the giver's
   std::size_t maxWorkers_ = 0;        // the giver's
   std::size_t mostWorkers_ = 0;       // what maxWorkers_ may grow to
+  bool grows_ = false;                // set before any worker starts, then only read
   bool noMoreThreads_ = false;        // the giver's: a thread could not be had
   WaitingGauge gauge_;                // the workers' samples, the giver's judgement
 
