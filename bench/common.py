@@ -11,9 +11,12 @@ def run(command, **kwargs):
     return subprocess.run(command, check=True, **kwargs)
 
 
-def build_c(source, output, *libraries):
-    """Builds bench/SOURCE, optimised and statically linked, into output."""
-    run(["cc", "-O2", "-static", os.path.join(ROOT, "bench", source), "-o", output, *libraries])
+def build_c(source, output, *libraries, static=True):
+    """Builds bench/SOURCE, optimised and statically linked (dynamically
+    when static is False), into output; libraries may hold other flags of
+    the compiler too."""
+    run(["cc", "-O2", *(["-static"] if static else []), os.path.join(ROOT, "bench", source),
+         "-o", output, *libraries])
     return output
 
 

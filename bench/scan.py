@@ -32,6 +32,13 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     directory against opening it by its full path (bench/
     relative_open_floor.c), in the benchmark's tree and in one eight
     levels deeper
+  - slow storage, figures without goals yet: a FUSE file system that
+    delays each request by 1 ms (5,000 files) and by 5 ms (1,000 files)
+    (bench/slow_fs.c, mounted by bench/slow_storage.py), vorka-scan by
+    default over a list and over a walk, and -j 256, against the floor's
+    256 threads; needs root, /dev/fuse, fuse3 and libfuse3-dev, and is
+    skipped with a message without them. `--slow-storage-only` runs these
+    rows alone; `--quick` runs them over 200 files at 1 ms
 
 Uses the compiler, CMake, file and strace; Python's standard library only.
 `--quick` runs a small, short version of everything (for CI) and never
@@ -47,12 +54,20 @@ import sys
 import tempfile
 import time
 
+import slow_storage
 from common import ROOT, build_c, run
 from common import report as common_report
 
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
 JOBS = 8
 URING_DEPTH = 1024
+# The model of slow storage: (delay of each request in microseconds, files)
+# of a full run and of a quick one, the rounds of a full run, and the
+# threads of the floor and of -j there.
+SLOW_CASES = [(1_000, 5_000), (5_000, 1_000)]
+SLOW_QUICK = [(1_000, 200)]
+SLOW_ROUNDS = 3
+SLOW_JOBS = 256
 
 # The first bytes of the files made for the benchmark, in turn: each
 # verdict, and text.
@@ -109,15 +124,20 @@ def best(command, cwd, rounds):
     return min(wall(command, cwd) for _ in range(rounds))
 
 
-def best_interleaved(commands, cwd, rounds):
-    """The best time of each command, the commands run in turn round by
-    round, so that a change in the machine's load during the run falls on
-    all of them alike."""
+def interleaved(commands, cwd, rounds):
+    """The times of each command, the commands run in turn round by round,
+    so that a change in the machine's load during the run falls on all of
+    them alike."""
     times = [[] for _ in commands]
     for _ in range(rounds):
         for i, command in enumerate(commands):
             times[i].append(wall(command, cwd))
-    return [min(t) for t in times]
+    return times
+
+
+def best_interleaved(commands, cwd, rounds):
+    """The best time of each command, run as interleaved() runs them."""
+    return [min(t) for t in interleaved(commands, cwd, rounds)]
 
 
 def drop_caches():
@@ -221,10 +241,58 @@ def make_wide_directory(directory, count):
         open(os.path.join(directory, f"e{i:07d}.arj"), "wb").close()
 
 
+def slow_storage_rows(work, scan, floor, quick):
+    """vorka-scan over the model of slow storage (bench/slow_fs.c), each
+    request delayed by D: by default over a list and over a walk, and -j
+    256, against the floor's 256 threads (one name each at a time), at each
+    D of SLOW_CASES (of SLOW_QUICK in a quick run). Medians of SLOW_ROUNDS
+    rounds run in turn, after one untimed pass of every command: the
+    kernel looks up a name it does not know yet under its directory's lock
+    (libfuse 3.14 leaves parallel lookups off), one name at a time, so the
+    first pass, printed on its own, tells little. Figures without goals;
+    skipped with a message where the model cannot run."""
+    name = "slow storage (bench/slow_fs.c)"
+    reason = slow_storage.unavailable()
+    if reason:
+        report(name, f"skipped: {reason}", None, True)
+        return
+    slow_fs = slow_storage.build(work)
+    rounds = 1 if quick else SLOW_ROUNDS
+    for delay_us, count in SLOW_QUICK if quick else SLOW_CASES:
+        base = os.path.join(work, f"slow-{delay_us}")
+        source, mountpoint, listing = base + "-source", base + "-mount", base + ".list"
+        os.makedirs(source)
+        os.makedirs(mountpoint)
+        write_list(listing, make_files(source, count))
+        commands = [floor_command(floor, SLOW_JOBS, listing), [scan, "-f", listing],
+                    [scan, "-r", "."], [scan, "-j", str(SLOW_JOBS), "-f", listing]]
+        try:
+            with slow_storage.mounted(slow_fs, delay_us, source, mountpoint,
+                                      base + ".log") as limits:
+                first = [wall(command, mountpoint) for command in commands]
+                times = [statistics.median(t) for t in interleaved(commands, mountpoint, rounds)]
+        except slow_storage.MountFailed as failure:
+            report(name, f"skipped: {failure}", None, True)
+            return
+        t_floor, t_list, t_walk, t_jobs = times
+        print(f"  {name}, each request {delay_us / 1000:g} ms, {count:,} files "
+              f"({limits}; {'one round' if rounds == 1 else f'medians of {rounds} rounds'}):")
+        floor_name = f"floor, {SLOW_JOBS} threads"
+        for what, figure in ((f"default -f LIST / {floor_name} (no goal yet)", t_list),
+                             (f"default -r . / {floor_name} (no goal yet)", t_walk),
+                             (f"-j {SLOW_JOBS} -f LIST / {floor_name}", t_jobs)):
+            report(what, f"{figure / t_floor:.2f}  ({figure * 1000:.0f} ms vs "
+                   f"{t_floor * 1000:.0f} ms)", None, True)
+        report(f"{floor_name}, first pass over new names (untimed)",
+               f"{first[0] * 1000:.0f} ms", None, True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5, help="rounds of each timing")
     parser.add_argument("--quick", action="store_true", help="small and short, for CI")
+    parser.add_argument("--slow-storage-only", action="store_true",
+                        help="only the rows over the model of slow storage")
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
     small, mid, large, streamed = ((1_000, 2_000, 10_000, 100_000) if args.quick
@@ -233,6 +301,11 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="vorka-scan-bench-") as work:
         scan, floor, uring, relative, peak = build(work)
+        if args.slow_storage_only:
+            print("vorka-scan benchmark, slow storage only" +
+                  (" (quick, figures are noise)" if args.quick else ""))
+            slow_storage_rows(work, scan, floor, args.quick)
+            return 0
         files = os.path.join(work, "files")
         os.makedirs(files)
         names = make_files(files, large)
@@ -421,6 +494,7 @@ def main():
         rss_walk = peak_rss(peak, [scan, "-r", "."], wide)
         ok &= report(f"peak memory, -r over one directory of {wide_count:,} entries "
                      f"(goal <= 14336 KiB)", f"{rss_walk} KiB", rss_walk <= 14336, args.quick)
+        slow_storage_rows(work, scan, floor, args.quick)
 
     if not args.quick and not ok:
         print("\nsome goals were missed")
