@@ -61,19 +61,23 @@ void ScanPool::work() {
 }
 
 void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
-  // A pool that may grow samples one examination in kSampleEvery: two
-  // calls to the kernel for so many names.
+  // A pool that may grow samples a worker's first examination, each one
+  // after a sample that waited, and else one in kSampleEvery: two calls to
+  // the kernel for so many names where files answer at once, and on slow
+  // storage a judgement within the first examinations.
   constexpr std::uint64_t kSampleEvery = 8;
   const bool sampling = grows_;
   std::uint64_t examined = 0;
+  bool sampleNext = true;
   while (const std::optional<std::size_t> at = awaitName()) {
     WindowSlot& slot = window_.slot(*at);
-    const bool sampled = sampling && examined++ % kSampleEvery == 0;
+    const bool sampled = sampling && (sampleNext || examined % kSampleEvery == 0);
+    ++examined;
     const WaitingGauge::Start start = sampled ? WaitingGauge::begin() : WaitingGauge::Start{};
     slot.record =
         recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root,
                      examination_);
-    if (sampled) gauge_.end(start);
+    if (sampled) sampleNext = gauge_.end(start);
     SlotState state = SlotState::Decided;
     if (files.deferred()) {
       state = SlotState::Deferred;
@@ -128,8 +132,9 @@ bool ScanPool::give(std::string_view name, NameSource source, const WalkRoot* ro
 
 void ScanPool::growWhileWaiting() {
   if (noMoreThreads_ || threads_.size() < maxWorkers_ || maxWorkers_ >= mostWorkers_) return;
-  if (!gauge_.workersMostlyWait()) return;
-  maxWorkers_ = std::min(2 * maxWorkers_, mostWorkers_);
+  const std::uint64_t factor = gauge_.growthFactor();
+  if (factor <= 1) return;
+  maxWorkers_ = std::min(static_cast<std::size_t>(factor) * maxWorkers_, mostWorkers_);
   // The new workers start at once, as many as names wait for them.
   for (std::size_t more = std::min(maxWorkers_ - threads_.size(), window_.untaken()); more > 0;
        --more) {

@@ -101,7 +101,7 @@ class ScanPool final {
   // Each name is examined by examination. With mostWorkers above workers
   // the pool grows: while the workers mostly wait for their storage
   // (WaitingGauge) and names wait that none has taken, the number of
-  // workers it may start doubles, up to mostWorkers.
+  // workers it may start grows, up to mostWorkers.
   ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
            PoolOutcomes& outcomes, Examination examination = Examination::Signature,
            std::size_t mostWorkers = 0);
@@ -139,8 +139,8 @@ class ScanPool final {
   // Starts one more worker, unless maxWorkers_ run; when none can be had,
   // no more are tried.
   void startWorker();
-  // Doubles maxWorkers_ (up to mostWorkers_) when every worker it allows
-  // runs and the gauge says they mostly wait.
+  // Multiplies maxWorkers_ (up to mostWorkers_) by the gauge's growth
+  // factor when every worker it allows runs, and starts the new ones.
   void growWhileWaiting();
   // Passes on the leading records already decided, waiting for none.
   // False once outcomes refused one.

@@ -18,7 +18,7 @@ class WaitingGauge {
   // The samples a judgement needs; the share of them, in quarters, that
   // must have waited; and how many times their CPU time the workers must
   // have waited in all.
-  static constexpr std::uint64_t kSamplesToJudge = 16;
+  static constexpr std::uint64_t kSamplesToJudge = 8;
   static constexpr std::uint64_t kWaitingShareOf4 = 4;  // waiting * 4 >= samples * 3
   static constexpr std::uint64_t kWaitPerCpu = 4;
 
@@ -28,14 +28,18 @@ class WaitingGauge {
     ThreadTimes times;
   };
   static Start begin() { return {std::chrono::steady_clock::now(), callingThreadTimes()}; }
-  // Ends the sample begun at start, on the same thread.
-  void end(const Start& start);
+  // Ends the sample begun at start, on the same thread: true when the
+  // thread gave up its CPU to wait meanwhile.
+  bool end(const Start& start);
 
-  // The giver's: whether, over the samples since the last judgement (at
-  // least kSamplesToJudge of them), three in four waited and the workers
-  // waited more than kWaitPerCpu times their CPU time in all. The samples
-  // then begin anew; with too few, false and they go on.
-  bool workersMostlyWait();
+  // The giver's: over the samples since the last judgement (at least
+  // kSamplesToJudge of them), when three in four waited and the workers
+  // waited more than kWaitPerCpu times their CPU time in all, by how much
+  // to multiply the workers: the share of that waiting past kWaitPerCpu,
+  // from 2 to kMostGrowth; else 1. The samples then begin anew; with too
+  // few, 1 and they go on.
+  static constexpr std::uint64_t kMostGrowth = 16;
+  std::uint64_t growthFactor();
 
  private:
   std::atomic<std::uint64_t> waitedNanoseconds_{0};
