@@ -265,7 +265,8 @@ def slow_storage_rows(work, scan, floor, quick):
         os.makedirs(mountpoint)
         write_list(listing, make_files(source, count))
         commands = [floor_command(floor, SLOW_JOBS, listing), [scan, "-f", listing],
-                    [scan, "-r", "."], [scan, "-j", str(SLOW_JOBS), "-f", listing]]
+                    [scan, "-r", "."], [scan, "-j", str(SLOW_JOBS), "-f", listing],
+                    [scan, "-j", str(SLOW_JOBS), "-r", "."]]
         try:
             with slow_storage.mounted(slow_fs, delay_us, source, mountpoint,
                                       base + ".log") as limits:
@@ -274,13 +275,14 @@ def slow_storage_rows(work, scan, floor, quick):
         except slow_storage.MountFailed as failure:
             report(name, f"skipped: {failure}", None, True)
             return
-        t_floor, t_list, t_walk, t_jobs = times
+        t_floor, t_list, t_walk, t_jobs, t_jobs_walk = times
         print(f"  {name}, each request {delay_us / 1000:g} ms, {count:,} files "
               f"({limits}; {'one round' if rounds == 1 else f'medians of {rounds} rounds'}):")
         floor_name = f"floor, {SLOW_JOBS} threads"
         for what, figure in ((f"default -f LIST / {floor_name} (no goal yet)", t_list),
                              (f"default -r . / {floor_name} (no goal yet)", t_walk),
-                             (f"-j {SLOW_JOBS} -f LIST / {floor_name}", t_jobs)):
+                             (f"-j {SLOW_JOBS} -f LIST / {floor_name}", t_jobs),
+                             (f"-j {SLOW_JOBS} -r . / {floor_name}", t_jobs_walk)):
             report(what, f"{figure / t_floor:.2f}  ({figure * 1000:.0f} ms vs "
                    f"{t_floor * 1000:.0f} ms)", None, True)
         report(f"{floor_name}, first pass over new names (untimed)",
