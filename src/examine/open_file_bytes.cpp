@@ -9,6 +9,24 @@
 namespace vorka {
 namespace {
 
+// The first bytes of a stream that has more: its size is unknown, so it
+// is given as more than any check reaches, and the bytes past those held
+// read as none. A check that needs them (where a member ends, the end
+// record of a ZIP archive) does not confirm, and none takes the end of
+// the bytes held for the end of the file.
+class StreamStartBytes final : public FileBytes {
+ public:
+  explicit StreamStartBytes(std::span<const std::uint8_t> held) : held_(held) {}
+  std::uint64_t size() const override { return kLongerThanAnyCheck; }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    return held_.at(offset, count);
+  }
+
+ private:
+  static constexpr std::uint64_t kLongerThanAnyCheck = std::uint64_t{1} << 62;
+  MemoryBytes held_;
+};
+
 // Raises the refusal error of a read of a file of kind.
 [[noreturn]] void raiseReadRefused(int error, FileKind kind) {
   raiseError(readErrorNumber(error, kind), RaiseSite::Read);
@@ -64,6 +82,7 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
   // A stream is read on from where the probe left it, once: its bytes so
   // far are all that can be examined.
   std::vector<std::uint8_t> start(probe.bytes.begin(), probe.bytes.begin() + probe.size);
+  bool ended = true;
   if (probe.size == kHeaderProbeSize) {
     start.resize(kMostStreamBytes);
     std::size_t got = probe.size;
@@ -74,6 +93,11 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
       got += answer.count;
     }
     start.resize(got);
+    ended = got < kMostStreamBytes;
+  }
+  if (!ended) {
+    StreamStartBytes bytes(start);
+    return confirmArchive(bytes);
   }
   MemoryBytes bytes(start);
   return confirmArchive(bytes);

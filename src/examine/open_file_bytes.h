@@ -49,8 +49,9 @@ class OpenFileBytes final : public FileBytes {
 
 // Confirms the archive in file, open, whose first bytes probe holds (read
 // through files by readHeaderProbe): a regular file through OpenFileBytes;
-// a stream on from where the probe left it, up to kMostStreamBytes, those
-// bytes then being the whole file. Raises a refused read or fstat.
+// a stream on from where the probe left it, up to kMostStreamBytes: all
+// of it when it ends before, else its start, whatever follows unknown.
+// Raises a refused read or fstat.
 Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe);
 
 }  // namespace vorka

@@ -28,6 +28,13 @@ constexpr std::uint64_t kChunk = 64 * 1024;
 constexpr std::uint64_t kTail = 257 + 65535;
 constexpr std::uint64_t kShortTail = kMostBytesAtOnce - kChunk + 1;
 
+// The most candidates whose header is checked. A stub's code holds a few
+// bytes that look like a header's start (a method's name in a string
+// table, the marker in an instruction), never hundreds; bytes made to be
+// candidates every few bytes, each a CRC of up to 64 KiB, would cost
+// half a second a file. Past these the search gives up.
+constexpr std::size_t kMostCandidates = 256;
+
 // Worst-case work, for the default window of 64 KiB: two reads from the
 // file (64 KiB less one plus the short tail, then the rest of the tail;
 // one read alone when no check reads past the first) and one
@@ -37,14 +44,11 @@ constexpr std::uint64_t kShortTail = kMostBytesAtOnce - kChunk + 1;
 // bytes (and at level 1 a walk of at most 64 extended headers, read from
 // the copy); one of level 2 a walk of at most 64 extended headers and a
 // CRC-16 of at most 65,535 bytes. A file of 0x60 0xEA repeated has no
-// candidate at all (its basic header size reads 0xEA60). Two candidates
-// that get as far as a CRC stand at least 4 bytes apart (their markers,
-// sizes and methods cannot overlap closer), so a crafted file has at
-// most some 16,000 of them: at most about 40 MB of CRC-32 for ARJ
-// headers (0x60 0xEA 0x02 0x0A repeated is a candidate every 4 bytes,
-// though each fails at its NUL search) and, for level-2 LZH headers all
-// of the greatest size, about 1 GB of CRC-16. Bounded, and reached by
-// crafted files only.
+// candidate at all (its basic header size reads 0xEA60). At most
+// kMostCandidates are checked, so a crafted file costs at most 256 CRCs
+// of 64 KiB (16 MiB of CRC-16, some 15 ms), where checking every
+// candidate (one every 13 bytes of level-2 headers of the greatest size)
+// would cost a CRC of some 300 MB.
 
 // An ARJ main header's first bytes at here: the marker, a basic header
 // size that holds the fixed part, a fixed part of at least 30 bytes
@@ -122,6 +126,7 @@ std::optional<Confirmation> findArchiveBehindStub(FileBytes& bytes, std::uint64_
   const std::uint64_t fileSize = bytes.size();
   const std::uint64_t end = std::min(window, fileSize);
   std::vector<std::uint8_t> held;
+  std::size_t checked = 0;
   for (std::uint64_t chunkStart = 1; chunkStart < end; chunkStart += kChunk) {
     const std::uint64_t chunkEnd = std::min(end, chunkStart + kChunk);
     const auto most =
@@ -136,9 +141,11 @@ std::optional<Confirmation> findArchiveBehindStub(FileBytes& bytes, std::uint64_
       if (from >= held.size()) return std::nullopt;  // the file was shorter than it said
       const auto here = std::span<const std::uint8_t>(held).subspan(from);
       if (mayBeArjMainHeader(here)) {
+        if (checked++ == kMostCandidates) return std::nullopt;
         if (auto found = confirmArjAt(view, offset)) return found;
       }
       if (mayBeLzhHeader(here)) {
+        if (checked++ == kMostCandidates) return std::nullopt;
         if (auto found = confirmLzhAt(view, offset)) return found;
       }
     }

@@ -25,6 +25,7 @@ constexpr std::size_t kZip64RecordSize = 56;  // without its extensible data
 // record, the longest comment after it, and the ZIP64 locator before it.
 constexpr std::size_t kEndWindow = kZip64LocatorSize + kEndRecordSize + kLongestComment;
 static_assert(kEndWindow <= kMostBytesAtOnce);
+constexpr std::size_t kMostEndRecords = 4;
 
 constexpr std::uint32_t kLocalSignature = 0x04034B50;     // PK\3\4
 constexpr std::uint32_t kCentralSignature = 0x02014B50;   // PK\1\2
@@ -288,12 +289,18 @@ std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes) {
   // for the records before it, copied once a record is there to check.
   std::vector<std::uint8_t> kept;
   if (window.size() < kEndRecordSize) return std::nullopt;
+  // Each record checked reads its directory's first header (up to 64 KiB
+  // of extra field) and a local header: the records that end the file are
+  // few in a real archive (one, or a false one in its comment), many only
+  // in bytes made to cost reads, so only the last kMostEndRecords are.
+  std::size_t checked = 0;
   for (std::size_t at = window.size() - kEndRecordSize + 1; at-- > 0;) {
     const std::uint64_t position = windowStart + at;
     if (!signatureAt(window, at, kEndSignature) ||
         kEndRecordSize + u16(window, at + 20) != size - position) {
       continue;
     }
+    if (checked++ == kMostEndRecords) return std::nullopt;
     if (kept.empty()) {
       kept.assign(window.begin(), window.end());
       window = kept;

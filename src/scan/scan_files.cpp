@@ -171,6 +171,15 @@ ReadAnswer ScanFiles::readWithoutWaiting(int handle, std::uint8_t* into, std::si
   return system_.readWithoutWaiting(handle, into, count);
 }
 
+FileFacts ScanFiles::fileFacts(int handle) {
+  const FileFacts facts = system_.fileFacts(handle);
+  if (walkEntry_ && handle >= 0 && handle == name_.handle && facts.error == 0 &&
+      facts.kind != FileKind::Regular) {
+    replaced_ = true;
+  }
+  return facts;
+}
+
 ReadAnswer ScanFiles::readName(std::uint8_t* into, std::size_t count) {
   Open& open = name_;
   if (open.given < open.size && rule_ == StreamRule::Wait) {
@@ -181,6 +190,7 @@ ReadAnswer ScanFiles::readName(std::uint8_t* into, std::size_t count) {
     return {take, 0};
   }
   if (walkEntry_) {
+    if (replaced_) return {0, 0};
     const ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
     if (answer.wouldWait) replaced_ = true;
     return answer;

@@ -117,7 +117,9 @@ class ScanFiles final : public FileSystem {
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
   FileKind fileKind(int handle) override { return system_.fileKind(handle); }
-  FileFacts fileFacts(int handle) override { return system_.fileFacts(handle); }
+  // A walk entry that is no regular file any more (a device put in its
+  // place) counts as replaced, and its reads give nothing more.
+  FileFacts fileFacts(int handle) override;
   bool isDirectory(const char* path) override { return system_.isDirectory(path); }
   bool entryExists(const char* path) override { return system_.entryExists(path); }
   // By the rule of the handle: a list's, or standard input, waits after

@@ -119,5 +119,37 @@ TEST(DeepScan, AStreamIsConfirmedFromTheBytesItGives) {
   EXPECT_NE(records[2].find("\"format\":\"arc\",\"offset\":0"), std::string::npos) << records[2];
 }
 
+TEST(DeepScan, AStreamLongerThanWhatIsReadOfItIsOnlyItsStart) {
+  // A stream is read to 72 KiB at most; what follows is unknown, neither
+  // its end nor bytes that can be checked.
+  std::ifstream fixture(VORKA_FIXTURES "/deep/zip-stored.zip", std::ios::binary);
+  const std::string zip{std::istreambuf_iterator<char>(fixture), {}};
+  ASSERT_FALSE(zip.empty());
+  // A stored entry of 100,000 bytes, its data past what is read.
+  std::string longEntry("PK\x03\x04\x0a\0\0\0\0\0\0\0\0\0\0\0\0\0", 18);
+  longEntry += std::string("\xa0\x86\x01\0\xa0\x86\x01\0\x01\0\0\0r", 13);
+  longEntry += std::string(100000, '\0');
+  const std::size_t window = 72 * 1024;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string record;
+  } rows[] = {
+      {"a ZIP whose first entry runs past it", longEntry,
+       "\"status\":1,\"format\":\"zip1\",\"offset\":0,\"basis\":\"local header\""},
+      {"a ZIP that ends where the reading stops, more after it",
+       std::string(window - zip.size(), 'x') + zip + std::string(100000, 'y'),
+       "\"status\":98,\"format\":\"unknown\",\"offset\":null,\"basis\":null"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScanOptionsForRun run;
+    run.input = row.bytes;
+    run.arguments = {"--deep", "--json", "--posix-names", "/dev/stdin"};
+    const ScanResult result = runScanBinary(run);
+    EXPECT_NE(result.output.find(row.record), std::string::npos) << result.output;
+  }
+}
+
 }  // namespace
 }  // namespace vorka::e2e

@@ -152,6 +152,23 @@ TEST(ScanFiles, AWalkEntryThatBecameAStreamOrALinkIsNoAnswer) {
   EXPECT_EQ(files.system.openCount(), 0u);
 }
 
+TEST(ScanFiles, AWalkEntryThatBecameADeviceIsNoAnswerToTheConfirmingExamination) {
+  // A device put in a listed file's place answers its reads at once, as
+  // /dev/zero does; the confirming examination, which asks what the file
+  // is, takes it for replaced and reads no more of it.
+  ThreadFiles files;
+  files.system.files["dev"] = FakeFile(std::string(100000, '\0'), FileKind::CharacterDevice);
+  for (ScanFiles* thread : {&files.worker, &files.run}) {
+    OpenFile file(*thread);
+    files.log.clear();
+    EXPECT_FALSE(recordOfName(*thread, file, "dev", NameSource::Walk, nullptr, nullptr,
+                              Examination::Confirming));
+    EXPECT_TRUE(thread->replaced());
+    EXPECT_EQ(files.count("read 45"), 1) << "nothing read past the first bytes";
+  }
+  EXPECT_EQ(files.system.openCount(), 0u);
+}
+
 TEST(ScanFiles, AWorkerRefusedWithNothingToWaitForDefersTheName) {
   ThreadFiles files;
   files.system.files["list"] = FakeFile("a.zip\n");

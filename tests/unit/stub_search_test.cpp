@@ -216,3 +216,34 @@ TEST(StubSearch, ReadsTheWindowAndOneHeaderOnce) {
 
 }  // namespace
 }  // namespace vorka
+
+namespace vorka {
+namespace {
+
+TEST(StubSearch, ChecksABoundedNumberOfCandidates) {
+  // Each decoy passes the cheap conditions of an LZH header (its method's
+  // form and a level of 2) and fails its check; a real ARJ main header
+  // stands after them. Bytes made of such decoys every few bytes would
+  // cost a CRC each: after 256 checked, the search gives up.
+  const Bytes decoy = flipped(kLzhLevel2, 27, 0x01);  // its CRC one bit off
+  const struct {
+    std::size_t decoys;
+    bool found;
+  } rows[] = {{255, true}, {256, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.decoys) + " decoys");
+    Bytes file = "MZ";
+    for (std::size_t i = 0; i < row.decoys; ++i) file += decoy;
+    const std::uint64_t at = file.size();
+    file += kArjMainHeader;
+    MemoryBytes bytes(spanOf(file));
+    const std::optional<Confirmation> found = findArchiveBehindStub(bytes);
+    ASSERT_EQ(found.has_value(), row.found);
+    if (found) {
+      EXPECT_EQ(found->offset, at);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorka

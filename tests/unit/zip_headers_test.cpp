@@ -286,3 +286,54 @@ TEST(ZipHeaders, ConfirmationTable) {
 
 }  // namespace
 }  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The bytes of a file, counting those that the checks ask for.
+class CountedBytes final : public FileBytes {
+ public:
+  explicit CountedBytes(const std::string& bytes)
+      : file_({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}) {}
+  std::uint64_t size() const override { return file_.size(); }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    const auto got = file_.at(offset, count);
+    read += got.size();
+    return got;
+  }
+  std::uint64_t read = 0;
+
+ private:
+  MemoryBytes file_;
+};
+
+std::string littleEndian(std::uint64_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return out;
+}
+
+TEST(ZipHeaders, ChecksABoundedNumberOfEndRecords) {
+  // A central header whose extra field is of the greatest size (its local
+  // offset escaped, so that the field is read), and a hundred end records,
+  // each ending the file (its comment the records after it), each naming
+  // that directory: each record checked reads the 64 KiB field again.
+  std::string file(1000, 'x');
+  std::string central = "PK\x01\x02" + std::string(24, '\0');
+  central += littleEndian(0, 2) + littleEndian(0xFFFF, 2) + std::string(10, '\0');
+  central += littleEndian(0xFFFFFFFF, 4);  // the local header's offset, in the extra field
+  central += std::string(0xFFFF, 'e');
+  file += central;
+  constexpr int kRecords = 100;
+  for (int i = 0; i < kRecords; ++i) {
+    file += "PK\x05\x06" + littleEndian(0, 4) + littleEndian(1, 2) + littleEndian(1, 2);
+    file += littleEndian(central.size() + 22 * i, 4) + littleEndian(1000, 4);
+    file += littleEndian(22 * (kRecords - 1 - i), 2);
+  }
+  CountedBytes bytes(file);
+  EXPECT_FALSE(confirmZipByEnd(bytes));
+  EXPECT_LE(bytes.read, 512u * 1024) << "each record read its directory again";
+}
+
+}  // namespace
+}  // namespace vorka
