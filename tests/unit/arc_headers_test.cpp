@@ -8,22 +8,14 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "header_bytes.h"
 
 namespace vorka {
 namespace {
 
-// Bytes are held in a string: the members below are assembled by
-// appending to them.
-using Bytes = std::string;
-
-std::span<const std::uint8_t> spanOf(const Bytes& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-void appendLe(Bytes& bytes, std::uint64_t value, int count) {
-  for (int i = 0; i < count; ++i)
-    bytes.push_back(static_cast<char>(value >> (8 * i)));
-}
+using testing::appendLe;
+using testing::Bytes;
+using testing::spanOf;
 
 // `arc a hello.arc hello.txt` (arc 5.21), hello.txt holding "hello\n":
 // the marker, method 2 (stored), "hello.txt" and NULs to 13 bytes, the

@@ -9,34 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "examine/crc.h"
+#include "header_bytes.h"
 
 namespace vorka {
 namespace {
 
-// Bytes are held in a string: the headers below are assembled by
-// appending to them.
-using Bytes = std::string;
-
-std::span<const std::uint8_t> spanOf(const Bytes& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-// A bitwise CRC-32, apart from the tables of the code under test.
-std::uint32_t referenceCrc32(const Bytes& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFU;
-  for (const std::uint8_t byte : spanOf(bytes)) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc & 1U) != 0 ? (crc >> 1) ^ 0xEDB88320U : crc >> 1;
-  }
-  return ~crc;
-}
-
-void appendLe(Bytes& bytes, std::uint64_t value, int count) {
-  for (int i = 0; i < count; ++i)
-    bytes.push_back(static_cast<char>(value >> (8 * i)));
-}
+using testing::appendLe;
+using testing::Bytes;
+using testing::expectConfirmation;
+using testing::referenceCrc32;
+using testing::spanOf;
 
 // The main header of `arj a main.arj hello.txt` (arj 3.10 on Linux), and
 // the extended header size 0 after it: the marker, basic header size 44,
@@ -174,36 +156,11 @@ std::vector<Row> rows() {
   };
 }
 
-void expectConfirmation(const std::optional<Confirmation>& found,
-                        const std::optional<Confirmation>& expected, const std::string& row) {
-  ASSERT_EQ(found.has_value(), expected.has_value()) << row;
-  if (!found) return;
-  EXPECT_EQ(found->kind, expected->kind) << row;
-  EXPECT_EQ(found->offset, expected->offset) << row;
-  EXPECT_EQ(found->basis, expected->basis) << row;
-}
-
 TEST(ArjHeaders, MainHeaderTable) {
   for (const Row& row : rows()) {
     MemoryBytes bytes(spanOf(row.bytes));
     expectConfirmation(confirmArjAt(bytes, row.offset), row.expected, row.name);
   }
-}
-
-// Every length from 0 to 40 (the eight-byte steps and the bytes left
-// after them) and a long run, against the bitwise CRC; and the usual
-// check value.
-TEST(Crc32, AgreesWithTheBitwiseCrc) {
-  Bytes bytes;
-  for (std::size_t length = 0; length <= 40; ++length) {
-    EXPECT_EQ(crc32Of(spanOf(bytes)), referenceCrc32(bytes)) << "length " << length;
-    bytes.push_back(static_cast<char>(length * 37 + 11));
-  }
-  Bytes run(3001, '\0');
-  for (std::size_t i = 0; i < run.size(); ++i)
-    run[i] = static_cast<char>(i * i + 7 * i);
-  EXPECT_EQ(crc32Of(spanOf(run)), referenceCrc32(run));
-  EXPECT_EQ(crc32Of(spanOf("123456789")), 0xCBF43926U);
 }
 
 }  // namespace

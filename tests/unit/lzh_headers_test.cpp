@@ -9,36 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "examine/crc.h"
+#include "header_bytes.h"
 
 namespace vorka {
 namespace {
 
-// Bytes are held in a string: the headers below are assembled by
-// appending to them.
-using Bytes = std::string;
-
-std::span<const std::uint8_t> spanOf(const Bytes& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-// A bitwise CRC-16, apart from the tables of the code under test.
-std::uint16_t referenceCrc16(const Bytes& bytes) {
-  std::uint16_t crc = 0;
-  for (const std::uint8_t byte : spanOf(bytes)) {
-    crc = static_cast<std::uint16_t>(crc ^ byte);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1U) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001U)
-                            : static_cast<std::uint16_t>(crc >> 1);
-    }
-  }
-  return crc;
-}
-
-void appendLe(Bytes& bytes, std::uint64_t value, int count) {
-  for (int i = 0; i < count; ++i)
-    bytes.push_back(static_cast<char>(value >> (8 * i)));
-}
+using testing::appendLe;
+using testing::Bytes;
+using testing::expectConfirmation;
+using testing::referenceCrc16;
+using testing::spanOf;
 
 void putLe16(Bytes& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = static_cast<char>(value & 0xFFU);
@@ -366,36 +346,11 @@ std::vector<Row> rows() {
   return table;
 }
 
-void expectConfirmation(const std::optional<Confirmation>& found,
-                        const std::optional<Confirmation>& expected, const std::string& row) {
-  ASSERT_EQ(found.has_value(), expected.has_value()) << row;
-  if (!found) return;
-  EXPECT_EQ(found->kind, expected->kind) << row;
-  EXPECT_EQ(found->offset, expected->offset) << row;
-  EXPECT_EQ(found->basis, expected->basis) << row;
-}
-
 TEST(LzhHeaders, HeaderTable) {
   for (const Row& row : rows()) {
     MemoryBytes bytes(spanOf(row.bytes));
     expectConfirmation(confirmLzhAt(bytes, row.offset), row.expected, row.name);
   }
-}
-
-// Every length from 0 to 40 (the eight-byte steps and the bytes left
-// after them) and a long run, against the bitwise CRC; and the usual
-// check value.
-TEST(Crc16, AgreesWithTheBitwiseCrc) {
-  Bytes bytes;
-  for (std::size_t length = 0; length <= 40; ++length) {
-    EXPECT_EQ(crc16Of(spanOf(bytes)), referenceCrc16(bytes)) << "length " << length;
-    bytes.push_back(static_cast<char>(length * 37 + 11));
-  }
-  Bytes run(3001, '\0');
-  for (std::size_t i = 0; i < run.size(); ++i)
-    run[i] = static_cast<char>(i * i + 7 * i);
-  EXPECT_EQ(crc16Of(spanOf(run)), referenceCrc16(run));
-  EXPECT_EQ(crc16Of(spanOf("123456789")), 0xBB3DU);
 }
 
 }  // namespace

@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "examine/crc.h"
+#include "header_bytes.h"
 
 namespace vorka {
 namespace {
 
-// Bytes are held in a string: the files below are assembled by
-// appending to them.
-using Bytes = std::string;
-
-std::span<const std::uint8_t> spanOf(const Bytes& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
+using testing::Bytes;
+using testing::spanOf;
 
 // The main header of `arj a main.arj hello.txt` (arj 3.10), with the
 // extended header size 0 after it.
