@@ -30,6 +30,7 @@ std::optional<PathBatch> PathQueue::next() {
   std::optional<PathBatch> batch;
   {
     const MutexLock hold(lock_);
+    if (ready_.empty() && !ended_) starved_.fetch_add(1);
     while (ready_.empty() && !ended_)
       batchReady_.wait(lock_);
     if (ready_.empty()) return std::nullopt;

@@ -3,6 +3,7 @@
 // gives the names, in batches, at most kBatchesAhead of them waiting: the
 // walk runs ahead of the names it gives, as find does ahead of a reader
 // through a pipe, by a bounded amount.
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -50,6 +51,10 @@ class PathQueue {
   }
   // Stops the walk: every handOver from now on answers false at once.
   void stop() VORKA_EXCLUDES(lock_);
+  // How many times the thread that gives the names found no batch ready
+  // and waited for one: the walk's thread reads it to learn that the
+  // workers outrun it.
+  std::size_t starved() const { return starved_.load(); }
 
  private:
   Mutex lock_;
@@ -60,6 +65,7 @@ class PathQueue {
   bool ended_ VORKA_GUARDED_BY(lock_) = false;
   bool walked_ VORKA_GUARDED_BY(lock_) = false;
   std::optional<RunTimeError> failure_ VORKA_GUARDED_BY(lock_);
+  std::atomic<std::size_t> starved_{0};
 };
 
 }  // namespace vorka

@@ -19,14 +19,19 @@ struct Level {
 // prefix) and puts it on top of levels. False, and levels as they were,
 // when it cannot be listed.
 bool enter(FileSystem& files, const WalkRoot& root, const std::string& path,
-           std::vector<Level>& levels) {
+           std::vector<Level>& levels, WalkListings* listings) {
   DirectoryListing entries;
-  const char* const relative = path.size() >= root.prefix.size()
-                                   ? path.c_str() + root.prefix.size()
-                                   : "";
-  if (files.listDirectoryBeneath(root.handle, relative, entries) != 0) return false;
-  entries.sortByName();
+  const std::string relative =
+      path.size() >= root.prefix.size() ? path.substr(root.prefix.size()) : std::string();
+  std::optional<int> answer;
+  if (listings) answer = listings->take(relative, entries);
+  if (!answer) {
+    answer = files.listDirectoryBeneath(root.handle, relative.c_str(), entries);
+    if (*answer == 0) entries.sortByName();
+  }
+  if (*answer != 0) return false;
   levels.push_back(Level{walkPrefix(path), std::move(entries)});
+  if (listings) listings->entered(relative, levels.back().entries);
   return true;
 }
 
@@ -37,11 +42,12 @@ std::string walkPrefix(const std::string& path) {
 }
 
 bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
-              const VisitPath& visit, const std::function<void()>& beforeListing) {
+              const VisitPath& visit, const std::function<void()>& beforeListing,
+              WalkListings* listings) {
   // The directories the walk is in, the deepest last: held here rather than
   // on the call stack, so that no depth of tree exhausts the stack.
   std::vector<Level> levels;
-  if (!enter(files, root, path, levels)) return visit(path, false);
+  if (!enter(files, root, path, levels, listings)) return visit(path, false);
   std::string child;  // each entry's path in turn, its memory kept from one to the next
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -60,7 +66,9 @@ bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
     // used again, as enter may move it). One that cannot be listed is
     // visited itself.
     if (!regular && beforeListing) beforeListing();
-    if ((regular || !enter(files, root, child, levels)) && !visit(child, true)) return false;
+    if ((regular || !enter(files, root, child, levels, listings)) && !visit(child, true)) {
+      return false;
+    }
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // The walk of -r: the regular files under a directory, in a fixed order,
 // symbolic links never followed, to any depth.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "system/file_system.h"
@@ -25,6 +26,22 @@ struct WalkRoot {
 // The prefix of the paths of the entries of path, a walk's directory.
 std::string walkPrefix(const std::string& path);
 
+// Listings a walk may take instead of listing a directory itself: made
+// ahead, elsewhere, of the directories it is told it has entered.
+class WalkListings {
+ public:
+  // The listing of relative (beneath the walk's root), its entries in byte
+  // order, and its answer as listDirectoryBeneath gives it; none to have
+  // the walk list it itself.
+  virtual std::optional<int> take(const std::string& relative, DirectoryListing& into) = 0;
+  // The walk has entered the directory at relative, whose entries (in byte
+  // order) hold the directories it enters next.
+  virtual void entered(const std::string& relative, const DirectoryListing& entries) = 0;
+
+ protected:
+  ~WalkListings() = default;
+};
+
 // Walks the tree beneath root, the directory path opened (files'
 // openDirectory) to walk: visits every regular file under it, named
 // path/entry/..., the entries of each directory in byte order of their
@@ -38,8 +55,10 @@ std::string walkPrefix(const std::string& path);
 // Returns false when visit stopped the walk. The directories it is in are
 // held on the heap, not the call stack, so the depth of the tree is bounded
 // by memory only. beforeListing, if set, is called before each listing but
-// the first.
+// the first. listings, if given, is asked for each listing first and told
+// of each directory entered.
 bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
-              const VisitPath& visit, const std::function<void()>& beforeListing = {});
+              const VisitPath& visit, const std::function<void()>& beforeListing = {},
+              WalkListings* listings = nullptr);
 
 }  // namespace vorka

@@ -1,6 +1,9 @@
 #include "scan/walk_aside.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
+#include <iterator>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -9,6 +12,7 @@
 
 #include "examine/run_time_error.h"
 #include "examine/trap_failure.h"
+#include "scan/listings_ahead.h"
 #include "scan/path_queue.h"
 #include "scan/scan_files.h"
 #include "scan/thread_start.h"
@@ -23,8 +27,14 @@ namespace {
 constexpr std::size_t kBatchPaths = 256;
 constexpr std::size_t kBatchBytes = 16384;
 
-// The walk's thread: walks, and hands its paths over in batches.
-class WalkAside {
+// The times the thread that gives the names waits for the walk before the
+// walk lists directories ahead: once at the start is the walk's first
+// listing, not the workers outrunning it.
+constexpr std::size_t kStarvedBeforeAhead = 2;
+
+// The walk's thread: walks, and hands its paths over in batches; once the
+// workers outrun it, it has the directories it enters next listed ahead.
+class WalkAside final : private WalkListings {
  public:
   WalkAside(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
             const std::string& path)
@@ -78,10 +88,44 @@ class WalkAside {
           *files, root_, path_, [this](const std::string& path, bool found) { return put(path, found); },
           [this] {
             if (!filling_.entries.empty()) handOver();
-          });
+          },
+          this);
       if (!filling_.entries.empty()) handOver();
     });
+    ahead_.reset();  // its listers end before the walk says it has
     queue_.end(walked, failure);
+  }
+
+  std::optional<int> take(const std::string& relative, DirectoryListing& into) override {
+    const auto waiting = std::find(pending_.begin(), pending_.end(), relative);
+    if (waiting != pending_.end()) pending_.erase(waiting);
+    if (!ahead_) return std::nullopt;
+    const std::optional<int> answer = ahead_->take(relative, into);
+    askAhead();
+    return answer;
+  }
+
+  // The subdirectories of the directory entered come next in the walk's
+  // order, before those still pending; once the workers outrun the walk,
+  // they are asked for ahead.
+  void entered(const std::string& relative, const DirectoryListing& entries) override {
+    const std::string prefix = relative.empty() || relative.back() == '/' ? relative : relative + '/';
+    std::deque<std::string> next;
+    for (std::size_t at = 0; at < entries.size() && next.size() < kMostPending; ++at) {
+      if (entries.kind(at) == EntryKind::Directory) next.push_back(prefix + std::string(entries.name(at)));
+    }
+    pending_.insert(pending_.begin(), std::make_move_iterator(next.begin()),
+                    std::make_move_iterator(next.end()));
+    if (pending_.size() > kMostPending) pending_.resize(kMostPending);
+    if (!ahead_ && queue_.starved() >= kStarvedBeforeAhead) ahead_.emplace(system_, gate_, root_);
+    if (ahead_) askAhead();
+  }
+
+  // Asks for the pending directories to be listed ahead, in order, while
+  // the listings ahead take more.
+  void askAhead() {
+    while (!pending_.empty() && ahead_->ask(pending_.front()))
+      pending_.pop_front();
   }
 
   // Adds a path to the batch being filled, handed over when full. False
@@ -111,6 +155,12 @@ class WalkAside {
   const WalkRoot& root_;
   const std::string& path_;
   PathQueue queue_;
+  std::optional<ListingsAhead> ahead_;  // the walk's thread's own
+  // The directories the walk enters next, in its order, not yet asked for:
+  // at most kMostPending, those that come last dropped (the walk lists
+  // them itself).
+  static constexpr std::size_t kMostPending = 64;
+  std::deque<std::string> pending_;  // the walk's thread's own
   PathBatch filling_;     // the walk's thread's own
   bool stopped_ = false;  // the walk's thread's own: the queue was stopped
   std::thread thread_;

@@ -461,6 +461,59 @@ class ListingAfter final : public ForwardingFileSystem {
   Happening& happening_;
 };
 
+TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
+  // Slow storage: every listing blocks its thread for two milliseconds, so
+  // the workers, done with a directory's few files at once, wait for the
+  // walk. It then has the directories it enters next listed ahead, several
+  // at once; the records are those of one thread, in the same order.
+  struct SlowListings final : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::atomic<int> listing{0};
+    std::atomic<int> mostAtOnce{0};
+    int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+      const int now = ++listing;
+      for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const int answer = ForwardingFileSystem::listDirectoryBeneath(directory, relative, into);
+      --listing;
+      return answer;
+    }
+  };
+  const auto entry = [](std::string name, EntryKind kind) { return DirectoryEntry{std::move(name), kind}; };
+  std::string expected;
+  const auto plant = [&](FakeFileSystem& files) {
+    expected.clear();
+    for (int d = 0; d < 30; ++d) {
+      const std::string dir = "d" + std::to_string(10 + d);
+      files.listings["tree"].push_back(entry(dir, EntryKind::Directory));
+      for (int f = 0; f < 3; ++f) {
+        const std::string name = "f" + std::to_string(f) + ".arj";
+        files.listings["tree/" + dir].push_back(entry(name, EntryKind::Regular));
+        files.files["tree/" + dir + "/" + name] = FakeFile{header("\x60\xEA")};
+        expected += "11\tarj\ttree/" + dir + "/" + name + "\n";
+      }
+    }
+  };
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    CallLog log;
+    FakeFileSystem fake(log);
+    plant(fake);
+    std::mutex lock;
+    LockedFileSystem locked(fake, lock);
+    SlowListings slow(locked);
+    const MakeFileSystem makeFiles = [&] { return std::make_unique<LockedFileSystem>(fake, lock); };
+    FakeScanConsole console;
+    const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "tree"};
+    EXPECT_EQ(runScan(parseScanOptions(5, argv), slow, makeFiles, 1, console), 0);
+    EXPECT_EQ(console.output, expected);
+    // One thread lists one directory at a time; with the walk aside, it
+    // lists ahead.
+    EXPECT_EQ(slow.mostAtOnce.load() >= 2, std::string(jobs) == "8") << slow.mostAtOnce.load();
+  }
+}
+
 TEST(ScanRun, AWalkPassesItsPathsOnBeforeItListsAgain) {
   // With threads the walk runs ahead on a thread of its own; the paths it
   // has found go to the workers before it lists the next directory, which
