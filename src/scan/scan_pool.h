@@ -9,7 +9,9 @@
 // -------
 // The giver: reads the names, gives them, passes the records on in order,
 // writes them. Workers: examine the names given, one at a time. The walk
-// (-r, walk_aside.h): lists the directories and hands their paths over.
+// (-r, walk_aside.h): lists the directories and hands their paths over;
+// once the workers outrun it, listers list ahead the directories it
+// enters next (listings_ahead.h).
 //
 // The one rule: no thread but the giver ever waits for another program,
 // and the giver waits for one only for what one thread would wait for
@@ -32,6 +34,10 @@
 //                         waited for.
 //   K1 walk -> gate       for a listing's descriptor: as W2.
 //   K2 walk -> giver      for room, while the queue is full.
+//   K3 walk -> lister     for a listing made ahead that a lister is making
+//                         (listings_ahead.h); the lister waits for the walk
+//                         only for a listing to make (L1), holding none,
+//                         and otherwise only as W2 (L2).
 //   G1 giver -> worker    for the leading record (leadingDecided_). Its
 //                         worker waits only as W2.
 //   G2 giver -> walk      for paths, while the walk's queue is empty.
@@ -45,9 +51,10 @@
 //                         examined afresh in its turn (closeOneParked).
 // A cycle needs an edge into the giver from a thread it waits for. W1 is
 // taken with no undecided name, so the giver is not waiting for that
-// worker (G1); K2 with the queue full, so not for the walk (G2); W2 and K1
-// on the giver's own lease while the giver waits for a program alone (G3),
-// never for a thread. Between workers and the walk every wait is for a
+// worker (G1); K2 with the queue full, so not for the walk (G2); K3 for a
+// lister busy making a listing, which waits for no thread but as W2; W2
+// and K1 on the giver's own lease while the giver waits for a program
+// alone (G3), never for a thread. Between workers and the walk every wait is for a
 // passing lease, whose holder waits for no thread. A program that waits
 // for a record after the leading one, or for a later name's stream to be
 // opened, waits as it would for one thread, which has not opened it yet.
