@@ -10,6 +10,7 @@
 
 #include "examine/exit_status.h"
 #include "examine/signature.h"
+#include "examine/table_order.h"
 
 namespace vorka {
 
@@ -32,13 +33,9 @@ inline constexpr auto kArchiveKindTable = std::to_array<ArchiveKindFacts>({
     {ArchiveKind::Unknown, ExitStatus::Unknown, "unknown"},
 });
 
-constexpr bool holdsEveryKindInOrder() {
-  for (std::size_t i = 0; i < kArchiveKindTable.size(); ++i) {
-    if (kArchiveKindTable[i].kind != static_cast<ArchiveKind>(i)) return false;
-  }
-  return kArchiveKindTable.back().kind == ArchiveKind::Unknown;
-}
-static_assert(holdsEveryKindInOrder(),
+// Unknown stays the last kind: the count runs through it.
+inline constexpr std::size_t kArchiveKindCount = static_cast<std::size_t>(ArchiveKind::Unknown) + 1;
+static_assert(holdsRowsInOrderOf(kArchiveKindTable, &ArchiveKindFacts::kind, kArchiveKindCount),
               "kArchiveKindTable needs one row per ArchiveKind, in the order of the enum");
 
 constexpr const ArchiveKindFacts& factsOf(ArchiveKind kind) {

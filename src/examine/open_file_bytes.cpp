@@ -36,8 +36,10 @@ class StreamStartBytes final : public FileBytes {
 
 OpenFileBytes::OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,
                              std::span<const std::uint8_t> first)
-    : files_(files), handle_(handle), size_(size), first_(first.first(
-                                                       std::min<std::uint64_t>(first.size(), size))) {}
+    : files_(files),
+      handle_(handle),
+      size_(size),
+      first_(first.first(static_cast<std::size_t>(std::min<std::uint64_t>(first.size(), size)))) {}
 
 std::span<const std::uint8_t> OpenFileBytes::at(std::uint64_t offset, std::size_t count) {
   if (offset >= size_) return {};

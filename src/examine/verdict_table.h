@@ -9,6 +9,7 @@
 
 #include "examine/exit_status.h"
 #include "examine/signature.h"
+#include "examine/table_order.h"
 
 namespace vorka {
 
@@ -23,11 +24,7 @@ struct VerdictFacts {
 // type with a VerdictId member id.
 template <typename Row, std::size_t Rows>
 constexpr bool holdsEveryVerdictInOrder(const std::array<Row, Rows>& table) {
-  if (Rows != kVerdictCount) return false;
-  for (std::size_t i = 0; i < Rows; ++i) {
-    if (table[i].id != static_cast<VerdictId>(i)) return false;
-  }
-  return true;
+  return holdsRowsInOrderOf(table, &Row::id, kVerdictCount);
 }
 
 inline constexpr auto kVerdictTable = std::to_array<VerdictFacts>({

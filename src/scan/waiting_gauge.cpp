@@ -31,7 +31,8 @@ std::uint64_t WaitingGauge::growthFactor() {
   // Storage that makes the workers wait does so at nearly every
   // examination; a lock or a page fault that sleeps now and then, however
   // long, is no reason for more threads (it would only find more of them).
-  if (waiting * kWaitingShareOf4 < 3 * samples || waited <= kWaitPerCpu * cpu) return 1;
+  // Three in four samples waited.
+  if (4 * waiting < 3 * samples || waited <= kWaitPerCpu * cpu) return 1;
   // Storage that keeps a worker waiting for many times its CPU time needs
   // many times the workers to keep the CPUs busy: grown in large steps, a
   // short run gets them while it lasts.

@@ -15,11 +15,9 @@ namespace vorka {
 
 class WaitingGauge {
  public:
-  // The samples a judgement needs; the share of them, in quarters, that
-  // must have waited; and how many times their CPU time the workers must
-  // have waited in all.
+  // The samples a judgement needs, and how many times their CPU time the
+  // workers must have waited in all.
   static constexpr std::uint64_t kSamplesToJudge = 8;
-  static constexpr std::uint64_t kWaitingShareOf4 = 4;  // waiting * 4 >= samples * 3
   static constexpr std::uint64_t kWaitPerCpu = 4;
 
   // A sample begun on a worker's thread, before an examination.
