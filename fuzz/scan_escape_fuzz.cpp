@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "scan/json_text.h"
-#include "scan/name_escape.h"
-#include "scan/scan_record.h"
+#include "scan/output/json_text.h"
+#include "scan/output/name_escape.h"
+#include "scan/output/scan_record.h"
 #include "tests/scan/escape_decoding.h"
 #include "text/printable.h"
 

@@ -2,18 +2,25 @@
 # The parts of src/ include downward only: the system seam nothing of the
 # rest; the text facts only themselves; the examination core the seam and
 # the text facts; each front end (vorka, vorka-scan) the core, the seam, the
-# text facts and itself, never the other. Prints each include that breaks
-# the rule and fails.
+# text facts and itself, never the other. Within vorka-scan the same holds
+# for its three concerns: what goes out (scan/output) includes none of the
+# others, the engine (scan/engine) what goes out, where the names come from
+# (scan/names) the engine and what goes out; the run, at the top of
+# scan/, all three. Prints each include that breaks the rule and fails.
 set -euo pipefail
 source_dir=${1:?usage: layout_test.sh SOURCE_DIR}
 cd "$source_dir/src"
 
+below_scan="examine system text"
 declare -A allowed=(
   [system]="system"
   [text]="text"
   [examine]="examine system text"
   [vorka]="vorka examine system text"
-  [scan]="scan examine system text"
+  [scan]="scan scan/names scan/engine scan/output $below_scan"
+  [scan/names]="scan/names scan/engine scan/output $below_scan"
+  [scan/engine]="scan/engine scan/output $below_scan"
+  [scan/output]="scan/output $below_scan"
 )
 
 broken=0
@@ -22,19 +29,20 @@ for part in "${!allowed[@]}"; do
     file=${line%%:*}
     included=${line#*#include \"}
     included=${included%%\"*}
-    folder=${included%%/*}
+    folder=${included%/*}
     if [[ " ${allowed[$part]} " != *" $folder "* ]]; then
       echo "layout: $file includes $included (the part $part may include: ${allowed[$part]})"
       broken=1
     fi
-  done < <(grep -H '#include "[^"]*/' "$part"/* || true)
+  done < <(find "$part" -maxdepth 1 -type f -exec grep -H '#include "[^"]*/' {} + || true)
 done
-# Every folder of src/ is one of the parts above.
-for folder in */; do
-  folder=${folder%/}
+# Every folder of src/ is one of the parts above, and so is every folder
+# within them.
+while IFS= read -r folder; do
+  folder=${folder#./}
   if [[ -z "${allowed[$folder]+set}" ]]; then
     echo "layout: src/$folder is no part of the layout"
     broken=1
   fi
-done
+done < <(find . -mindepth 1 -type d)
 exit "$broken"

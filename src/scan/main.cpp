@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "scan/posix_scan_console.h"
+#include "scan/output/posix_scan_console.h"
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
 #include "system/processors.h"

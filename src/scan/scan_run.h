@@ -4,9 +4,9 @@
 // its record written in order.
 #include <string_view>
 
-#include "scan/scan_pool.h"
-#include "scan/scan_console.h"
-#include "scan/scan_options.h"
+#include "scan/engine/scan_pool.h"
+#include "scan/output/scan_console.h"
+#include "scan/names/scan_options.h"
 #include "system/file_system.h"
 
 namespace vorka {

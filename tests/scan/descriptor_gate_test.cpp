@@ -1,7 +1,7 @@
 // The descriptor gate: a refusal for want of descriptors waits for a
 // passing lease of another thread to end, and for nothing else; every other
 // answer, and a refusal with only standing leases held, stands at once.
-#include "scan/descriptor_gate.h"
+#include "scan/engine/descriptor_gate.h"
 
 #include <gtest/gtest.h>
 

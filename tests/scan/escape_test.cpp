@@ -5,9 +5,9 @@
 #include <string>
 
 #include "escape_decoding.h"
-#include "scan/json_text.h"
-#include "scan/name_escape.h"
-#include "scan/scan_record.h"
+#include "scan/output/json_text.h"
+#include "scan/output/name_escape.h"
+#include "scan/output/scan_record.h"
 #include "text/printable.h"
 
 namespace vorka {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/scan_console.h"
+#include "scan/output/scan_console.h"
 
 namespace vorka::testing {
 

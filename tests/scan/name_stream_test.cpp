@@ -1,5 +1,5 @@
 // Names read from a list: separators, pieces, long names and read errors.
-#include "scan/name_stream.h"
+#include "scan/names/name_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // vorka-scan's command line: each row a command line and what it asks for.
-#include "scan/scan_options.h"
+#include "scan/names/scan_options.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,88 @@ TEST(ScanOptions, Table) {
     EXPECT_EQ(options.jobs, row.jobs) << row.name;
     EXPECT_EQ(options.problem, row.problem) << row.name;
     EXPECT_EQ(options.posixNames, row.posixNames) << row.name;
+  }
+}
+
+
+// The options of a collection, summed up in one line: what was asked of
+// what goes out and of the walk, or the usage error.
+std::string collectionSummary(const ScanOptions& options) {
+  if (options.action == ScanAction::UsageError) return "error: " + options.problem;
+  std::string summary;
+  auto add = [&summary](const std::string& part) {
+    if (!summary.empty()) summary += ' ';
+    summary += part;
+  };
+  if (!options.onlyKinds.empty()) {
+    std::string kinds;
+    for (const std::string_view kind : options.onlyKinds) {
+      kinds += kinds.empty() ? "" : ",";
+      kinds += kind;
+    }
+    add("only=" + kinds);
+  }
+  if (options.mismatched) add("mismatched");
+  if (options.namesOnly) add("names");
+  if (options.count) add("count");
+  if (options.csv) add("csv");
+  if (options.progress == ProgressLine::Always) add("progress");
+  if (options.progress == ProgressLine::Never) add("no-progress");
+  if (options.maxDepth != kEveryDepth) add("depth=" + std::to_string(options.maxDepth));
+  for (const std::string_view glob : options.excludes) add("exclude=" + std::string(glob));
+  if (options.oneFileSystem) add("xdev");
+  return summary;
+}
+
+struct CollectionRow {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string summary;
+};
+
+const CollectionRow kCollectionRows[] = {
+    {"none", {"a"}, ""},
+    {"--only, kinds joined and repeated", {"--only", "zip,arj", "--only=error-64"},
+     "only=zip,arj,error-64"},
+    {"every kind word", {"--only=zip,zip1,zip2,lzh,arj,pka,arc6,arc,unknown,missing,error,usage"},
+     "only=zip,zip1,zip2,lzh,arj,pka,arc6,arc,unknown,missing,error,usage"},
+    {"an unknown kind", {"--only=zip,rar"},
+     "error: invalid kind 'rar' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, unknown, "
+     "missing, error, error-N, usage)"},
+    {"an empty kind", {"--only=zip,"},
+     "error: invalid kind '' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, unknown, "
+     "missing, error, error-N, usage)"},
+    {"an error number out of range", {"--only=error-256"},
+     "error: invalid kind 'error-256' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, "
+     "unknown, missing, error, error-N, usage)"},
+    {"an error number with a leading zero", {"--only=error-064"},
+     "error: invalid kind 'error-064' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, "
+     "unknown, missing, error, error-N, usage)"},
+    {"short -l and -c bundled with -0", {"-0l"}, "names"},
+    {"-c", {"-c", "--json"}, "count"},
+    {"--mismatched, --csv, --one-file-system", {"--mismatched", "--csv", "--one-file-system"},
+     "mismatched csv xdev"},
+    {"the last progress option wins", {"--progress", "--no-progress"}, "no-progress"},
+    {"--progress", {"--no-progress", "--progress"}, "progress"},
+    {"--max-depth", {"--max-depth", "0"}, "depth=0"},
+    {"--max-depth joined", {"--max-depth=12"}, "depth=12"},
+    {"a depth that is no number", {"--max-depth=-1"}, "error: invalid depth '-1' (0 to 1000000)"},
+    {"a depth too deep", {"--max-depth=1000001"}, "error: invalid depth '1000001' (0 to 1000000)"},
+    {"--exclude, repeated, in order", {"--exclude", "*.bak", "--exclude=.git"},
+     "exclude=*.bak exclude=.git"},
+    {"--json with --csv", {"--csv", "--json"}, "error: --json and --csv cannot be given together"},
+    {"--count with --names", {"-lc"}, "error: --count and --names cannot be given together"},
+    {"--names with --json", {"-l", "--json"},
+     "error: --names and --json cannot be given together"},
+    {"a prefix of two new options", {"--o=zip"}, "error: option '--o' is ambiguous"},
+};
+
+TEST(ScanOptions, CollectionTable) {
+  for (const CollectionRow& row : kCollectionRows) {
+    std::vector<const char*> argv = {"vorka-scan"};
+    for (const std::string& argument : row.arguments) argv.push_back(argument.c_str());
+    const ScanOptions options = parseScanOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(collectionSummary(options), row.summary) << row.name;
   }
 }
 

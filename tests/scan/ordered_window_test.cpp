@@ -1,7 +1,7 @@
 // The window of names in flight, on one thread: names are taken in the
 // order given, decided in any order, and passed on in the order given; a
 // slot is used again for the name a window later, and only then.
-#include "scan/ordered_window.h"
+#include "scan/engine/ordered_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The walk's queue of paths: batches come out in the order handed over;
 // the walk waits while the queue is full, and a stop ends that wait; the
 // end of the walk, with what it raised, comes after every batch.
-#include "scan/path_queue.h"
+#include "scan/names/path_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // opened once in all; a walk entry that became a stream is no answer; a
 // worker refused a descriptor with none to wait for defers its name; a
 // parked stream untouched gives its descriptor back, one touched does not.
-#include "scan/scan_files.h"
+#include "scan/engine/scan_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "scan/name_record.h"
+#include "scan/engine/name_record.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
 

@@ -21,7 +21,7 @@
 
 #include "examine/run_time_error.h"
 #include "fake_scan_console.h"
-#include "scan/scan_pool.h"
+#include "scan/engine/scan_pool.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
 #include "support/forwarding_file_system.h"

@@ -1,6 +1,6 @@
 // The walk of -r on a tree far deeper than a small stack could hold as
 // nested calls: the same records, in the same order, at any depth.
-#include "scan/tree_walk.h"
+#include "scan/names/tree_walk.h"
 
 #include <pthread.h>
 

@@ -1,0 +1,93 @@
+#include "scan/engine/name_examiner.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "scan/engine/job_count.h"
+#include "system/descriptor_room.h"
+
+namespace vorka {
+
+NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
+                           DescriptorGate& gate, RecordSink& sink, Examination examination,
+                           bool grows)
+    : jobs_(jobs),
+      examination_(examination),
+      grows_(grows),
+      files_(files),
+      makeFiles_(makeFiles),
+      gate_(gate),
+      sink_(sink),
+      file_(files) {
+  files_.setBeforeWaiting([this] { beforeWaiting(); });
+  // Refused a descriptor with none to wait for: a stream a worker parked
+  // for a later name gives its descriptor back, as one thread would not yet
+  // have opened it.
+  files_.setOnStarved([this] { return pool_ && pool_->closeOneParked(files_); });
+}
+
+NameExaminer::~NameExaminer() {
+  files_.setBeforeWaiting(nullptr);
+  files_.setOnStarved(nullptr);
+}
+
+void NameExaminer::beforeWaiting() {
+  // A list's read: the names given so far are decided first (the read
+  // would wait anyway). A name's: the records before it are passed on.
+  if (!examining_ && pool_) pool_->finish();
+  sink_.flush();
+}
+
+bool NameExaminer::examine(std::string_view name, NameSource source, const WalkRoot* root) {
+  if (jobs_ > 1) {
+    if (ScanPool* const workers = pool()) return workers->give(name, source, root);
+  }
+  return sink_.take(examineOnThisThread(name, source, nullptr, root), name);
+}
+
+bool NameExaminer::finish() {
+  if (pool_) return pool_->finish();
+  return true;
+}
+
+std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view name,
+                                                            NameSource source,
+                                                            ParkedStream* parked,
+                                                            const WalkRoot* root) {
+  struct Examining {
+    bool& flag;
+    explicit Examining(bool& set) : flag(set) { flag = true; }
+    ~Examining() { flag = false; }
+  } examining(examining_);
+  return recordOfName(files_, file_, name, source, parked, root, examination_);
+}
+
+std::size_t NameExaminer::mostWorkers(std::optional<long> left) const {
+  const auto jobs = static_cast<std::size_t>(jobs_);
+  if (!grows_) return jobs;
+  // Half of the descriptors left beyond this thread's and the walk's may
+  // be workers' files; the other half may hold streams parked for their
+  // turn.
+  std::size_t most = kMostJobs;
+  if (left) most = std::min(most, static_cast<std::size_t>(std::max(0L, (*left - 4) / 2)));
+  return std::max(most, jobs);
+}
+
+ScanPool* NameExaminer::pool() {
+  if (jobs_ > 1 && !pool_) {
+    // Kept for this thread (a list, the file it examines) and the walk (its
+    // directory, a listing), and one for each worker's file: what is left
+    // may hold streams parked for their turn.
+    const std::optional<long> left = descriptorsLeft();
+    gate_.setRoom(left, 4 + jobs_);
+    pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this), examination_,
+                  mostWorkers(left));
+    if (pool_->started() == 0) {
+      pool_.reset();
+      jobs_ = 1;
+    }
+  }
+  return pool_ ? &*pool_ : nullptr;
+}
+
+}  // namespace vorka

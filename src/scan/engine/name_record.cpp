@@ -1,0 +1,66 @@
+#include "scan/engine/name_record.h"
+
+#include <cerrno>
+
+#include "examine/command_line.h"
+#include "examine/examination.h"
+#include "examine/name_check.h"
+
+namespace vorka {
+namespace {
+
+// Whether outcome says that a name was not found where it was looked for.
+bool notFound(const Outcome& outcome) {
+  return outcome.kind == OutcomeKind::MissingFile ||
+         (outcome.kind == OutcomeKind::Failure && outcome.failure.site == RaiseSite::Open &&
+          outcome.failure.errorNumber == ErrorNumber::PathNotFound);
+}
+
+bool readAsPosixPath(NameSource source) {
+  return source == NameSource::GivenPosix || source == NameSource::WalkPosix;
+}
+
+// The outcome of name by the rules of source, through files.
+Outcome outcomeOf(FileSystem& files, std::string_view name, NameSource source, OpenFile& file,
+                  Examination examination) {
+  return readAsPosixPath(source) ? examinePath(files, name, file, examination)
+                                 : examineName(files, name, file, examination);
+}
+
+}  // namespace
+
+bool namesNothing(std::string_view name, NameSource source) {
+  // Blank as typed is blank as commandText: only spaces either way.
+  return readAsPosixPath(source) ? name.empty() : isBlank(name);
+}
+
+std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
+                                       NameSource source, ParkedStream* resume,
+                                       const WalkRoot* root, Examination examination) {
+  if (namesNothing(name, source)) return usageRecord(examination);
+  const bool walkEntry = source == NameSource::Walk || source == NameSource::WalkPosix;
+  Outcome outcome;
+  {
+    // The file is closed, and the examination of the name ended, whatever
+    // way this block is left.
+    struct EndOfName {
+      ScanFiles& files;
+      OpenFile& file;
+      ~EndOfName() {
+        file.close();
+        files.endName();
+      }
+    } end{files, file};
+    files.beginName(walkEntry, resume, root);
+    outcome = outcomeOf(files, name, source, file, examination);
+  }
+  if (walkEntry && files.replaced()) return std::nullopt;
+  if (files.parked() || files.deferred()) return std::nullopt;
+  if (!readAsPosixPath(source) && notFound(outcome) && isRelativeName(trimmedName(name)) &&
+      files.askAgain()) {
+    return recordOfName(files, file, name, source, nullptr, root, examination);
+  }
+  return recordOf(outcome, examination);
+}
+
+}  // namespace vorka

@@ -1,0 +1,263 @@
+#include "scan/engine/scan_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace vorka {
+
+ScanFiles::ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule)
+    : system_(system), gate_(gate), rule_(rule) {}
+
+ScanFiles::~ScanFiles() {
+  endName();
+  // Each lease ends after its file's close.
+  if (name_.handle >= 0) system_.close(name_.handle);
+  if (list_.handle >= 0) system_.close(list_.handle);
+  if (root_.handle >= 0) system_.close(root_.handle);
+  if (parked_) {
+    if (gate_ != nullptr) gate_->settleStanding();
+    system_.close(parked_->handle);
+  }
+}
+
+template <typename Attempt>
+int ScanFiles::take(DescriptorLease& lease, Attempt attempt) {
+  if (gate_ == nullptr) return attempt();
+  for (;;) {
+    const int error = gate_->take(lease, attempt);
+    if (error != EMFILE && error != ENFILE) return error;
+    if (rule_ != StreamRule::Wait || !onStarved_ || !onStarved_()) return error;
+  }
+}
+
+template <typename OpenCall>
+OpenAnswer ScanFiles::openCounted(DescriptorLease& lease, OpenCall open) {
+  OpenAnswer answer;
+  take(lease, [&] {
+    answer = open();
+    return answer.handle >= 0 ? 0 : answer.error;
+  });
+  return answer;
+}
+
+void ScanFiles::beginName(bool walkEntry, ParkedStream* resume, const WalkRoot* root) {
+  walkEntry_ = walkEntry;
+  walkRoot_ = walkEntry ? root : nullptr;
+  replaced_ = false;
+  deferred_ = false;
+  resume_ = resume;
+}
+
+void ScanFiles::endName() {
+  if (resume_ != nullptr && resume_->handle >= 0) {
+    system_.close(resume_->handle);
+    resume_->handle = -1;
+    resume_->lease.letGo();
+  }
+  resume_ = nullptr;
+}
+
+std::optional<ParkedStream> ScanFiles::takeParked() { return std::exchange(parked_, std::nullopt); }
+
+bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
+  if (!parked.untouched) return false;
+  std::uint8_t bytes[kHeaderProbeSize];
+  const ReadAnswer answer = system_.readWithoutWaiting(parked.handle, bytes, sizeof bytes);
+  if (!answer.wouldWait || !answer.noWriterYet) {
+    parked.untouched = false;  // a writer has come: the stream is read in its turn
+    parked.bytes.append(reinterpret_cast<const char*>(bytes), answer.count);
+    return false;
+  }
+  system_.close(parked.handle);
+  parked.handle = -1;
+  parked.lease.letGo();
+  return true;
+}
+
+OpenAnswer ScanFiles::openList(const char* path) {
+  const OpenAnswer answer = openCounted(list_.lease, [&] { return system_.openForReading(path); });
+  if (answer.handle < 0) return answer;
+  list_.lease.stand();  // read until the list ends, whatever else waits
+  list_.handle = answer.handle;
+  return answer;
+}
+
+const WalkRoot* ScanFiles::openWalkRoot(const std::string& path) {
+  closeWalkRoot();
+  const OpenAnswer answer =
+      openCounted(root_.lease, [&] { return system_.openDirectory(path.c_str()); });
+  if (answer.handle < 0) return nullptr;
+  root_.lease.stand();  // held until every name found beneath it is examined
+  root_.handle = answer.handle;
+  walk_.handle = answer.handle;
+  walk_.prefix = walkPrefix(path);
+  return &walk_;
+}
+
+void ScanFiles::closeWalkRoot() {
+  if (root_.handle < 0) return;
+  system_.close(root_.handle);
+  root_.handle = -1;
+  root_.lease.letGo();
+  walk_.handle = -1;
+}
+
+OpenAnswer ScanFiles::openForReading(const char* path) {
+  if (walkEntry_ && walkRoot_ != nullptr &&
+      std::strncmp(path, walkRoot_->prefix.c_str(), walkRoot_->prefix.size()) == 0) {
+    // The walk's entry, beneath its directory: whatever was renamed or
+    // replaced by a link since it was listed, nothing outside is opened.
+    return openName(path + walkRoot_->prefix.size(), true, walkRoot_->handle);
+  }
+  return openName(path, walkEntry_);
+}
+
+OpenAnswer ScanFiles::openEntryForReading(const char* path) { return openName(path, true); }
+
+OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
+  name_.size = 0;
+  name_.given = 0;
+  if (resume_ != nullptr && resume_->handle >= 0 && resume_->path == path) {
+    // The stream parked for this name: opened again, it would be another
+    // reader of the FIFO, so its open file is taken up where it was left.
+    name_.handle = std::exchange(resume_->handle, -1);
+    name_.lease = std::move(resume_->lease);
+    name_.lease.pass();
+    name_.size = std::min(resume_->bytes.size(), name_.bytes.size());
+    std::memcpy(name_.bytes.data(), resume_->bytes.data(), name_.size);
+    resume_ = nullptr;
+    return {name_.handle, 0};
+  }
+  if (rule_ == StreamRule::Park && !entry && gate_ != nullptr && !gate_->roomForOneMore()) {
+    // A given name may be a stream this worker would keep open for its
+    // turn: with descriptors scarce it is left unopened for the run's own
+    // thread, which opens it in its turn as one thread does.
+    deferred_ = true;
+    return {-1, EMFILE};
+  }
+  const OpenAnswer answer = openCounted(name_.lease, [&] {
+    return beneath >= 0 ? system_.openEntryBeneath(beneath, path)
+           : entry      ? system_.openEntryForReading(path)
+                        : system_.openForReading(path);
+  });
+  if (answer.handle < 0) {
+    if (entry && answer.error == ELOOP) replaced_ = true;
+    if (rule_ == StreamRule::Park && (answer.error == EMFILE || answer.error == ENFILE)) {
+      deferred_ = true;
+    }
+    return answer;
+  }
+  name_.handle = answer.handle;
+  if (!entry && rule_ == StreamRule::Park) namePath_.assign(path);  // should it park
+  return answer;
+}
+
+ReadAnswer ScanFiles::read(int handle, std::uint8_t* into, std::size_t count) {
+  if (handle >= 0 && handle == name_.handle) return readName(into, count);
+  // A list's, or standard input as the list.
+  return readWaiting(handle, into, count);
+}
+
+ReadAnswer ScanFiles::readWaiting(int handle, std::uint8_t* into, std::size_t count) {
+  const ReadAnswer answer = system_.readWithoutWaiting(handle, into, count);
+  if (!answer.wouldWait) return answer;
+  if (beforeWaiting_) beforeWaiting_();
+  return system_.read(handle, into, count);
+}
+
+ReadAnswer ScanFiles::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
+  return system_.readWithoutWaiting(handle, into, count);
+}
+
+FileFacts ScanFiles::fileFacts(int handle) {
+  const FileFacts facts = system_.fileFacts(handle);
+  if (walkEntry_ && handle >= 0 && handle == name_.handle && facts.error == 0 &&
+      facts.kind != FileKind::Regular) {
+    replaced_ = true;
+  }
+  return facts;
+}
+
+ReadAnswer ScanFiles::readName(std::uint8_t* into, std::size_t count) {
+  Open& open = name_;
+  if (open.given < open.size && rule_ == StreamRule::Wait) {
+    // A resumed stream: the bytes the worker read come first.
+    const std::size_t take = std::min(count, open.size - open.given);
+    std::memcpy(into, open.bytes.data() + open.given, take);
+    open.given += take;
+    return {take, 0};
+  }
+  if (walkEntry_) {
+    if (replaced_) return {0, 0};
+    const ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
+    if (answer.wouldWait) replaced_ = true;
+    return answer;
+  }
+  if (rule_ == StreamRule::Wait) return readWaiting(open.handle, into, count);
+  if (open.size == open.bytes.size()) {
+    // A stream read on past the first bytes (the confirming examination
+    // reads it to its window): the rest is the run's own thread's to read
+    // in its turn, from the bytes kept here on.
+    park(false);
+    return {0, 0};
+  }
+  const ReadAnswer answer = system_.readWithoutWaiting(open.handle, into, count);
+  if (answer.wouldWait) {
+    park(answer.noWriterYet);
+    return {0, 0};  // the examination ends; its outcome is no answer
+  }
+  const std::size_t keep = std::min(answer.count, open.bytes.size() - open.size);
+  std::memcpy(open.bytes.data() + open.size, into, keep);
+  open.size += keep;
+  return answer;
+}
+
+void ScanFiles::park(bool noWriterYet) {
+  ParkedStream parked{namePath_, std::exchange(name_.handle, -1), std::move(name_.lease),
+                      std::string(reinterpret_cast<const char*>(name_.bytes.data()), name_.size),
+                      name_.size == 0 && noWriterYet};
+  parked.lease.standLater();  // settled once the stream is handed over
+  parked_ = std::move(parked);
+}
+
+void ScanFiles::close(int handle) {
+  // A parked stream's file stays open for its turn: its handle is no
+  // longer the name's.
+  Open* const open = handle < 0               ? nullptr
+                     : handle == name_.handle ? &name_
+                     : handle == list_.handle ? &list_
+                                              : nullptr;
+  if (open == nullptr) return;
+  system_.close(handle);
+  open->handle = -1;
+  open->lease.letGo();
+}
+
+int ScanFiles::currentDirectory(std::string& into) {
+  if (!askedDirectory_) {
+    directoryError_ = system_.currentDirectory(directory_);
+    askedDirectory_ = true;
+  }
+  if (directoryError_ == 0) into = directory_;
+  return directoryError_;
+}
+
+bool ScanFiles::askAgain() {
+  if (!askedDirectory_) return false;
+  std::string directory;
+  const int error = system_.currentDirectory(directory);
+  const bool changed = error != directoryError_ || (error == 0 && directory != directory_);
+  directoryError_ = error;
+  directory_ = std::move(directory);
+  return changed;
+}
+
+int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) {
+  DescriptorLease lease;
+  return take(lease, [&] { return system_.listDirectoryBeneath(directory, relative, into); });
+  // The listing has closed its directory: the lease ends here.
+}
+
+}  // namespace vorka

@@ -1,0 +1,200 @@
+#pragma once
+// The file system of one thread of a run: the system seam, with what the
+// run decides around its calls in this one place. Every open and listing
+// takes a descriptor through the run's gate; the current directory is
+// asked once; a walk entry is opened without following a link and read
+// without waiting; and a read of a given name that would wait for another
+// program (a pipe, FIFO or terminal without bytes yet) waits, parks or
+// counts as a replaced entry, by the rule of the thread.
+//
+// One instance belongs to one thread; the seam under it may serve several.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "examine/signature.h"
+#include "scan/engine/descriptor_gate.h"
+#include "scan/engine/walk_root.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+// What a read of a given name that would wait for another program does.
+enum class StreamRule : std::uint8_t {
+  Wait,  // tells beforeWaiting, then waits: the run's own thread
+  Park,  // stops at once and keeps the open file for the run's own thread: a worker
+};
+// Under StreamRule::Park, an open refused for want of descriptors with none
+// to wait for (those held are standing) defers the name to the run's own
+// thread too: it examines the name in its turn, as one thread would.
+
+// A stream that a worker opened and left for its turn: the path it opened,
+// its open file and lease (standing), and the bytes read before the read
+// that would have waited (at most the 45 the examination asks for; a read
+// past them parks the stream too, as the confirming examination's does). The
+// run's own thread reads and closes it in its turn; a run that ends before
+// (its output failed) leaves the file to the end of the process.
+struct ParkedStream {
+  std::string path;
+  int handle = -1;
+  DescriptorLease lease;
+  std::string bytes;
+  // No bytes read, and a FIFO whose first writer has not come: closed and
+  // opened again in its turn, it gives what it would have given.
+  bool untouched = false;
+};
+
+class ScanFiles final : public FileSystem {
+ public:
+  // Over system (the calling thread's), its descriptors counted in gate
+  // (none: a run of one thread, which has nothing to count them against);
+  // given names' streams by rule.
+  ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule);
+  // Closes every file still open through it.
+  ~ScanFiles() override;
+  ScanFiles(const ScanFiles&) = delete;
+  ScanFiles& operator=(const ScanFiles&) = delete;
+
+  // Called before a read that waits for another program: a list's, or a
+  // given name's under StreamRule::Wait.
+  void setBeforeWaiting(std::function<void()> beforeWaiting) {
+    beforeWaiting_ = std::move(beforeWaiting);
+  }
+  // Called when an open or a listing of this thread (StreamRule::Wait) is
+  // refused for want of descriptors with none to wait for: true when it
+  // closed one (a parked stream), and the open is then tried again.
+  void setOnStarved(std::function<bool()> closeOne) { onStarved_ = std::move(closeOne); }
+
+  // The examination of one name begins: opens are entry opens and a read
+  // that would wait marks it replaced (walkEntry), or given-name opens
+  // under the thread's rule. A walk entry's path that begins with the
+  // prefix of root (its walk's directory) is opened beneath root's handle,
+  // following no link at any part. resume, if any, is a parked stream of
+  // this name: an open of its path answers with its file, whose reads give
+  // its bytes first. Ends with endName.
+  void beginName(bool walkEntry, ParkedStream* resume = nullptr,
+                 const WalkRoot* root = nullptr);
+  // The examination has ended (its file closed): the parked stream it was
+  // given and did not open again is closed.
+  void endName();
+  // Whether the walk entry examined was no regular file any more: a link
+  // (its open refused with ELOOP), or a FIFO or device (a read that would
+  // have waited). It then gets no record.
+  bool replaced() const { return replaced_; }
+  // The stream the last name parked (StreamRule::Park), if it did; its
+  // outcome is then no answer. Its lease is marked standing: once the
+  // stream is handed over, the caller calls the gate's settleStanding().
+  std::optional<ParkedStream> takeParked();
+  bool parked() const { return parked_.has_value(); }
+  // Whether the last name was deferred to the run's own thread (see
+  // above); its outcome is then no answer.
+  bool deferred() const { return deferred_; }
+  // Closes parked, a stream of a later name, when it is still untouched:
+  // its lease ends, and its name is examined afresh in its turn. Bytes that
+  // have come since are kept in it (it is then touched). True when closed.
+  bool closeIfUntouched(ParkedStream& parked);
+
+  // Opens a list of names: its descriptor standing while it is read.
+  OpenAnswer openList(const char* path);
+  // Opens path as a walk's directory (openDirectory), one at a time, its
+  // descriptor standing until closeWalkRoot: the names found in it are
+  // opened beneath it while they wait for their turn. The walk's root, or
+  // none when path is no directory to walk. It lives as long as this file
+  // system, so a worker still at a name of the walk when the run stops
+  // has it still.
+  const WalkRoot* openWalkRoot(const std::string& path);
+  void closeWalkRoot();
+
+  // Asks the system again for the current directory, for the answers after
+  // this; true when its answer is not the one held (the directory was
+  // removed or renamed since it was asked).
+  bool askAgain();
+
+  OpenAnswer openForReading(const char* path) override;
+  OpenAnswer openEntryForReading(const char* path) override;
+  FileKind fileKind(int handle) override { return system_.fileKind(handle); }
+  // A walk entry that is no regular file any more (a device put in its
+  // place) counts as replaced, and its reads give nothing more.
+  FileFacts fileFacts(int handle) override;
+  bool isDirectory(const char* path) override { return system_.isDirectory(path); }
+  bool entryExists(const char* path) override { return system_.entryExists(path); }
+  // By the rule of the handle: a list's, or standard input, waits after
+  // beforeWaiting; a walk entry's answers wouldWait; a given name's waits
+  // or parks. A resumed stream's bytes come first.
+  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
+  ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  // A regular file's bytes at offset: never waits, so it is the system's.
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override {
+    return system_.readAt(handle, offset, into, count);
+  }
+  void close(int handle) override;
+  // The first answer, the directory or the errno, is the answer every time
+  // until askAgain.
+  int currentDirectory(std::string& into) override;
+  SerialPortAnswer serialPort(int index) override { return system_.serialPort(index); }
+  OpenAnswer openDirectory(const char* path) override { return system_.openDirectory(path); }
+  // Lists relative beneath directory, its descriptor taken through the
+  // gate for the listing.
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
+    return openName(relative, true, directory);
+  }
+
+ private:
+  // A file open through this file system: a list's, or a name's.
+  struct Open {
+    int handle = -1;
+    DescriptorLease lease;
+    // A name's bytes read so far (under StreamRule::Park), or a resumed
+    // stream's bytes, of which `given` have been read again.
+    std::array<std::uint8_t, kHeaderProbeSize> bytes{};
+    std::size_t size = 0;
+    std::size_t given = 0;
+  };
+  // Opens a name's file: path, or beneath the open directory by path.
+  OpenAnswer openName(const char* path, bool entry, int beneath = -1);
+  // Parks the name's file, whose read would wait (for a FIFO's first
+  // writer when noWriterYet): its bytes and lease go to parked_.
+  void park(bool noWriterYet);
+  // Reads the name's file as the thread's rule says.
+  ReadAnswer readName(std::uint8_t* into, std::size_t count);
+  // Reads without waiting; where that would wait, tells beforeWaiting and
+  // waits.
+  ReadAnswer readWaiting(int handle, std::uint8_t* into, std::size_t count);
+  // Takes a descriptor by attempt, through the gate when there is one (as
+  // DescriptorGate::take), asking onStarved_ for one under StreamRule::Wait
+  // when none is to be waited for. 0 or the refusal that stands.
+  template <typename Attempt>
+  int take(DescriptorLease& lease, Attempt attempt);
+  // Opens by open (a call of the system's that answers an OpenAnswer)
+  // through take, into lease.
+  template <typename OpenCall>
+  OpenAnswer openCounted(DescriptorLease& lease, OpenCall open);
+
+  FileSystem& system_;
+  DescriptorGate* gate_;
+  StreamRule rule_;
+  std::function<void()> beforeWaiting_;
+  std::function<bool()> onStarved_;
+  Open name_;             // the file of the name being examined, if open
+  Open list_;             // the list being read, if open
+  Open root_;             // the walk's directory, if open
+  WalkRoot walk_;         // root_ and the prefix of its paths
+  const WalkRoot* walkRoot_ = nullptr;  // the walk of the name being examined
+  std::string namePath_;  // the name's file as opened (StreamRule::Park)
+  bool walkEntry_ = false;
+  bool replaced_ = false;
+  bool deferred_ = false;
+  ParkedStream* resume_ = nullptr;
+  std::optional<ParkedStream> parked_;
+  bool askedDirectory_ = false;
+  int directoryError_ = 0;
+  std::string directory_;
+};
+
+}  // namespace vorka

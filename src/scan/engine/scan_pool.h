@@ -1,0 +1,188 @@
+#pragma once
+// The threads of a parallel run: workers that examine the names as they
+// are given, while the run's own thread (the giver) reads the lists, walks
+// the trees or waits for the walk, and passes the records on in the order
+// of the names, each as soon as it leads. The order is the window's
+// (ordered_window.h); this pool only runs the workers and says who waits.
+//
+// Threads
+// -------
+// The giver: reads the names, gives them, passes the records on in order,
+// writes them. Workers: examine the names given, one at a time. The walk
+// (-r, walk_aside.h): lists the directories and hands their paths over;
+// once the workers outrun it, listers list ahead the directories it
+// enters next (listings_ahead.h).
+//
+// The one rule: no thread but the giver ever waits for another program,
+// and the giver waits for one only for what one thread would wait for
+// then: a list's next names, or the stream whose record leads, after
+// writing out every record before it. A worker whose read would wait
+// parks the stream (its file stays open, a standing lease) and takes the
+// next name; a worker refused a descriptor with none to wait for defers its
+// name; the giver examines both in their turn, as one thread does.
+//
+// Every wait, who waits for whom, and why none closes a cycle:
+//   W1 worker -> giver    for a name to take (namesGiven_). It holds no
+//                         descriptor and no undecided name then.
+//   W2 worker -> gate     for a passing lease to end (descriptor_gate.h).
+//                         Passing leases are held by workers examining (no
+//                         wait but the disk), the walk listing (likewise),
+//                         a thread starting, and the giver reading the
+//                         leading stream or a name in its turn (G3): each
+//                         ends without waiting for the waiter. Standing
+//                         leases (the list, parked streams) are never
+//                         waited for.
+//   K1 walk -> gate       for a listing's descriptor: as W2.
+//   K2 walk -> giver      for room, while the queue is full.
+//   K3 walk -> lister     for a listing made ahead that a lister is making
+//                         (listings_ahead.h); the lister waits for the walk
+//                         only for a listing to make (L1), holding none,
+//                         and otherwise only as W2 (L2).
+//   G1 giver -> worker    for the leading record (leadingDecided_). Its
+//                         worker waits only as W2.
+//   G2 giver -> walk      for paths, while the walk's queue is empty.
+//   G3 giver -> program   for a list's names, or for the leading stream,
+//                         every record before it written out first: what
+//                         one thread waits for at the same point.
+//   G4 giver -> gate      for a passing lease to end, when its own open (a
+//                         list, a name in its turn) is refused: as W2. With
+//                         none passing, a stream a worker parked untouched
+//                         for a later name is closed instead, its name
+//                         examined afresh in its turn (closeOneParked).
+// A cycle needs an edge into the giver from a thread it waits for. W1 is
+// taken with no undecided name, so the giver is not waiting for that
+// worker (G1); K2 with the queue full, so not for the walk (G2); K3 for a
+// lister busy making a listing, which waits for no thread but as W2; W2
+// and K1 on the giver's own lease while the giver waits for a program
+// alone (G3), never for a thread. Between workers and the walk every wait is for a
+// passing lease, whose holder waits for no thread. A program that waits
+// for a record after the leading one, or for a later name's stream to be
+// opened, waits as it would for one thread, which has not opened it yet.
+//
+// Memory: the four handshakes below (a worker's state and giverWaitsFor_;
+// the giver's given_ and workersWaiting_) each store one atomic and then
+// load another, on both sides: they are correct only because every such
+// access is sequentially consistent, the atomics' default, kept here.
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "examine/run_time_error.h"
+#include "scan/engine/descriptor_gate.h"
+#include "scan/engine/ordered_window.h"
+#include "scan/engine/thread_safety.h"
+#include "scan/engine/waiting_gauge.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+// Makes the seam of its own for one thread.
+using MakeFileSystem = std::function<std::unique_ptr<FileSystem>()>;
+
+// What the giver does with each name's outcome, in the order of the names.
+class PoolOutcomes {
+ public:
+  // Takes the record of name (none: a walk entry that is no regular file
+  // any more). False when the output has failed and no more are wanted.
+  virtual bool take(const std::optional<ScanRecord>& record, std::string_view name) = 0;
+  // Examines name on the giver's thread, in its turn, waiting as one
+  // thread would: a name a worker deferred, or whose stream it parked.
+  virtual std::optional<ScanRecord> examineHere(const ScanName& name, ParkedStream* parked) = 0;
+
+ protected:
+  ~PoolOutcomes() = default;
+};
+
+class ScanPool final {
+ public:
+  // Starts one worker, and up to workers as names come faster than those
+  // started take them; each examines through a seam from makeFiles and its
+  // own ScanFiles (parking streams), its descriptors counted in gate, with
+  // at most one file open at a time. Fewer start when no more can be had;
+  // started() says how many have. outcomes takes the records in order.
+  // Each name is examined by examination. With mostWorkers above workers
+  // the pool grows: while the workers mostly wait for their storage
+  // (WaitingGauge) and names wait that none has taken, the number of
+  // workers it may start grows, up to mostWorkers.
+  ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
+           PoolOutcomes& outcomes, Examination examination = Examination::Signature,
+           std::size_t mostWorkers = 0);
+  // Stops the workers and joins them.
+  ~ScanPool();
+  ScanPool(const ScanPool&) = delete;
+  ScanPool& operator=(const ScanPool&) = delete;
+
+  // The number of workers started so far.
+  std::size_t started() const { return threads_.size(); }
+
+  // Gives name to the workers, first passing on every leading record
+  // decided; when the window is full, passes on the leading one first,
+  // waiting for it. False once outcomes refused a record. A failure of a
+  // worker outside the examination of a name (memory that cannot be had)
+  // is raised here, on the giver.
+  bool give(std::string_view name, NameSource source, const WalkRoot* root = nullptr);
+  // Passes on every record given so far, in order, waiting for each (more
+  // names may be given after it). False once outcomes refused one. Raises
+  // a worker's failure as give does.
+  bool finish();
+  // The giver's, when it is refused a descriptor with none to wait for:
+  // closes the stream of the latest name in flight that a worker parked
+  // untouched (ScanFiles::closeIfUntouched, through files), its name then
+  // examined afresh in its turn. True when one was closed.
+  bool closeOneParked(ScanFiles& files);
+
+ private:
+  // The body of each worker.
+  void work();
+  // Examines names until the pool stops.
+  void examineNames(ScanFiles& files, OpenFile& file);
+  // Waits for a name to take: its number, or none when the pool stops.
+  std::optional<std::size_t> awaitName();
+  // Starts one more worker, unless maxWorkers_ run; when none can be had,
+  // no more are tried.
+  void startWorker();
+  // Multiplies maxWorkers_ (up to mostWorkers_) by the gauge's growth
+  // factor when every worker it allows runs, and starts the new ones.
+  void growWhileWaiting();
+  // Passes on the leading records already decided, waiting for none.
+  // False once outcomes refused one.
+  bool passDecided();
+  // Waits until the leading name is decided (or a worker failed, raised
+  // here), then passes it on. False once outcomes refused it.
+  bool passLeading();
+  // Passes on the leading name, decided: its record, or the giver's
+  // examination of a name parked or deferred.
+  bool passOn(WindowSlot& slot);
+
+  const MakeFileSystem& makeFiles_;
+  DescriptorGate& gate_;
+  PoolOutcomes& outcomes_;
+  const Examination examination_;
+  OrderedWindow window_;
+  bool refused_ = false;              // the giver's: outcomes refused a record
+  std::vector<std::thread> threads_;  // the giver's
+  std::size_t maxWorkers_ = 0;        // the giver's
+  std::size_t mostWorkers_ = 0;       // what maxWorkers_ may grow to
+  bool grows_ = false;                // set before any worker starts, then only read
+  bool noMoreThreads_ = false;        // the giver's: a thread could not be had
+  WaitingGauge gauge_;                // the workers' samples, the giver's judgement
+
+  Mutex lock_;
+  CondVar namesGiven_;      // a name was given, or the pool stops
+  CondVar leadingDecided_;  // the name the giver waits for is decided, or a
+                            // worker failed (it decides no more)
+  bool stopping_ VORKA_GUARDED_BY(lock_) = false;
+  std::optional<RunTimeError> failure_ VORKA_GUARDED_BY(lock_);  // the first a worker raised
+  // Atomics, read without the lock (each handshake above).
+  std::atomic<int> workersWaiting_{0};  // workers waiting on namesGiven_
+  static constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
+  std::atomic<std::size_t> giverWaitsFor_{kNobody};  // the name whose record the giver waits for
+  std::atomic<bool> failed_{false};                  // failure_ is set
+};
+
+}  // namespace vorka

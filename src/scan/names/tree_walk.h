@@ -1,0 +1,53 @@
+#pragma once
+// The walk of -r: the regular files under a directory, in a fixed order,
+// symbolic links never followed, to any depth.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "scan/engine/walk_root.h"
+#include "system/file_system.h"
+
+namespace vorka {
+
+// Called with each path the walk gives, and whether it is an entry the
+// walk found in a directory (false for the path it was given); returns
+// false to stop the walk.
+using VisitPath = std::function<bool(const std::string& path, bool found)>;
+
+// Listings a walk may take instead of listing a directory itself: made
+// ahead, elsewhere, of the directories it is told it has entered.
+class WalkListings {
+ public:
+  // The listing of relative (beneath the walk's root), its entries in byte
+  // order, and its answer as listDirectoryBeneath gives it; none to have
+  // the walk list it itself.
+  virtual std::optional<int> take(const std::string& relative, DirectoryListing& into) = 0;
+  // The walk has entered the directory at relative, whose entries (in byte
+  // order) hold the directories it enters next.
+  virtual void entered(const std::string& relative, const DirectoryListing& entries) = 0;
+
+ protected:
+  ~WalkListings() = default;
+};
+
+// Walks the tree beneath root, the directory path opened (files'
+// openDirectory) to walk: visits every regular file under it, named
+// path/entry/..., the entries of each directory in byte order of their
+// names and a subdirectory walked where its name falls; symbolic links and
+// other kinds of file are passed over. Every listing is beneath root and
+// follows no symbolic link at any part, so that nothing outside the tree
+// is listed whatever is renamed or replaced by a link meanwhile. When path
+// itself cannot be listed, path is visited itself; a subdirectory that
+// refuses its listing is visited itself too, and examined like any other
+// name (one that became a link gets no record, as its open is refused).
+// Returns false when visit stopped the walk. The directories it is in are
+// held on the heap, not the call stack, so the depth of the tree is bounded
+// by memory only. beforeListing, if set, is called before each listing but
+// the first. listings, if given, is asked for each listing first and told
+// of each directory entered.
+bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
+              const VisitPath& visit, const std::function<void()>& beforeListing = {},
+              WalkListings* listings = nullptr);
+
+}  // namespace vorka

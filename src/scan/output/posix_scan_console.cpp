@@ -1,0 +1,29 @@
+#include "scan/output/posix_scan_console.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "system/write_all.h"
+
+namespace vorka {
+PosixScanConsole::PosixScanConsole() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+int PosixScanConsole::writeOutput(const char* bytes, std::size_t count) {
+  return writeAll(STDOUT_FILENO, bytes, count);
+}
+
+void PosixScanConsole::writeError(std::string_view text) {
+  writeAll(STDERR_FILENO, text.data(), text.size());
+}
+
+bool PosixScanConsole::standardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+
+bool PosixScanConsole::standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool PosixScanConsole::standardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+}  // namespace vorka

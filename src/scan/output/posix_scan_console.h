@@ -1,0 +1,21 @@
+#pragma once
+// The real standard streams behind ScanConsole.
+#include "scan/output/scan_console.h"
+
+namespace vorka {
+
+class PosixScanConsole final : public ScanConsole {
+ public:
+  // Ignores SIGPIPE and SIGXFSZ for the whole process, so that output to a
+  // reader that has gone or past the file size limit fails with an errno
+  // (EPIPE, EFBIG) instead of ending the process.
+  PosixScanConsole();
+
+  int writeOutput(const char* bytes, std::size_t count) override;
+  void writeError(std::string_view text) override;
+  bool standardOutputIsOpen() override;
+  bool standardOutputIsTerminal() override;
+  bool standardInputIsTerminal() override;
+};
+
+}  // namespace vorka

@@ -1,0 +1,16 @@
+#include "scan/output/record_sink.h"
+
+namespace vorka {
+
+bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view name) {
+  if (record) {
+    allVerdicts_ = allVerdicts_ && record->verdict;
+    text_.clear();
+    appendRecord(text_, *record, name, form_);
+    writer_.append(text_);
+    if (recordAtATime_) writer_.flush();
+  }
+  return writer_.error() == 0;
+}
+
+}  // namespace vorka
