@@ -182,7 +182,8 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   BlockWriter writer(console);
-  RecordSink sink(writer, options.form(), console.standardOutputIsTerminal());
+  RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
+                  RecordSelection(options.onlyKinds, options.mismatched));
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0);
   const auto scan = [&](std::string_view name) {
@@ -209,6 +210,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     complainOfOutput(console, error);
     return kScanTrouble;
   }
+  if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }
 

@@ -16,6 +16,10 @@ inline constexpr int kScanAllVerdicts = 0;   // every name got a verdict
 inline constexpr int kScanSomeWithout = 1;   // a name was missing, failed or blank
 inline constexpr int kScanTrouble = 2;       // usage error, unreadable list, failed output,
                                              // memory that cannot be had
+// With a selection (--only, --mismatched), as grep's: whether a record was
+// kept; trouble stays kScanTrouble.
+inline constexpr int kScanSelected = 0;      // a record was kept
+inline constexpr int kScanNoneSelected = 1;  // none was
 
 // The line written to standard error when memory cannot be had outside
 // the examination of a name.

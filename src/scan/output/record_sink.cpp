@@ -3,8 +3,9 @@
 namespace vorka {
 
 bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view name) {
-  if (record) {
+  if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;
+    keptOne_ = true;
     text_.clear();
     appendRecord(text_, *record, name, form_);
     writer_.append(text_);

@@ -1,0 +1,32 @@
+#pragma once
+// Which records of a run are kept: by their kind (--only) and by whether
+// their name's extension names another archive format (--mismatched).
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "scan/output/scan_record.h"
+
+namespace vorka {
+
+class RecordSelection {
+ public:
+  // Keeps the records of kinds (the words --only takes: zip1 ... usage,
+  // zip for both ZIP kinds, error for every error, error-N for one); every
+  // kind when kinds is empty. With mismatched, of those only the records
+  // whose extension names another archive format than the file holds.
+  RecordSelection(std::vector<std::string_view> kinds, bool mismatched)
+      : kinds_(std::move(kinds)), mismatched_(mismatched) {}
+
+  // Whether any record may be passed over: the run's exit status then says
+  // whether a record was kept, as grep's says whether a line was.
+  bool selects() const { return !kinds_.empty() || mismatched_; }
+  // Whether the record of name is kept.
+  bool keeps(const ScanRecord& record, std::string_view name) const;
+
+ private:
+  std::vector<std::string_view> kinds_;
+  bool mismatched_;
+};
+
+}  // namespace vorka
