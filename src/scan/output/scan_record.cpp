@@ -44,6 +44,11 @@ ScanRecord usageRecord(Examination examination) {
   return record;
 }
 
+std::string_view recordReason(const ScanRecord& record) {
+  if (record.error == 0) return {};
+  return errorReason(static_cast<ErrorNumber>(record.error));
+}
+
 void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
                   RecordForm form) {
   if (form == RecordForm::Json) {
@@ -77,7 +82,7 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
     }
     into += std::to_string(record.error);
     into += ",\"reason\":";
-    appendJsonString(into, errorReason(static_cast<ErrorNumber>(record.error)));
+    appendJsonString(into, recordReason(record));
     into += "}\n";
     return;
   }

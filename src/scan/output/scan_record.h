@@ -36,10 +36,14 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination = Examinatio
 // its usage panel with status 0: no verdict.
 ScanRecord usageRecord(Examination examination = Examination::Signature);
 
+// The reason in words of a failed record, as its JSON form says it; empty
+// for every other record.
+std::string_view recordReason(const ScanRecord& record);
+
 // Appends record, for name, to into in form. In the JSON form a name that
 // is not valid UTF-8 is written lossily in "name" and exactly, in base64,
 // in "name_base64"; "error" is the error number of a failure and "reason"
-// its reason in words (errorReason), both null for every other record; a
+// its reason in words (recordReason), both null for every other record; a
 // record of the confirming examination has "offset" and "basis" after
 // "format", both null where nothing was confirmed.
 void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
