@@ -4,6 +4,7 @@
 #include "scan/scan_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -691,7 +692,10 @@ TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
   // shared one makes a worker wait. Slow storage: every open of a name
   // blocks its thread for a millisecond, hundreds of times its CPU time.
   // Without -j the pool, started with 2 workers, grows; with -j, or with
-  // opens that answer at once, it keeps to 2.
+  // opens that answer at once, it keeps to 2. It never grows past 256
+  // workers, nor past half of the descriptors the limit leaves (less 64
+  // reckoned open, and 4 for the run's own thread and the walk): under a
+  // soft limit of 88, 10 workers.
   struct SlowOpens final : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     OpenAnswer openForReading(const char* path) override {
@@ -703,24 +707,27 @@ TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
     const char* what;
     bool slow;
     std::vector<const char*> options;
+    int names;
+    rlim_t descriptorLimit;  // 0: the limit as it is
     std::size_t fewest, most;
   } rows[] = {
-      {"slow storage, no -j", true, {}, 4, 256},
-      {"slow storage, -j 2", true, {"-j", "2"}, 1, 2},
-      {"opens at once, no -j", false, {}, 1, 2},
+      {"slow storage, no -j", true, {}, 600, 0, 4, 256},
+      {"slow storage, -j 2", true, {"-j", "2"}, 600, 0, 1, 2},
+      {"opens at once, no -j", false, {}, 600, 0, 1, 2},
+      {"slow storage, enough names to pass 256", true, {}, 6000, 0, 33, 256},
+      {"slow storage, a soft limit of 88 descriptors", true, {}, 600, 88, 4, 10},
   };
-  constexpr int kNames = 600;
-  std::string list, expected;
-  std::map<std::string, FakeFile> made;
-  for (int i = 0; i < kNames; ++i) {
-    const std::string name = "f" + std::to_string(i);
-    list += name + "\n";
-    made[name] = FakeFile(header("\x60\xEA"));
-    expected += "11\tarj\t" + name + "\n";
-  }
-  made["list"] = FakeFile(list);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    std::string list, expected;
+    std::map<std::string, FakeFile> made;
+    for (int i = 0; i < row.names; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      list += name + "\n";
+      made[name] = FakeFile(header("\x60\xEA"));
+      expected += "11\tarj\t" + name + "\n";
+    }
+    made["list"] = FakeFile(list);
     std::mutex lock;
     std::vector<std::unique_ptr<CallLog>> logs;
     std::vector<std::unique_ptr<FakeFileSystem>> fakes;
@@ -743,9 +750,18 @@ TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
     std::vector<const char*> argv = {"vorka-scan"};
     argv.insert(argv.end(), row.options.begin(), row.options.end());
     argv.insert(argv.end(), {"-f", "list"});
-    EXPECT_EQ(runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), runFiles,
-                      makeFiles, 2, console),
-              0);
+    // The fakes open no descriptor: the limit only bounds the pool.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit before = limit;
+    if (row.descriptorLimit != 0) {
+      limit.rlim_cur = row.descriptorLimit;
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    const int status = runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()),
+                               runFiles, makeFiles, 2, console);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(console.output, expected);
     EXPECT_GE(workers.load(), row.fewest);
     EXPECT_LE(workers.load(), row.most);
