@@ -61,11 +61,11 @@ from common import report as common_report
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
 JOBS = 8
 URING_DEPTH = 1024
-# The model of slow storage: (delay of each request in microseconds, files)
-# of a full run and of a quick one, the rounds of a full run, and the
-# threads of the floor and of -j there.
-SLOW_CASES = [(1_000, 5_000), (5_000, 1_000)]
-SLOW_QUICK = [(1_000, 200)]
+# The model of slow storage: (delay of each request in microseconds, files,
+# files a directory) of a full run and of a quick one, the rounds of a full
+# run, and the threads of the floor and of -j there.
+SLOW_CASES = [(1_000, 5_000, 1_000), (5_000, 1_000, 1_000), (5_000, 1_000, 10)]
+SLOW_QUICK = [(1_000, 200, 1_000)]
 SLOW_ROUNDS = 3
 SLOW_JOBS = 256
 
@@ -92,15 +92,16 @@ def build(work):
     return os.path.join(build_dir, "vorka-scan"), floor, uring, relative, peak
 
 
-def make_files(directory, count):
-    """count files of 100 bytes under directory, 1000 a subdirectory; the
-    list of their names (relative to directory), one a line."""
+def make_files(directory, count, per_directory=1000):
+    """count files of 100 bytes under directory, per_directory a
+    subdirectory; the list of their names (relative to directory), one a
+    line."""
     names = []
     for i in range(count):
-        sub = os.path.join(directory, f"d{i // 1000:03d}")
-        if i % 1000 == 0:
+        sub = os.path.join(directory, f"d{i // per_directory:03d}")
+        if i % per_directory == 0:
             os.makedirs(sub, exist_ok=True)
-        name = f"d{i // 1000:03d}/f{i:06d}.bin"
+        name = f"d{i // per_directory:03d}/f{i:06d}.bin"
         with open(os.path.join(directory, name), "wb") as f:
             f.write(HEADERS[i % len(HEADERS)].ljust(100, b"\0"))
         names.append(name)
@@ -249,7 +250,8 @@ def slow_storage_rows(work, scan, floor, quick):
     rounds run in turn, after one untimed pass of every command: the
     kernel looks up a name it does not know yet under its directory's lock
     (libfuse 3.14 leaves parallel lookups off), one name at a time, so the
-    first pass, printed on its own, tells little. Figures without goals;
+    first pass, printed on its own, tells little. The default's goals: 1.3
+    times the floor over a list, 1.5 over a walk;
     skipped with a message where the model cannot run."""
     name = "slow storage (bench/slow_fs.c)"
     reason = slow_storage.unavailable()
@@ -258,12 +260,12 @@ def slow_storage_rows(work, scan, floor, quick):
         return
     slow_fs = slow_storage.build(work)
     rounds = 1 if quick else SLOW_ROUNDS
-    for delay_us, count in SLOW_QUICK if quick else SLOW_CASES:
-        base = os.path.join(work, f"slow-{delay_us}")
+    for delay_us, count, per_directory in SLOW_QUICK if quick else SLOW_CASES:
+        base = os.path.join(work, f"slow-{delay_us}-{per_directory}")
         source, mountpoint, listing = base + "-source", base + "-mount", base + ".list"
         os.makedirs(source)
         os.makedirs(mountpoint)
-        write_list(listing, make_files(source, count))
+        write_list(listing, make_files(source, count, per_directory))
         commands = [floor_command(floor, SLOW_JOBS, listing), [scan, "-f", listing],
                     [scan, "-r", "."], [scan, "-j", str(SLOW_JOBS), "-f", listing],
                     [scan, "-j", str(SLOW_JOBS), "-r", "."]]
@@ -276,15 +278,18 @@ def slow_storage_rows(work, scan, floor, quick):
             report(name, f"skipped: {failure}", None, True)
             return
         t_floor, t_list, t_walk, t_jobs, t_jobs_walk = times
-        print(f"  {name}, each request {delay_us / 1000:g} ms, {count:,} files "
+        print(f"  {name}, each request {delay_us / 1000:g} ms, {count:,} files, "
+              f"{per_directory:,} a directory "
               f"({limits}; {'one round' if rounds == 1 else f'medians of {rounds} rounds'}):")
         floor_name = f"floor, {SLOW_JOBS} threads"
-        for what, figure in ((f"default -f LIST / {floor_name} (no goal yet)", t_list),
-                             (f"default -r . / {floor_name} (no goal yet)", t_walk),
-                             (f"-j {SLOW_JOBS} -f LIST / {floor_name}", t_jobs),
-                             (f"-j {SLOW_JOBS} -r . / {floor_name}", t_jobs_walk)):
-            report(what, f"{figure / t_floor:.2f}  ({figure * 1000:.0f} ms vs "
-                   f"{t_floor * 1000:.0f} ms)", None, True)
+        for what, figure, goal in ((f"default -f LIST / {floor_name}", t_list, 1.3),
+                                   (f"default -r . / {floor_name}", t_walk, 1.5),
+                                   (f"-j {SLOW_JOBS} -f LIST / {floor_name}", t_jobs, None),
+                                   (f"-j {SLOW_JOBS} -r . / {floor_name}", t_jobs_walk, None)):
+            ratio = figure / t_floor
+            report(what + (f" (goal <= {goal})" if goal else ""),
+                   f"{ratio:.2f}  ({figure * 1000:.0f} ms vs {t_floor * 1000:.0f} ms)",
+                   None if goal is None else ratio <= goal, quick)
         report(f"{floor_name}, first pass over new names (untimed)",
                f"{first[0] * 1000:.0f} ms", None, True)
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <map>
+#include <set>
 #include <new>
 #include <string>
 #include <thread>
@@ -766,6 +767,65 @@ TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
     EXPECT_GE(workers.load(), row.fewest);
     EXPECT_LE(workers.load(), row.most);
   }
+}
+
+TEST(ScanRun, AWalkThatFallsBehindHasEveryDirectoryListedAhead) {
+  // Slow storage: each listing blocks its thread for a millisecond, the
+  // walk's own and the listers' alike. Under a directory of 100
+  // subdirectories of 3 files each, the workers outrun the walk at once;
+  // from then on the subdirectories are listed ahead on threads of their
+  // own, several at once, the last of them as well as the first: the walk
+  // lists only the tree itself and the first few. The records are those
+  // of one thread, in order.
+  struct SlowListings final : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    int listDirectoryBeneath(int directory, const char* relative,
+                             DirectoryListing& into) override {
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        listers[relative] = std::this_thread::get_id();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return ForwardingFileSystem::listDirectoryBeneath(directory, relative, into);
+    }
+    std::mutex lock;
+    std::map<std::string, std::thread::id> listers;  // each listing's thread
+  };
+  ScanFixture scan;
+  std::string expected;
+  std::vector<DirectoryEntry> subdirectories;
+  for (int d = 0; d < 100; ++d) {
+    const std::string directory = "d" + std::to_string(100 + d);
+    subdirectories.push_back(DirectoryEntry{directory, EntryKind::Directory});
+    std::vector<DirectoryEntry> files;
+    for (int f = 0; f < 3; ++f) {
+      const std::string name = "f" + std::to_string(f) + ".arj";
+      files.push_back(DirectoryEntry{name, EntryKind::Regular});
+      scan.files.files["tree/" + directory + "/" + name] = FakeFile{header("\x60\xEA")};
+      expected += "11\tarj\ttree/" + directory + "/" + name + "\n";
+    }
+    scan.files.listings["tree/" + directory] = files;
+  }
+  scan.files.listings["tree"] = subdirectories;
+  const char* const argv[] = {"vorka-scan", "-j", "8", "-r", "tree"};
+  const MakeFileSystem makeFiles = [&] {
+    return std::make_unique<LockedFileSystem>(scan.files, scan.lock);
+  };
+  LockedFileSystem locked(scan.files, scan.lock);
+  SlowListings runFiles(locked);
+  EXPECT_EQ(runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, scan.console), 0);
+  EXPECT_EQ(scan.console.output, expected);
+  ASSERT_EQ(runFiles.listers.size(), 101u);
+  const std::thread::id walk = runFiles.listers.at("");
+  std::vector<std::string> listedByTheWalk;
+  std::set<std::thread::id> listers;
+  for (const auto& [relative, thread] : runFiles.listers) {
+    if (thread == walk && !relative.empty()) listedByTheWalk.push_back(relative);
+    if (thread != walk) listers.insert(thread);
+  }
+  EXPECT_GE(listers.size(), 2u);
+  EXPECT_LE(listedByTheWalk.size(), 4u) << "the walk listed " << listedByTheWalk.size()
+                                        << " itself, the last " << listedByTheWalk.back();
 }
 
 TEST(ScanRun, JobsKeepTheOrder) {

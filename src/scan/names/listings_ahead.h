@@ -29,9 +29,15 @@ class ListingsAhead {
  public:
   // The most listings asked for and not yet taken, the threads that make
   // them, and the entries that listings made and not yet taken may hold
-  // before no more are asked for.
-  static constexpr std::size_t kMostAhead = 16;
-  static constexpr std::size_t kListers = 8;
+  // before no more are asked for. A listing over slow storage waits for
+  // about four round trips (the lookup, the open, two reads): over 100
+  // directories of 10 files at 5 ms a walk took 440 ms with 8 listers, 290
+  // with 16, 215 with 32 and no less with 64. Listers start only as
+  // listings are asked for (starting the last 24 only once a listing had
+  // waited for its storage took 10 % longer at 5 ms, and no less CPU time
+  // from the page cache).
+  static constexpr std::size_t kMostAhead = 64;
+  static constexpr std::size_t kListers = 32;
   static constexpr std::size_t kMostHeldEntries = 65'536;
 
   // Listings beneath root, through system (each lister a ScanFiles of its

@@ -158,8 +158,10 @@ class WalkAside final : private WalkListings {
   std::optional<ListingsAhead> ahead_;  // the walk's thread's own
   // The directories the walk enters next, in its order, not yet asked for:
   // at most kMostPending, those that come last dropped (the walk lists
-  // them itself).
-  static constexpr std::size_t kMostPending = 64;
+  // them itself, one at a time). With 64, a directory of 100
+  // subdirectories had its last 36 listed so, which took two thirds of a
+  // walk over 5 ms storage; 4,096 paths are some 200 KiB.
+  static constexpr std::size_t kMostPending = 4096;
   std::deque<std::string> pending_;  // the walk's thread's own
   PathBatch filling_;     // the walk's thread's own
   bool stopped_ = false;  // the walk's thread's own: the queue was stopped
