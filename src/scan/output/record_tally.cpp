@@ -1,6 +1,7 @@
 #include "scan/output/record_tally.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <string_view>
 
