@@ -42,9 +42,12 @@ check "1 2 4 8 16 32 64 128 256"                                 vorka-scan --jo
 # of -j is offered after it, and both options are offered for it.
 check ""                                                         vorka-scan --j ""
 check "--jobs= --json"                                           vorka-scan --j
+check "arj arc6 arc"                                             vorka-scan --only = ar
+check "zip,zip zip,zip1 zip,zip2"                                vorka-scan --onl zip,zi
+check "zip zip1 zip2 lzh arj pka arc6 arc unknown missing error usage" vorka-scan --only ""
 check ""                                                         vorka-scan -f ""
 check ""                                                         vorka-scan --fil = ""
 check ""                                                         vorka-scan ""
 check ""                                                         vorka-scan -r na
 check ""                                                         vorka-scan -- --po
-echo "the completion offers every option of --help and the values of -j"
+echo "the completion offers every option of --help and the values of -j and --only"

@@ -18,6 +18,7 @@
 #include "scan/engine/name_record.h"
 #include "scan/names/name_stream.h"
 #include "scan/output/record_sink.h"
+#include "scan/output/record_tally.h"
 #include "scan/engine/scan_files.h"
 #include "scan/output/scan_help.h"
 #include "scan/names/tree_walk.h"
@@ -146,6 +147,17 @@ int writeText(std::string_view text, ScanConsole& console) {
   return kScanAllVerdicts;
 }
 
+// Writes the counts of tally, as JSON or as lines, through writer.
+void writeTally(const RecordTally& tally, bool json, BlockWriter& writer) {
+  std::string text;
+  if (json) {
+    tally.appendJson(text);
+  } else {
+    tally.appendLines(text);
+  }
+  writer.append(text);
+}
+
 }  // namespace
 
 int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
@@ -182,8 +194,10 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   BlockWriter writer(console);
+  RecordTally tally;
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
-                  RecordSelection(options.onlyKinds, options.mismatched));
+                  RecordSelection(options.onlyKinds, options.mismatched),
+                  options.count ? &tally : nullptr);
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0);
   const auto scan = [&](std::string_view name) {
@@ -200,12 +214,14 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     const ListEnd end = scanList(list, separator, runFiles, console, examiner, scan);
     if (end == ListEnd::Unreadable) {
       examiner.finish();
+      if (options.count) writeTally(tally, options.json, writer);
       writer.flush();
       return kScanTrouble;
     }
     going = end == ListEnd::Read;
   }
   if (going) examiner.finish();
+  if (going && options.count) writeTally(tally, options.json, writer);
   if (const int error = writer.flush(); error != 0) {
     complainOfOutput(console, error);
     return kScanTrouble;

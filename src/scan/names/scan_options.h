@@ -52,9 +52,11 @@ struct ScanOptions {
   bool oneFileSystem = false;          // --one-file-system: no directory of another file system
 
   // The form the records are written in: JSON when asked for, whatever -0
-  // says (which then only separates the names of a list).
+  // says (which then only separates the names of a list); the names alone
+  // for -l, NUL-ended with -0.
   RecordForm form() const {
     if (json) return RecordForm::Json;
+    if (namesOnly) return nullSeparated ? RecordForm::NameNull : RecordForm::NameLines;
     return nullSeparated ? RecordForm::Null : RecordForm::Lines;
   }
 };

@@ -6,6 +6,10 @@ bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view 
   if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;
     keptOne_ = true;
+    if (tally_ != nullptr) {
+      tally_->add(*record);
+      return writer_.error() == 0;
+    }
     text_.clear();
     appendRecord(text_, *record, name, form_);
     writer_.append(text_);

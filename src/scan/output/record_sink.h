@@ -1,13 +1,14 @@
 #pragma once
 // Where the records of a run go, in order: each kept by the selection made
-// in its form, gathered in the block writer, and counted for the exit
-// status.
+// in its form, gathered in the block writer (or, for --count, added to a
+// tally instead), and counted for the exit status.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "scan/output/block_writer.h"
 #include "scan/output/record_selection.h"
+#include "scan/output/record_tally.h"
 #include "scan/output/scan_record.h"
 
 namespace vorka {
@@ -16,17 +17,19 @@ class RecordSink {
  public:
   // Records in form through writer, those selection keeps; with
   // recordAtATime (standard output a terminal) each is written out as it
-  // comes.
+  // comes. With a tally, which must outlive the sink, each record kept is
+  // added to it and nothing is written.
   RecordSink(BlockWriter& writer, RecordForm form, bool recordAtATime,
-             RecordSelection selection = {{}, false})
+             RecordSelection selection = {{}, false}, RecordTally* tally = nullptr)
       : writer_(writer),
         form_(form),
         recordAtATime_(recordAtATime),
-        selection_(std::move(selection)) {}
+        selection_(std::move(selection)),
+        tally_(tally) {}
 
-  // Writes the record of name if the selection keeps it; none (a walk
-  // entry that is no regular file any more) writes nothing. False once the
-  // output has failed.
+  // Writes (or tallies) the record of name if the selection keeps it; none
+  // (a walk entry that is no regular file any more) writes nothing. False
+  // once the output has failed.
   bool take(const std::optional<ScanRecord>& record, std::string_view name);
   // Writes out what is gathered (before a wait, and at the end); 0 or the
   // errno of the first write that failed.
@@ -42,6 +45,7 @@ class RecordSink {
   RecordForm form_;
   bool recordAtATime_;
   RecordSelection selection_;
+  RecordTally* tally_;
   bool allVerdicts_ = true;
   bool keptOne_ = false;
   std::string text_;  // the record being made, its memory kept from one to the next

@@ -51,6 +51,16 @@ std::string_view recordReason(const ScanRecord& record) {
 
 void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
                   RecordForm form) {
+  if (form == RecordForm::NameLines) {
+    appendEscapedName(into, name);
+    into += '\n';
+    return;
+  }
+  if (form == RecordForm::NameNull) {
+    into += name;
+    into += '\0';
+    return;
+  }
   if (form == RecordForm::Json) {
     into += "{\"name\":";
     appendJsonString(into, name);

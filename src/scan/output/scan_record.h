@@ -1,6 +1,6 @@
 #pragma once
-// One record of vorka-scan: what vorka says of one name, and the three
-// forms it is written in.
+// One record of vorka-scan: what vorka says of one name, and the forms it
+// is written in.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,9 +10,11 @@
 namespace vorka {
 
 enum class RecordForm {
-  Lines,  // STATUS<TAB>FORMAT<TAB>NAME<LF>, the name escaped
-  Null,   // STATUS<TAB>FORMAT<TAB>NAME<NUL>, the name's raw bytes
-  Json,   // one JSON object a line
+  Lines,      // STATUS<TAB>FORMAT<TAB>NAME<LF>, the name escaped
+  Null,       // STATUS<TAB>FORMAT<TAB>NAME<NUL>, the name's raw bytes
+  Json,       // one JSON object a line
+  NameLines,  // -l: NAME<LF> alone, the name escaped as in Lines
+  NameNull,   // -l -0: NAME<NUL> alone, the name's raw bytes
 };
 
 struct ScanRecord {
@@ -40,7 +42,8 @@ ScanRecord usageRecord(Examination examination = Examination::Signature);
 // for every other record.
 std::string_view recordReason(const ScanRecord& record);
 
-// Appends record, for name, to into in form. In the JSON form a name that
+// Appends record, for name, to into in form; the two name forms write the
+// name alone, whatever the record says. In the JSON form a name that
 // is not valid UTF-8 is written lossily in "name" and exactly, in base64,
 // in "name_base64"; "error" is the error number of a failure and "reason"
 // its reason in words (recordReason), both null for every other record; a

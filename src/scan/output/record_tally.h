@@ -1,0 +1,44 @@
+#pragma once
+// The counts of --count: how many records of each kind a run kept, in a
+// fixed table whatever the number of names, and the lines or the JSON
+// object that tell them at the end.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "examine/archive_kind.h"
+#include "scan/output/scan_record.h"
+
+namespace vorka {
+
+class RecordTally {
+ public:
+  // The kind words counted, in the order that breaks a tie of counts: the
+  // archive kinds (zip2 ... unknown), then missing and usage.
+  static constexpr std::size_t kKindCount = kArchiveKindCount + 2;
+  // Error numbers counted: 1 to kLastErrorNumber, each apart.
+  static constexpr std::int32_t kLastErrorNumber = 255;
+
+  // Counts record: an error by its number, any other by its kind word. A
+  // record of neither (no vorka record is) is not counted.
+  void add(const ScanRecord& record);
+
+  // Appends the counts to into, as lines: COUNT<TAB>KIND<LF> for each kind
+  // counted, the most frequent first (a tie in the order of the kinds),
+  // then COUNT<TAB>error-NN<TAB>REASON<LF> for each error number counted,
+  // by number, REASON that number's reason in words (errorReason). Nothing
+  // when nothing was counted.
+  void appendLines(std::string& into) const;
+  // Appends the counts to into as one JSON object on a line:
+  // {"total":N,"kinds":{KIND:COUNT,...},"errors":[{"format":"error-NN",
+  // "error":NN,"reason":REASON,"count":COUNT},...]}, the kinds and the
+  // errors in the order of appendLines, N every record counted.
+  void appendJson(std::string& into) const;
+
+ private:
+  std::array<std::uint64_t, kKindCount> kinds_{};
+  std::array<std::uint64_t, kLastErrorNumber + 1> errors_{};  // by number; 0 unused
+};
+
+}  // namespace vorka
