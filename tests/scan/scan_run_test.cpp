@@ -546,8 +546,8 @@ TEST(ScanRun, AWalkPassesItsPathsOnBeforeItListsAgain) {
 TEST(ScanRun, AWalkStopsWhenTheOutputFails) {
   // 200 directories of 500 names: once the first block of records cannot
   // be written, the walk lists no more than the names in flight need (the
-  // workers' window, and the paths the walk runs ahead: about 70
-  // directories).
+  // workers' window, the paths the walk runs ahead, and the 64 listings it
+  // may have asked for ahead of those: about 135 directories).
   ScanFixture scan;
   std::vector<DirectoryEntry> top;
   for (int d = 0; d < 200; ++d) {
@@ -561,7 +561,7 @@ TEST(ScanRun, AWalkStopsWhenTheOutputFails) {
   EXPECT_EQ(scan.run({"-j", "3", "-r", "big"}), 2);
   long listings = 0;
   for (const std::string& call : scan.log) listings += call.starts_with("list big/");
-  EXPECT_LT(listings, 120);
+  EXPECT_LT(listings, 150) << listings;
   EXPECT_EQ(scan.console.writes.size(), 1u);
 }
 
