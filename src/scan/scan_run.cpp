@@ -182,6 +182,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   BlockWriter writer(console);
+  writer.append(recordsHeader(options.form(), options.examination));
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched));
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,

@@ -51,10 +51,11 @@ struct ScanOptions {
   std::vector<std::string_view> excludes;  // --exclude GLOB, in order
   bool oneFileSystem = false;          // --one-file-system: no directory of another file system
 
-  // The form the records are written in: JSON when asked for, whatever -0
-  // says (which then only separates the names of a list).
+  // The form the records are written in: JSON or CSV when asked for,
+  // whatever -0 says (which then only separates the names of a list).
   RecordForm form() const {
     if (json) return RecordForm::Json;
+    if (csv) return RecordForm::Csv;
     return nullSeparated ? RecordForm::Null : RecordForm::Lines;
   }
 };
