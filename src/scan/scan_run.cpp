@@ -195,6 +195,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   BlockWriter writer(console);
   RecordTally tally;
+  writer.append(recordsHeader(options.form(), options.examination));
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched),
                   options.count ? &tally : nullptr);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,13 +49,24 @@ int statusOfKind(const std::string& kind) {
   return -1;
 }
 
+// The "extension" member of a fixture row. Every archive here is named
+// with its own format's extension (a self-extractor .exe), and every file
+// that holds none with an extension that names no archive format, but for
+// the middle part of a split ZIP, which holds no header of its own.
+std::string expectedExtension(const FixtureRow& row) {
+  const std::string extension = row.file.substr(row.file.rfind('.') + 1);
+  const std::set<std::string> noArchive = {"txt", "pbm", "pgm", "ppm", "bin", "gz", "tar"};
+  if (noArchive.contains(extension)) return "null";
+  return row.kind == "unknown" ? "\"differs\"" : "\"agrees\"";
+}
+
 // The JSON record, built as the binary writes it, of a fixture row.
 std::string expectedJson(const FixtureRow& row) {
   const bool confirmed = !row.basis.empty();
   return "{\"name\":\"" + row.file + "\",\"status\":" + std::to_string(statusOfKind(row.kind)) +
          ",\"format\":\"" + row.kind + "\",\"offset\":" + (confirmed ? row.offset : "null") +
          ",\"basis\":" + (confirmed ? "\"" + row.basis + "\"" : "null") +
-         ",\"error\":null,\"reason\":null}";
+         ",\"error\":null,\"reason\":null,\"extension\":" + expectedExtension(row) + "}";
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -115,7 +127,8 @@ TEST(DeepScan, AStreamIsConfirmedFromTheBytesItGives) {
   EXPECT_NE(records[0].find("\"format\":\"lzh\""), std::string::npos) << records[0];
   EXPECT_EQ(records[1],
             "{\"name\":\"/dev/stdin\",\"status\":11,\"format\":\"arj\",\"offset\":0,"
-            "\"basis\":\"main header\",\"error\":null,\"reason\":null}");
+            "\"basis\":\"main header\",\"error\":null,\"reason\":null,"
+            "\"extension\":null}");
   EXPECT_NE(records[2].find("\"format\":\"arc\",\"offset\":0"), std::string::npos) << records[2];
 }
 

@@ -1,8 +1,10 @@
 // The text of records: the default form's escapes, JSON strings, base64 and
-// the three record forms.
+// the record forms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "escape_decoding.h"
 #include "scan/output/json_text.h"
@@ -164,6 +166,16 @@ TEST(ScanRecord, OutcomesTable) {
   }
 }
 
+// A record of the confirming examination: kind found at offset by basis,
+// or nothing confirmed for an empty basis.
+ScanRecord confirmed(ArchiveKind kind, std::uint64_t offset, std::string_view basis) {
+  Outcome outcome;
+  outcome.kind = OutcomeKind::Verdict;
+  outcome.verdict = VerdictId::UNK;
+  outcome.confirmation = Confirmation{kind, offset, basis};
+  return recordOf(outcome, Examination::Confirming);
+}
+
 TEST(ScanRecord, FormsTable) {
   const struct {
     const char* name;
@@ -180,21 +192,69 @@ TEST(ScanRecord, FormsTable) {
        std::string("0\tzip2\ta\n\xff\0", 11)},
       {"JSON", verdict(VerdictId::UNK), "x \"y\"", RecordForm::Json,
        "{\"name\":\"x \\\"y\\\"\",\"status\":98,\"format\":\"unknown\",\"error\":null,"
-       "\"reason\":null}\n"},
+       "\"reason\":null,\"extension\":null}\n"},
       {"JSON of a failure: the number and its reason", failure(ErrorNumber::PathNotFound), "d/x",
        RecordForm::Json,
        "{\"name\":\"d/x\",\"status\":255,\"format\":\"error-76\",\"error\":76,"
-       "\"reason\":\"a directory on the path not found, or links that loop\"}\n"},
+       "\"reason\":\"a directory on the path not found, or links that loop\","
+       "\"extension\":null}\n"},
       {"JSON of a refused name", failure(ErrorNumber::BadFileName), "a.b.c", RecordForm::Json,
        "{\"name\":\"a.b.c\",\"status\":255,\"format\":\"error-64\",\"error\":64,"
-       "\"reason\":\"name refused by the file name rules\"}\n"},
-      {"JSON of a missing file", recordOf(Outcome{OutcomeKind::MissingFile}), "gone",
+       "\"reason\":\"name refused by the file name rules\",\"extension\":null}\n"},
+      {"JSON of a missing file", recordOf(Outcome{OutcomeKind::MissingFile}), "gone.zip",
        RecordForm::Json,
-       "{\"name\":\"gone\",\"status\":99,\"format\":\"missing\",\"error\":null,"
-       "\"reason\":null}\n"},
-      {"JSON of a name that is not UTF-8", verdict(VerdictId::Z1), "a\xff", RecordForm::Json,
-       "{\"name\":\"a\xef\xbf\xbd\",\"name_base64\":\"Yf8=\",\"status\":1,\"format\":\"zip1\","
-       "\"error\":null,\"reason\":null}\n"},
+       "{\"name\":\"gone.zip\",\"status\":99,\"format\":\"missing\",\"error\":null,"
+       "\"reason\":null,\"extension\":null}\n"},
+      {"JSON of a name that is not UTF-8", verdict(VerdictId::Z1), "a\xff.zip", RecordForm::Json,
+       "{\"name\":\"a\xef\xbf\xbd.zip\",\"name_base64\":\"Yf8uemlw\",\"status\":1,"
+       "\"format\":\"zip1\",\"error\":null,\"reason\":null,\"extension\":\"agrees\"}\n"},
+      {"JSON of an ARJ named as a ZIP", verdict(VerdictId::ARJ), "GAME.ZIP", RecordForm::Json,
+       "{\"name\":\"GAME.ZIP\",\"status\":11,\"format\":\"arj\",\"error\":null,"
+       "\"reason\":null,\"extension\":\"differs\"}\n"},
+      {"JSON, confirmed behind a stub", confirmed(ArchiveKind::Zip2, 1024, "end of central directory"),
+       "SETUP.EXE", RecordForm::Json,
+       "{\"name\":\"SETUP.EXE\",\"status\":0,\"format\":\"zip2\",\"offset\":1024,"
+       "\"basis\":\"end of central directory\",\"error\":null,\"reason\":null,"
+       "\"extension\":\"agrees\"}\n"},
+      {"JSON, nothing confirmed", confirmed(ArchiveKind::Unknown, 0, ""), "a.arc",
+       RecordForm::Json,
+       "{\"name\":\"a.arc\",\"status\":98,\"format\":\"unknown\",\"offset\":null,"
+       "\"basis\":null,\"error\":null,\"reason\":null,\"extension\":\"differs\"}\n"},
+      // CSV: the JSON fields, null an empty field; a field with a comma, a
+      // double quote, CR or LF quoted; the name escaped, and guarded by a
+      // single quote where a spreadsheet would take it for a formula.
+      {"CSV", verdict(VerdictId::Z2), "a.zip", RecordForm::Csv, "a.zip,0,zip2,,,agrees\r\n"},
+      {"CSV, a comma and quotes in the name", verdict(VerdictId::ARJ), "a,\"b\".zip",
+       RecordForm::Csv, "\"a,\"\"b\"\".zip\",11,arj,,,differs\r\n"},
+      {"CSV, a line feed and a CR in the name", verdict(VerdictId::UNK), "a\nb\r.txt",
+       RecordForm::Csv, "a\\nb\\015.txt,98,unknown,,,\r\n"},
+      {"CSV, a tab in the name", verdict(VerdictId::LZH), "\ta.lzh", RecordForm::Csv,
+       "\\ta.lzh,10,lzh,,,agrees\r\n"},
+      {"CSV, a name that is not UTF-8", verdict(VerdictId::Z1), "\xff\xfe.zip", RecordForm::Csv,
+       "\\377\\376.zip,1,zip1,,,agrees\r\n"},
+      {"CSV, a right-to-left override", verdict(VerdictId::UNK), "a\xe2\x80\xaepiz.exe",
+       RecordForm::Csv, "a\\342\\200\\256piz.exe,98,unknown,,,\r\n"},
+      {"CSV, a name like a formula", verdict(VerdictId::UNK), "=HYPERLINK(\"x\",\"y\").zip",
+       RecordForm::Csv, "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\").zip\",98,unknown,,,differs\r\n"},
+      {"CSV, a name that begins with +", verdict(VerdictId::Z2), "+1.zip", RecordForm::Csv,
+       "'+1.zip,0,zip2,,,agrees\r\n"},
+      {"CSV, a name that begins with -", verdict(VerdictId::Z2), "-old.zip", RecordForm::Csv,
+       "'-old.zip,0,zip2,,,agrees\r\n"},
+      {"CSV, a name that begins with @", verdict(VerdictId::Z2), "@a.zip", RecordForm::Csv,
+       "'@a.zip,0,zip2,,,agrees\r\n"},
+      {"CSV, a name that begins with a single quote", verdict(VerdictId::Z2), "'a.zip",
+       RecordForm::Csv, "''a.zip,0,zip2,,,agrees\r\n"},
+      {"CSV, = inside the name only", verdict(VerdictId::Z2), "a=b.zip", RecordForm::Csv,
+       "a=b.zip,0,zip2,,,agrees\r\n"},
+      {"CSV of a failure: a reason with commas", failure(ErrorNumber::PathNotFound), "d/x",
+       RecordForm::Csv,
+       "d/x,255,error-76,76,\"a directory on the path not found, or links that loop\",\r\n"},
+      {"CSV of a blank name", usageRecord(), "", RecordForm::Csv, ",0,usage,,,\r\n"},
+      {"CSV, confirmed: a basis with a comma",
+       confirmed(ArchiveKind::Zip2, 0, "end of central directory, last part"), "set.zip",
+       RecordForm::Csv, "set.zip,0,zip2,0,\"end of central directory, last part\",,,agrees\r\n"},
+      {"CSV, nothing confirmed", confirmed(ArchiveKind::Unknown, 0, ""), "a.txt", RecordForm::Csv,
+       "a.txt,98,unknown,,,,,\r\n"},
   };
   for (const auto& row : rows) {
     std::string text;

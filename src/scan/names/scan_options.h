@@ -51,11 +51,12 @@ struct ScanOptions {
   std::vector<std::string_view> excludes;  // --exclude GLOB, in order
   bool oneFileSystem = false;          // --one-file-system: no directory of another file system
 
-  // The form the records are written in: JSON when asked for, whatever -0
-  // says (which then only separates the names of a list); the names alone
-  // for -l, NUL-ended with -0.
+  // The form the records are written in: JSON or CSV when asked for,
+  // whatever -0 says (which then only separates the names of a list); the
+  // names alone for -l, NUL-ended with -0.
   RecordForm form() const {
     if (json) return RecordForm::Json;
+    if (csv) return RecordForm::Csv;
     if (namesOnly) return nullSeparated ? RecordForm::NameNull : RecordForm::NameLines;
     return nullSeparated ? RecordForm::Null : RecordForm::Lines;
   }

@@ -3,6 +3,8 @@
 #include "examine/archive_kind.h"
 #include "examine/error_number.h"
 #include "examine/verdict_table.h"
+#include "scan/output/csv_text.h"
+#include "scan/output/extension_kind.h"
 #include "scan/output/json_text.h"
 #include "scan/output/name_escape.h"
 #include "text/printable.h"
@@ -49,52 +51,105 @@ std::string_view recordReason(const ScanRecord& record) {
   return errorReason(static_cast<ErrorNumber>(record.error));
 }
 
-void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
-                  RecordForm form) {
-  if (form == RecordForm::NameLines) {
-    appendEscapedName(into, name);
-    into += '\n';
-    return;
+namespace {
+
+// The word of the "extension" member and column; empty for null.
+std::string_view agreementWord(ExtensionAgreement agreement) {
+  switch (agreement) {
+    case ExtensionAgreement::Agrees:
+      return "agrees";
+    case ExtensionAgreement::Differs:
+      return "differs";
+    case ExtensionAgreement::Unnamed:
+      break;
   }
-  if (form == RecordForm::NameNull) {
-    into += name;
-    into += '\0';
-    return;
+  return {};
+}
+
+// Appends text as a JSON string, or null when it is empty.
+void appendJsonStringOrNull(std::string& into, std::string_view text) {
+  if (text.empty()) {
+    into += "null";
+  } else {
+    appendJsonString(into, text);
   }
-  if (form == RecordForm::Json) {
-    into += "{\"name\":";
-    appendJsonString(into, name);
-    if (!isValidUtf8(name)) {
-      into += ",\"name_base64\":\"";
-      appendBase64(into, name);
-      into += '"';
-    }
-    into += ",\"status\":";
-    into += std::to_string(record.status);
-    into += ",\"format\":\"";
-    into += record.format;
-    if (record.confirming) {
-      if (record.basis.empty()) {
-        into += "\",\"offset\":null,\"basis\":null";
-      } else {
-        into += "\",\"offset\":";
-        into += std::to_string(record.offset);
-        into += ",\"basis\":";
-        appendJsonString(into, record.basis);
-      }
-      into += ",\"error\":";
-    } else {
-      into += "\",\"error\":";
-    }
-    if (record.error == 0) {
-      into += "null,\"reason\":null}\n";
-      return;
-    }
+}
+
+void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_view name) {
+  into += "{\"name\":";
+  appendJsonString(into, name);
+  if (!isValidUtf8(name)) {
+    into += ",\"name_base64\":\"";
+    appendBase64(into, name);
+    into += '"';
+  }
+  into += ",\"status\":";
+  into += std::to_string(record.status);
+  into += ",\"format\":\"";
+  into += record.format;
+  into += '"';
+  if (record.confirming) {
+    into += ",\"offset\":";
+    into += record.basis.empty() ? "null" : std::to_string(record.offset);
+    into += ",\"basis\":";
+    appendJsonStringOrNull(into, record.basis);
+  }
+  if (record.error == 0) {
+    into += ",\"error\":null,\"reason\":null";
+  } else {
+    into += ",\"error\":";
     into += std::to_string(record.error);
     into += ",\"reason\":";
     appendJsonString(into, recordReason(record));
-    into += "}\n";
-    return;
+  }
+  into += ",\"extension\":";
+  appendJsonStringOrNull(into, agreementWord(extensionAgreement(name, record.format)));
+  into += "}\n";
+}
+
+void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_view name) {
+  appendCsvName(into, name);
+  into += ',';
+  into += std::to_string(record.status);
+  into += ',';
+  appendCsvField(into, record.format);
+  if (record.confirming) {
+    into += ',';
+    if (!record.basis.empty()) into += std::to_string(record.offset);
+    into += ',';
+    appendCsvField(into, record.basis);
+  }
+  into += ',';
+  if (record.error != 0) into += std::to_string(record.error);
+  into += ',';
+  appendCsvField(into, recordReason(record));
+  into += ',';
+  into += agreementWord(extensionAgreement(name, record.format));
+  into += "\r\n";
+}
+
+}  // namespace
+
+void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
+                  RecordForm form) {
+  switch (form) {
+    case RecordForm::Json:
+      appendJsonRecord(into, record, name);
+      return;
+    case RecordForm::Csv:
+      appendCsvRecord(into, record, name);
+      return;
+    case RecordForm::NameLines:
+      appendEscapedName(into, name);
+      into += '\n';
+      return;
+    case RecordForm::NameNull:
+      into += name;
+      into += '\0';
+      return;
+    case RecordForm::Lines:
+    case RecordForm::Null:
+      break;
   }
   into += std::to_string(record.status);
   into += '\t';
@@ -107,6 +162,13 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
     appendEscapedName(into, name);
     into += '\n';
   }
+}
+
+std::string_view recordsHeader(RecordForm form, Examination examination) {
+  if (form != RecordForm::Csv) return {};
+  return examination == Examination::Confirming
+             ? "name,status,format,offset,basis,error,reason,extension\r\n"
+             : "name,status,format,error,reason,extension\r\n";
 }
 
 }  // namespace vorka

@@ -13,6 +13,7 @@ enum class RecordForm {
   Lines,      // STATUS<TAB>FORMAT<TAB>NAME<LF>, the name escaped
   Null,       // STATUS<TAB>FORMAT<TAB>NAME<NUL>, the name's raw bytes
   Json,       // one JSON object a line
+  Csv,        // one CSV row a record, after a header line (recordsHeader)
   NameLines,  // -l: NAME<LF> alone, the name escaped as in Lines
   NameNull,   // -l -0: NAME<NUL> alone, the name's raw bytes
 };
@@ -48,8 +49,17 @@ std::string_view recordReason(const ScanRecord& record);
 // in "name_base64"; "error" is the error number of a failure and "reason"
 // its reason in words (recordReason), both null for every other record; a
 // record of the confirming examination has "offset" and "basis" after
-// "format", both null where nothing was confirmed.
+// "format", both null where nothing was confirmed; the last member,
+// "extension", is "agrees" or "differs" as the name's extension does with
+// the format (extensionAgreement), null where it names no format. The CSV
+// form has the same fields in the same order, as RFC 4180 has them, each
+// null an empty field, the name escaped and guarded as appendCsvName
+// writes it, and ends in CR LF.
 void appendRecord(std::string& into, const ScanRecord& record, std::string_view name,
                   RecordForm form);
+
+// What comes before the records of a run in form: the CSV header line of
+// the columns the records of examination have; nothing for the other forms.
+std::string_view recordsHeader(RecordForm form, Examination examination);
 
 }  // namespace vorka

@@ -1,0 +1,93 @@
+// What a name's extension says of the kind its file holds: which extensions
+// name which kinds, how the extension is cut from the name, and the records
+// that have no kind to agree with.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan/output/extension_kind.h"
+
+namespace vorka {
+namespace {
+
+constexpr ExtensionAgreement kAgrees = ExtensionAgreement::Agrees;
+constexpr ExtensionAgreement kDiffers = ExtensionAgreement::Differs;
+constexpr ExtensionAgreement kUnnamed = ExtensionAgreement::Unnamed;
+
+TEST(ExtensionAgreement, NamesTable) {
+  const struct {
+    const char* row;
+    std::string name;
+    const char* format;
+    ExtensionAgreement agreement;
+  } rows[] = {
+      // Each extension with a kind it names and one it does not.
+      {".zip, the newer kind", "a.zip", "zip2", kAgrees},
+      {".zip, the older kind", "a.zip", "zip1", kAgrees},
+      {".zip holding an ARJ", "GAME.ZIP", "arj", kDiffers},
+      {".zip holding no archive", "a.zip", "unknown", kDiffers},
+      {"split part .z01", "set.z01", "zip2", kAgrees},
+      {"split part .Z99", "SET.Z99", "zip1", kAgrees},
+      {"split part holding an LZH", "set.z42", "lzh", kDiffers},
+      {".lzh", "a.lzh", "lzh", kAgrees},
+      {".LHA", "A.LHA", "lzh", kAgrees},
+      {".lha holding a ZIP", "a.lha", "zip2", kDiffers},
+      {".arj", "a.arj", "arj", kAgrees},
+      {"ARJ volume .a01", "a.a01", "arj", kAgrees},
+      {"ARJ volume .A99", "A.A99", "arj", kAgrees},
+      {"ARJ volume holding no archive", "a.a05", "unknown", kDiffers},
+      {".arj holding an ARC", "a.arj", "arc6", kDiffers},
+      {".arc, crunched", "a.arc", "arc6", kAgrees},
+      {".arc, stored first", "a.arc", "arc", kAgrees},
+      {".arc, squashed", "a.arc", "pka", kAgrees},
+      {".ARK", "A.ARK", "arc", kAgrees},
+      {".pak", "a.pak", "pka", kAgrees},
+      {".pak holding a ZIP", "a.pak", "zip1", kDiffers},
+      // A program may be a self-extractor of any kind, or no archive.
+      {".exe, ZIP behind a stub", "INSTALL.EXE", "zip2", kAgrees},
+      {".exe, ARJ", "x.exe", "arj", kAgrees},
+      {".com, ARC", "x.com", "arc", kAgrees},
+      {".com, LZH", "X.COM", "lzh", kAgrees},
+      {".exe holding no archive", "x.exe", "unknown", kUnnamed},
+      // Extensions that name no archive format.
+      {"a text", "README.TXT", "unknown", kUnnamed},
+      {"a text that looks like a ZIP", "readme.txt", "zip2", kUnnamed},
+      {"a gzip file", "a.tar.gz", "unknown", kUnnamed},
+      {"no extension", "README", "zip2", kUnnamed},
+      {"a trailing dot", "GAME.ZIP.", "arj", kUnnamed},
+      {"the last dot decides", "a.zip.bak", "arj", kUnnamed},
+      {"the last dot decides, the other way", "a.bak.zip", "arj", kDiffers},
+      {"a dot in a directory part", "dir.zip/file", "arj", kUnnamed},
+      {"a directory part, then a named file", "dir.txt/a.zip", "arj", kDiffers},
+      {"a name that ends in a slash", "a.zip/", "arj", kUnnamed},
+      {"a whole name that is an extension, as on DOS", ".zip", "arj", kDiffers},
+      {"a hidden file in a directory", "d/.arj", "arj", kAgrees},
+      {"a backslash after the dot", "x.zip\\file", "arj", kUnnamed},
+      {"a backslash before the last part", "dir\\a.zip", "arj", kDiffers},
+      {"mixed case", "a.ZiP", "arj", kDiffers},
+      {"an extension longer than a known one", "a.zipx", "arj", kUnnamed},
+      {"an extension shorter than a known one", "a.zi", "arj", kUnnamed},
+      {"a known one inside a longer", "a.xzip", "arj", kUnnamed},
+      // Numbers that are no volume.
+      {"volume 00", "a.a00", "zip2", kUnnamed},
+      {"split part 00", "a.z00", "arj", kUnnamed},
+      {"three digits", "a.a100", "zip2", kUnnamed},
+      {"one digit", "a.a1", "zip2", kUnnamed},
+      {"a letter for a digit", "a.a0x", "zip2", kUnnamed},
+      {"another letter", "a.b01", "zip2", kUnnamed},
+      {"a sign", "a.z+1", "arj", kUnnamed},
+      {"just the letter", "a.z", "arj", kUnnamed},
+      // Records with no kind found, whatever the extension.
+      {"missing", "gone.zip", "missing", kUnnamed},
+      {"a failure", "a.b.zip", "error-64", kUnnamed},
+      {"a blank name", "", "usage", kUnnamed},
+      {"a blank name of spaces", " ", "usage", kUnnamed},
+      {"a program that failed", "x.exe", "error-75", kUnnamed},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(extensionAgreement(row.name, row.format), row.agreement) << row.row;
+  }
+}
+
+}  // namespace
+}  // namespace vorka
