@@ -2,8 +2,10 @@
 # The README's recipes, each run as the README writes it (the block after
 # its "<!-- recipe: NAME -->" mark), on a tree of odd names: a quote, a
 # double quote, a leading dash, a line feed, a control byte before a digit,
-# a byte that is not UTF-8, a space, two dots and a hidden directory. vorka
-# and vorka-scan of this build are on the PATH.
+# an escape sequence, a byte that is not UTF-8, a space, two dots and a
+# hidden directory; and a .zip that holds an ARJ archive. No recipe writes
+# a control byte of a name to its standard output or error. vorka and
+# vorka-scan of this build are on the PATH.
 # Usage: readme_recipes_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
@@ -28,11 +30,12 @@ recipe() {
 # rules, in the byte order of the names.
 zip2='PK\003\004\024' zip1='PK\003\004\012' arj='\140\352' lzh='\044\032-lh5-'
 pka='\032\010xxxxxxxxxx$$$\203'
-names=("-dash.zip" "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "it's.zip"
-       $'new\nline.arj' "notes.txt" "sp ace.arc")
-contents=("$zip1" "$arj" "$lzh" "$zip2" "$zip2" "$zip2" "$arj" "plain text" "$pka")
-formats=(zip1 error-64 lzh error-64 error-64 zip2 error-64 unknown pka)
-statuses=(1 255 10 255 255 0 255 98 12)
+names=("-dash.zip" "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "game.zip"
+       "it's.zip" $'new\nline.arj' "notes.txt" $'red\e[31m.zip' "sp ace.arc")
+contents=("$zip1" "$arj" "$lzh" "$zip2" "$zip2" "$arj" "$zip2" "$arj" "plain text" "$zip2"
+          "$pka")
+formats=(zip1 error-64 lzh error-64 error-64 arj zip2 error-64 unknown error-64 pka)
+statuses=(1 255 10 255 255 11 0 255 98 255 12)
 tree=$work/tree
 mkdir -p "$tree/.hidden" "$tree/sub dir"
 for i in "${!names[@]}"; do printf "${contents[i]}" > "$tree/${names[i]}"; done
@@ -40,7 +43,7 @@ printf "$arj" > "$tree/.hidden/deep.arj"
 printf "$arj" > "$tree/sub dir/inner.arj"
 
 # Runs recipe NAME in a fresh copy of the tree, its output in $run/out and
-# $run/err; the copy is $run/tree.
+# $run/err; the copy is $run/tree. It must end with STATUS (0 by default).
 run_recipe() {
   run=$work/run-$1
   rm -rf "$run"
@@ -48,8 +51,12 @@ run_recipe() {
   cp -a "$tree" "$run/tree"
   local text
   text=$(recipe "$1")
-  (cd "$run/tree" && bash -c "$text" >"$run/out" 2>"$run/err") ||
-    fail "recipe $1 ended with $?: $(cat "$run/err")"
+  local status=0
+  (cd "$run/tree" && bash -c "$text" >"$run/out" 2>"$run/err") || status=$?
+  [ "$status" -eq "${2:-0}" ] || fail "recipe $1 ended with $status: $(cat "$run/err")"
+  if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$run/out" "$run/err"; then
+    fail "recipe $1 wrote a control byte: $(od -c "$run/out" "$run/err")"
+  fi
 }
 # The NUL-separated, sorted paths of the regular files under directory.
 files_under() { (cd "$1" && find . -type f -print0 | sort -z | tr '\0' '|'); }
@@ -58,9 +65,10 @@ as_files() { printf '%s\0' "$@" | sort -z | tr '\0' '|'; }
 
 # The sorting loops: every archive in its format's folder, the files whose
 # names vorka refuses left in place; vorka-scan's says why.
-refused=("backup.2024.arj" $'ctl\0017.zip' 'dq".zip' $'new\nline.arj')
+refused=("backup.2024.arj" $'ctl\0017.zip' 'dq".zip' $'new\nline.arj' $'red\e[31m.zip')
 sorted=$(as_files "./zip/-dash.zip" "./zip/it's.zip" $'./lzh/bad\xff.lzh' "./unknown/notes.txt" \
-           "./arc/sp ace.arc" "./.hidden/deep.arj" "./sub dir/inner.arj" "${refused[@]/#/./}")
+           "./arc/sp ace.arc" "./arj/game.zip" "./.hidden/deep.arj" "./sub dir/inner.arj" \
+           "${refused[@]/#/./}")
 for name in sort scan-sort; do
   run_recipe "$name"
   [ "$(files_under "$run/tree")" = "$sorted" ] ||
@@ -68,16 +76,16 @@ for name in sort scan-sort; do
   reason=
   [ "$name" = scan-sort ] && reason=" (name refused by the file name rules)"
   expected=
-  for f in "${refused[@]}"; do expected+="cannot examine: $f$reason"$'\n'; done
+  for f in "${refused[@]}"; do expected+="cannot examine: $(printf %q "$f")$reason"$'\n'; done
   [ "$(cat "$run/err")"$'\n' = "$expected" ] ||
     fail "recipe $name complained: $(cat "$run/err"); expected: $expected"
 done
 
-# The listings of the status of every file: one line a file (two for the
-# name with a line feed), none lost to a quote or a dash.
+# The listings of the status of every file: one line a file, its name
+# quoted as the shell reads it back, none lost to a quote or a dash.
 expected=
-for i in "${!names[@]}"; do expected+="${statuses[i]} ./${names[i]}"$'\n'; done
-expected+=$'255 ./.hidden/deep.arj\n11 ./sub dir/inner.arj\n'
+for i in "${!names[@]}"; do expected+="${statuses[i]} $(printf %q "./${names[i]}")"$'\n'; done
+expected+="255 ./.hidden/deep.arj"$'\n'"11 $(printf %q "./sub dir/inner.arj")"$'\n'
 for name in list find-exec; do
   run_recipe "$name"
   [ "$(sort "$run/out")" = "$(sort <<<"${expected%$'\n'}")" ] ||
@@ -85,17 +93,42 @@ for name in list find-exec; do
   [ ! -s "$run/err" ] || fail "recipe $name complained: $(cat "$run/err")"
 done
 
-# Every ARJ archive, whatever its name, in walk order.
-run_recipe find-arj
-[ "$(tr '\0' '|' < "$run/tree/arj-list")" = \
-  "$(printf '%s|' ./.hidden/deep.arj ./backup.2024.arj $'./new\nline.arj' './sub dir/inner.arj')" ] ||
-  fail "recipe find-arj listed: $(tr '\0' '|' < "$run/tree/arj-list")"
+# Every ARJ archive, whatever its name, in walk order, by the options and
+# by the loop over the records.
+arjs=(./.hidden/deep.arj ./backup.2024.arj ./game.zip $'./new\nline.arj' './sub dir/inner.arj')
+for name in find-arj find-arj-loop; do
+  run_recipe "$name"
+  [ "$(tr '\0' '|' < "$run/tree/arj-list")" = "$(printf '%s|' "${arjs[@]}")" ] ||
+    fail "recipe $name listed: $(tr '\0' '|' < "$run/tree/arj-list")"
+done
+
+# Every ARJ archive moved into ARJ/, the rest left in place.
+run_recipe move-arj
+moved=()
+for f in "${arjs[@]}"; do moved+=("./ARJ/${f##*/}"); done
+left=()
+for f in "${names[@]}"; do
+  case " ${arjs[*]} " in *" ./$f "*) ;; *) left+=("./$f") ;; esac
+done
+[ "$(files_under "$run/tree")" = "$(as_files "${moved[@]}" "${left[@]}")" ] ||
+  fail "recipe move-arj left the tree as: $(files_under "$run/tree")"
+
+# The file whose extension names another format than it holds.
+run_recipe mismatched
+[ "$(cat "$run/out")" = $'11\tarj\t./game.zip' ] ||
+  fail "recipe mismatched listed: $(cat "$run/out")"
 
 # The count of the formats of the directory's files, the dashed name
-# among them, and the subdirectory a directory (error 75).
-run_recipe scan-count
-[ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" error-75 | sort | uniq -c)" ] ||
+# among them, and the subdirectory a directory (error 75): by the option,
+# the most frequent first; and by the line tools.
+run_recipe scan-count 1
+[ "$(cat "$run/out")" = "$(printf '%s\n' 1$'\t'zip2 1$'\t'zip1 1$'\t'lzh 1$'\t'arj 1$'\t'pka \
+    1$'\t'unknown "5"$'\t'"error-64"$'\t'"name refused by the file name rules" \
+    "1"$'\t'"error-75"$'\t'"a directory, permission denied, or another refusal")" ] ||
   fail "recipe scan-count counted: $(cat "$run/out")"
+run_recipe scan-count-pipeline
+[ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" error-75 | sort | uniq -c)" ] ||
+  fail "recipe scan-count-pipeline counted: $(cat "$run/out")"
 
 # The exact bytes of every name back from its JSON record.
 text=$(recipe exact-name)
