@@ -24,6 +24,10 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
   - cold, a figure without a goal: a floor on io_uring (bench/
     scan_uring_floor.c, one thread, many files in flight) against the
     threaded floor, to tell whether io_uring would pay on this machine
+  - the options of a collection (--only, --mismatched, --names, --count,
+    --csv, --json) against the default, warm over 20,000 files, and the
+    walk's controls (--exclude, --max-depth, --one-file-system, excluding
+    nothing) against the plain walk
   - the confirming examination: --deep against the default, warm over
     20,000 files and cold over 10,000, and the bytes and system calls it
     needs for a file that confirms at its start (a real ZIP) and for one
@@ -32,9 +36,9 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     directory against opening it by its full path (bench/
     relative_open_floor.c), in the benchmark's tree and in one eight
     levels deeper
-  - slow storage, figures without goals yet: a FUSE file system that
-    delays each request by 1 ms (5,000 files) and by 5 ms (1,000 files)
-    (bench/slow_fs.c, mounted by bench/slow_storage.py), vorka-scan by
+  - slow storage: a FUSE file system that delays each request by 1 ms
+    (5,000 files) and by 5 ms (1,000 files, in one directory and ten a
+    directory) (bench/slow_fs.c, mounted by bench/slow_storage.py), vorka-scan by
     default over a list and over a walk, and -j 256, against the floor's
     256 threads; needs root, /dev/fuse, fuse3 and libfuse3-dev, and is
     skipped with a message without them. `--slow-storage-only` runs these
@@ -452,6 +456,18 @@ def main():
         ok &= report(f"--deep / default, warm, {warm_count:,} files (goal <= 3)",
                      f"{t_deep / t_default:.2f}  ({t_deep * 1000:.0f} ms vs "
                      f"{t_default * 1000:.0f} ms)", t_deep / t_default <= 3, args.quick)
+        # The options of a collection cost the run nothing beside its
+        # examinations: each against the default, the same files, warm.
+        collection = [["--only", "zip"], ["--mismatched"], ["--names"], ["--count"], ["--csv"],
+                      ["--json"]]
+        times = best_interleaved([[scan, "-f", warm_set]] +
+                                 [[scan] + options + ["-f", warm_set] for options in collection],
+                                 files, rounds)
+        for options, t_option in zip(collection, times[1:]):
+            ratio = t_option / times[0]
+            ok &= report(f"{' '.join(options)} / default, warm, {warm_count:,} files (goal <= 1.1)",
+                         f"{ratio:.2f}  ({t_option * 1000:.0f} ms vs {times[0] * 1000:.0f} ms)",
+                         ratio <= 1.1, args.quick)
         if cold_ok:
             c_default, c_deep = cold_interleaved(
                 [[scan, "-f", small_list], [scan, "--deep", "-f", small_list]], files,
@@ -477,6 +493,13 @@ def main():
         ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, warm, {large:,} files (goal <= 1.1)",
                      f"{t_walk / t_piped:.2f}  ({t_walk * 1000:.0f} ms vs {t_piped * 1000:.0f} ms)",
                      t_walk / t_piped <= 1.1, args.quick)
+        # The walk's controls, which exclude nothing here, against the walk.
+        controlled = [scan, "-r", "--exclude", "*.bak", "--exclude", ".git", "--max-depth",
+                      "1000", "--one-file-system", "."]
+        t_walk, t_controlled = best_interleaved([walk, controlled], files, rounds)
+        ok &= report(f"-r --exclude --max-depth --one-file-system / -r, warm (goal <= 1.1)",
+                     f"{t_controlled / t_walk:.2f}  ({t_controlled * 1000:.0f} ms vs "
+                     f"{t_walk * 1000:.0f} ms)", t_controlled / t_walk <= 1.1, args.quick)
         if cold_ok:
             c_walk, c_piped = cold_interleaved([walk, piped], files, rounds_cold)
             ok &= report(f"-r / find -print0 | vorka-scan -0 -f -, cold (goal <= 1.1)",
