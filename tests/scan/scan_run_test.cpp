@@ -223,9 +223,9 @@ TEST(ScanRun, ListsThatCannotBeRead) {
     std::string complaint;
   } rows[] = {
       {"missing list", ENOENT, 0,
-       "vorka-scan: cannot read names from 'l\\033st': No such file or directory\n"},
+       "vorka-scan: cannot read names from 'l\\033st': No such file or directory (ENOENT)\n"},
       {"list that cannot be read", 0, EIO,
-       "vorka-scan: cannot read names from 'l\\033st': Input/output error\n"},
+       "vorka-scan: cannot read names from 'l\\033st': Input/output error (EIO)\n"},
   };
   for (const auto& row : rows) {
     ScanFixture scan;
@@ -256,7 +256,9 @@ TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
   // Enough names for many blocks.
   std::string list;
   for (int i = 0; i < 20000; ++i) list += "missing-file-number-" + std::to_string(i) + "\n";
-  for (const int error : {0, ENOSPC, EPIPE, EBADF}) {
+  const std::pair<int, const char*> errors[] = {
+      {0, ""}, {ENOSPC, "ENOSPC"}, {EPIPE, "EPIPE"}, {EBADF, "EBADF"}};
+  for (const auto& [error, errorName] : errors) {
     ScanFixture scan;
     scan.files.files["list"] = FakeFile{list};
     scan.console.outputError = error;
@@ -278,7 +280,7 @@ TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
     EXPECT_EQ(scan.console.errors,
               error == EPIPE ? std::string()
                              : std::string("vorka-scan: cannot write standard output: ") +
-                                   std::strerror(error) + "\n");
+                                   std::strerror(error) + " (" + errorName + ")\n");
   }
 }
 
@@ -315,7 +317,7 @@ TEST(ScanRun, ClosedOutputExaminesNothing) {
   scan.console.outputOpen = false;
   EXPECT_EQ(scan.run({"a.zip"}), 2);
   EXPECT_TRUE(scan.log.empty());
-  EXPECT_EQ(scan.console.errors, "vorka-scan: cannot write standard output: Bad file descriptor\n");
+  EXPECT_EQ(scan.console.errors, "vorka-scan: cannot write standard output: Bad file descriptor (EBADF)\n");
 }
 
 TEST(ScanRun, HelpAndVersion) {
