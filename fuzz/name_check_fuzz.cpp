@@ -1,8 +1,9 @@
 // The name check on any name: it never fails to decide, and it gives a pass
-// or one of its own error numbers.
+// or one of its own error numbers; a refusal's part is a part of the name.
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "examine/examination.h"
 #include "examine/name_check.h"
@@ -31,8 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(number == 0 || number == 54 || number == 64 || number == 68);
 
-  const std::optional<vorka::ErrorNumber> path = vorka::checkPathName(system.cwd, name);
-  FUZZ_CHECK(!path || *path == vorka::ErrorNumber::BadFileName);
+  const std::optional<vorka::NameRefusal> path = vorka::checkPathName(system.cwd, name);
+  // A refusal names its rule, and its part lies within the name.
+  if (path) {
+    FUZZ_CHECK(path->rule != vorka::NameRule::None);
+    const std::string_view whole(name);
+    FUZZ_CHECK(path->part.data() >= whole.data() &&
+               path->part.data() + path->part.size() <= whole.data() + whole.size());
+  }
   // A name that passes holds no byte the check refuses.
   if (number == 0) {
     for (char c : name) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);

@@ -66,6 +66,13 @@ as_files() { printf '%s\0' "$@" | sort -z | tr '\0' '|'; }
 # The sorting loops: every archive in its format's folder, the files whose
 # names vorka refuses left in place; vorka-scan's says why.
 refused=("backup.2024.arj" $'ctl\0017.zip' 'dq".zip' $'new\nline.arj' $'red\e[31m.zip')
+refused_reasons=('a part with two dots: "backup.2024.arj"'
+                 'a control character (0x01): "ctl\u00017.zip"'
+                 "a character the rules refuse ('\"'): \"dq\\\".zip\""
+                 'a control character (0x0A): "new\nline.arj"'
+                 'a control character (0x1B): "red\u001b[31m.zip"')
+refused_summary="vorka-scan: 5 names refused by vorka's name rules (3 a control character,\
+ 1 a character the rules refuse, 1 a part with two dots); --posix-names examines them"
 sorted=$(as_files "./zip/-dash.zip" "./zip/it's.zip" $'./lzh/bad\xff.lzh' "./unknown/notes.txt" \
            "./arc/sp ace.arc" "./arj/game.zip" "./.hidden/deep.arj" "./sub dir/inner.arj" \
            "${refused[@]/#/./}")
@@ -73,12 +80,20 @@ for name in sort scan-sort; do
   run_recipe "$name"
   [ "$(files_under "$run/tree")" = "$sorted" ] ||
     fail "recipe $name sorted the tree into: $(files_under "$run/tree")"
-  reason=
-  [ "$name" = scan-sort ] && reason=" (name refused by the file name rules)"
   expected=
-  for f in "${refused[@]}"; do expected+="cannot examine: $(printf %q "$f")$reason"$'\n'; done
-  [ "$(cat "$run/err")"$'\n' = "$expected" ] ||
+  for i in "${!refused[@]}"; do
+    reason=
+    [ "$name" = scan-sort ] && reason=" (${refused_reasons[i]})"
+    expected+="cannot examine: $(printf %q "${refused[i]}")$reason"$'\n'
+  done
+  # vorka-scan's count of the refused names comes at its end, whenever the
+  # loop reads its last record: apart from the loop's lines.
+  [ "$(grep -av '^vorka-scan: ' "$run/err")"$'\n' = "$expected" ] ||
     fail "recipe $name complained: $(cat "$run/err"); expected: $expected"
+  summary=
+  [ "$name" = scan-sort ] && summary=$refused_summary
+  [ "$(grep -a '^vorka-scan: ' "$run/err" || true)" = "$summary" ] ||
+    fail "recipe $name counted: $(cat "$run/err"); expected: $summary"
 done
 
 # The listings of the status of every file: one line a file, its name

@@ -42,10 +42,13 @@ NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail) {
 
 void checkDeviceWord(FileSystem& files, std::string_view typed) {
   const DeviceName device = deviceNameOf(typed);
-  if (device.word != DeviceWord::None) {
-    raiseError(deviceErrorNumber(device, [&](int port) { return files.serialPort(port); }),
-               RaiseSite::NameCheck);
+  if (device.word == DeviceWord::None) return;
+  const ErrorNumber number =
+      deviceErrorNumber(device, [&](int port) { return files.serialPort(port); });
+  if (number == ErrorNumber::BadFileName) {
+    raiseNameRefusal({NameRule::SerialSettings, 0, device.settings});
   }
+  raiseError(number, RaiseSite::NameCheck);
 }
 
 void checkName(FileSystem& files, std::string_view name) {
@@ -57,10 +60,12 @@ void checkPath(FileSystem& files, std::string_view name) {
   std::string currentDirectory;
   if (isRelativeName(name)) {
     const int error = files.currentDirectory(currentDirectory);
-    if (error != 0) raiseError(currentDirectoryErrorNumber(error), RaiseSite::CurrentDirectory);
+    if (error != 0) {
+      raiseSystemError(currentDirectoryErrorNumber(error), RaiseSite::CurrentDirectory, error);
+    }
   }
-  if (const std::optional<ErrorNumber> refused = checkPathName(currentDirectory, name)) {
-    raiseError(*refused, RaiseSite::NameCheck);
+  if (const std::optional<NameRefusal> refused = checkPathName(currentDirectory, name)) {
+    raiseNameRefusal(*refused);
   }
 }
 
@@ -111,7 +116,7 @@ Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file,
                     Examination examination) {
   return trappedOutcome([&](Outcome& outcome) {
     if (path.find('\0') != std::string_view::npos) {
-      raiseError(ErrorNumber::BadFileName, RaiseSite::NameCheck);
+      raiseNameRefusal({NameRule::NulByte, 0, path});
     }
     openAndIdentify(files, NameToOpen{path, false}, file, outcome, examination);
   });

@@ -30,6 +30,11 @@ enum class Examination : std::uint8_t { Signature, Confirming };
 struct Outcome {
   OutcomeKind kind = OutcomeKind::Failure;
   VerdictId verdict = VerdictId::UNK;
+  // A failure: its error number and site, which decide what is reported,
+  // and its cause, for reports that say more: the errno of a refused open,
+  // read or current directory, or the name rule that refused the name and
+  // the part it refused (a view into the name examined: rawTail of
+  // examineName, path of examinePath, valid while that is).
   RunTimeError failure{};
   // A verdict of Examination::Confirming: what the confirming examination
   // found (Unknown otherwise).
@@ -58,13 +63,16 @@ NameToOpen nameToOpen(FileSystem& files, std::string_view rawTail);
 
 // The name check's first step, on the name as typed (its spaces at the ends
 // removed): raises the error number of a name that designates a device by a
-// device word, asking files for the serial port of COM1: and COM2:. It comes
-// before any file is looked for, so that no file's name changes it.
+// device word, asking files for the serial port of COM1: and COM2:
+// (unreadable settings: a refusal by NameRule::SerialSettings, its part the
+// settings). It comes before any file is looked for, so that no file's name
+// changes it.
 void checkDeviceWord(FileSystem& files, std::string_view typed);
 
-// The rest of the name check, on the name to open: raises the error number
-// of a name that fails it, asking files for the current directory when the
-// name is relative.
+// The rest of the name check, on the name to open: raises the refusal
+// (checkPathName's) of a name that fails it, asking files for the current
+// directory when the name is relative (a refusal of that is raised with
+// its errno).
 void checkPath(FileSystem& files, std::string_view name);
 
 // The whole name check on name: checkDeviceWord, then checkPath.
@@ -85,7 +93,8 @@ Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file,
 // byte, the current directory never asked for. The open, the read of at
 // most 45 bytes, the signature tests and the error numbers of the open and
 // the read are examineName's own. A path that holds a NUL byte names no
-// file the kernel can be asked for: error 64, with nothing opened. Any
+// file the kernel can be asked for: error 64 (NameRule::NulByte, its part
+// the whole path), with nothing opened. Any
 // failure is trapped and is the outcome; the file opened, if any, is left
 // in file, as examineName leaves it.
 Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file,

@@ -36,7 +36,7 @@ bool openNamedFile(FileSystem& files, std::string_view name, bool backslashesAsS
     const std::optional<ErrorNumber> number = openErrorNumber(
         answer.error, [&] { return files.isDirectory(directoryPart(path).c_str()); });
     if (!number) return false;
-    raiseError(*number, RaiseSite::Open);
+    raiseSystemError(*number, RaiseSite::Open, answer.error);
   }
   file.adopt(answer.handle);
   return true;
@@ -51,7 +51,8 @@ HeaderProbe readHeaderProbe(FileSystem& files, const OpenFile& file) {
     // What kind of file it is matters only for a refused read (a directory
     // is refused with EISDIR), so it is asked only then.
     if (answer.error != 0) {
-      raiseError(readErrorNumber(answer.error, files.fileKind(file.handle())), RaiseSite::Read);
+      raiseSystemError(readErrorNumber(answer.error, files.fileKind(file.handle())),
+                       RaiseSite::Read, answer.error);
     }
     if (answer.count == 0) break;
     probe.size += answer.count;

@@ -1,6 +1,7 @@
 #pragma once
 // Opening the named file and reading its first bytes, through the file
-// system seam. Every failure is raised with its error number.
+// system seam. Every failure is raised with its error number and the errno
+// that caused it.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -1,6 +1,7 @@
 #include "examine/kernel_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace vorka {
 namespace {
@@ -75,6 +76,92 @@ ErrorNumber readErrorNumber(int error, FileKind kind) {
     default:
       return device ? ErrorNumber::DeviceIoError : ErrorNumber::PathFileAccessError;
   }
+}
+
+namespace {
+
+struct ErrnoNameRow {
+  int error;
+  std::string_view name;
+};
+
+// The errnos of an open for reading, a read, getcwd and a write, by name,
+// among them those of network and removable storage. EWOULDBLOCK has
+// EAGAIN's value, and is given as EAGAIN.
+constexpr ErrnoNameRow kErrnoNames[] = {
+    {EPERM, "EPERM"},
+    {ENOENT, "ENOENT"},
+    {EINTR, "EINTR"},
+    {EIO, "EIO"},
+    {ENXIO, "ENXIO"},
+    {EBADF, "EBADF"},
+    {EAGAIN, "EAGAIN"},
+    {ENOMEM, "ENOMEM"},
+    {EACCES, "EACCES"},
+    {EFAULT, "EFAULT"},
+    {EBUSY, "EBUSY"},
+    {EEXIST, "EEXIST"},
+    {ENODEV, "ENODEV"},
+    {ENOTDIR, "ENOTDIR"},
+    {EISDIR, "EISDIR"},
+    {EINVAL, "EINVAL"},
+    {ENFILE, "ENFILE"},
+    {EMFILE, "EMFILE"},
+    {ETXTBSY, "ETXTBSY"},
+    {EFBIG, "EFBIG"},
+    {ENOSPC, "ENOSPC"},
+    {EROFS, "EROFS"},
+    {EPIPE, "EPIPE"},
+    {ERANGE, "ERANGE"},
+    {EDEADLK, "EDEADLK"},
+    {ENAMETOOLONG, "ENAMETOOLONG"},
+    {ENOLCK, "ENOLCK"},
+    {ELOOP, "ELOOP"},
+    {EOVERFLOW, "EOVERFLOW"},
+    {EOPNOTSUPP, "EOPNOTSUPP"},
+    {ECONNRESET, "ECONNRESET"},
+    {ETIMEDOUT, "ETIMEDOUT"},
+    {EHOSTDOWN, "EHOSTDOWN"},
+    {EHOSTUNREACH, "EHOSTUNREACH"},
+    {ESTALE, "ESTALE"},
+    {EDQUOT, "EDQUOT"},
+#ifdef ENOMEDIUM
+    {ENOMEDIUM, "ENOMEDIUM"},
+#endif
+#ifdef EMEDIUMTYPE
+    {EMEDIUMTYPE, "EMEDIUMTYPE"},
+#endif
+#ifdef EREMOTEIO
+    {EREMOTEIO, "EREMOTEIO"},
+#endif
+#ifdef ENOKEY
+    {ENOKEY, "ENOKEY"},
+#endif
+#ifdef EKEYREVOKED
+    {EKEYREVOKED, "EKEYREVOKED"},
+#endif
+};
+
+}  // namespace
+
+std::string_view errnoName(int error) {
+  for (const ErrnoNameRow& row : kErrnoNames) {
+    if (row.error == error) return row.name;
+  }
+  return {};
+}
+
+void appendSystemErrorWords(std::string& into, int error) {
+  into += std::strerror(error);
+  into += " (";
+  const std::string_view name = errnoName(error);
+  if (name.empty()) {
+    into += "errno ";
+    into += std::to_string(error);
+  } else {
+    into += name;
+  }
+  into += ')';
 }
 
 ErrorNumber currentDirectoryErrorNumber(int) {

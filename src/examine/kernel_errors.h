@@ -1,7 +1,9 @@
 #pragma once
 // The one place where the kernel's answers (errno values and file kinds)
-// become the program's error numbers.
+// become the program's error numbers, and where an errno is put in words.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "examine/error_number.h"
 #include "system/file_system.h"
@@ -31,5 +33,15 @@ ErrorNumber readErrorNumber(int error, FileKind kind);
 
 // The error number when the current directory cannot be had.
 ErrorNumber currentDirectoryErrorNumber(int error);
+
+// The symbolic name of error ("EACCES") among the errnos that an open, a
+// read, the current directory or a write of vorka-scan's can answer;
+// empty for any other.
+std::string_view errnoName(int error);
+
+// Appends the system's words for error and its name to into:
+// "Permission denied (EACCES)"; "(errno N)" in place of a name the table
+// has not.
+void appendSystemErrorWords(std::string& into, int error);
 
 }  // namespace vorka

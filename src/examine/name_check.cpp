@@ -15,15 +15,16 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // What a byte of a part is to the part rules.
 enum ByteClass : std::uint8_t {
   kPlain = 0,
-  kRefused = 1,   // below 0x20, or one of " + , : ; < = > [ ] |
-  kDot = 2,
-  kWildcard = 3,  // * or ?: refused in the last part only
+  kControl = 1,   // below 0x20
+  kRefused = 2,   // one of " + , : ; < = > [ ] |
+  kDot = 3,
+  kWildcard = 4,  // * or ?: refused in the last part only
 };
 
 // The class of every byte, so that each byte of a name costs one look-up.
 constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
   std::array<std::uint8_t, 256> classes{};
-  for (int byte = 0; byte < 0x20; ++byte) classes[static_cast<std::size_t>(byte)] = kRefused;
+  for (int byte = 0; byte < 0x20; ++byte) classes[static_cast<std::size_t>(byte)] = kControl;
   for (const char c : std::string_view("\"+,:;<=>[]|")) {
     classes[static_cast<unsigned char>(c)] = kRefused;
   }
@@ -33,29 +34,37 @@ constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
   return classes;
 }();
 
-// Whether a part of the typed name breaks one of the part rules; last says
-// whether it is the name's last part.
-bool partFails(std::string_view part, bool last) {
+// The rule of the part rules that part breaks, with the byte it refused
+// (rule None when it breaks none); last says whether it is the name's last
+// part. A refused byte is found first, then a leading dot, a second dot
+// and a wildcard.
+NameRefusal partRefusal(std::string_view part, bool last) {
   std::size_t dots = 0;
-  bool wildcard = false;
+  unsigned char wildcard = 0;
   for (const char c : part) {
-    switch (kByteClasses[static_cast<unsigned char>(c)]) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (kByteClasses[byte]) {
+      case kControl:
+        return {byte == 0 ? NameRule::NulByte : NameRule::ControlCharacter, byte, part};
       case kRefused:
-        return true;
+        return {NameRule::RefusedCharacter, byte, part};
       case kDot:
         ++dots;
         break;
       case kWildcard:
-        wildcard = true;
+        if (wildcard == 0) wildcard = byte;
         break;
       default:
         break;
     }
   }
-  if (part == "." || part == "..") return false;
-  if (!part.empty() && part.front() == '.') return true;
-  if (dots > 1) return true;
-  return last && wildcard;
+  if (part == "." || part == "..") return {};
+  if (!part.empty() && part.front() == '.') {
+    return {last ? NameRule::HiddenFile : NameRule::HiddenDirectory, 0, part};
+  }
+  if (dots > 1) return {NameRule::TwoDots, 0, part};
+  if (last && wildcard != 0) return {NameRule::Wildcard, wildcard, part};
+  return {};
 }
 
 // Builds the path from its parts, walking from its end towards its start:
@@ -65,6 +74,7 @@ bool partFails(std::string_view part, bool last) {
 struct PathWalk {
   std::size_t unmatchedUps = 0;
   std::size_t length = 0;  // bytes of the surviving parts, each with its "/"
+  std::size_t parts = 0;   // how many parts survive
 
   void take(std::string_view part) {
     if (part.empty() || part == ".") return;
@@ -74,6 +84,7 @@ struct PathWalk {
       --unmatchedUps;
     } else {
       length += 1 + part.size();
+      ++parts;
     }
   }
 };
@@ -91,6 +102,28 @@ void forEachPartBackwards(std::string_view path, Visit visit) {
     if (start == 0) return;
     end = start - 1;
   }
+}
+
+// The part of the refusal of a name whose .. parts reach above the top
+// directory: name up to and including the first .. that finds no part
+// before it to leave, depth parts (those of the current directory, for a
+// relative name) before the name's own. The whole name when none of its
+// own does (the current directory itself reached above the top).
+std::string_view aboveTheTop(std::string_view name, std::size_t depth) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") {
+      if (depth == 0) return name.substr(0, end);
+      --depth;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return name;
 }
 
 }  // namespace
@@ -118,20 +151,35 @@ DeviceName deviceNameOf(std::string_view name) {
 
 bool isRelativeName(std::string_view name) { return name.empty() || !isSeparator(name.front()); }
 
-std::optional<ErrorNumber> checkPathName(std::string_view currentDirectory,
+std::optional<NameRefusal> checkPathName(std::string_view currentDirectory,
                                          std::string_view name) {
-  bool fails = false;
+  NameRefusal refusal;
   PathWalk walk;
+  // From the last part to the first: the refusal kept is the leftmost.
   forEachPartBackwards(name, [&](std::string_view part, bool last) {
-    if (partFails(part, last)) fails = true;
+    if (const NameRefusal broken = partRefusal(part, last); broken.rule != NameRule::None) {
+      refusal = broken;
+    }
     walk.take(part);
   });
-  if (isRelativeName(name)) {
+  const bool relative = isRelativeName(name);
+  if (relative) {
     forEachPartBackwards(currentDirectory, [&](std::string_view part, bool) { walk.take(part); });
   }
-  if (fails || walk.unmatchedUps > 0) return ErrorNumber::BadFileName;
+  if (refusal.rule != NameRule::None) return refusal;
+  if (walk.unmatchedUps > 0) {
+    // Refused: the current directory is walked again, alone, for its depth.
+    PathWalk directory;
+    if (relative) {
+      forEachPartBackwards(currentDirectory,
+                           [&](std::string_view part, bool) { directory.take(part); });
+    }
+    const std::string_view part =
+        directory.unmatchedUps > 0 ? name : aboveTheTop(name, directory.parts);
+    return NameRefusal{NameRule::AboveTheTop, 0, part};
+  }
   const std::size_t length = std::max<std::size_t>(walk.length, 1);  // the top is "/"
-  if (length > kLongestPath) return ErrorNumber::BadFileName;
+  if (length > kLongestPath) return NameRefusal{NameRule::PathTooLong, 0, name, length};
   return std::nullopt;
 }
 

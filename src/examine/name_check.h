@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "examine/error_number.h"
+#include "examine/name_refusal.h"
 #include "examine/serial_settings.h"
 #include "system/file_system.h"
 
@@ -57,8 +58,12 @@ bool isRelativeName(std::string_view name);
 // second dot, is .. at the top directory, or is the last part and holds * or
 // ?. The path built from the parts (. dropped, .. dropping the part before
 // it, "/" before each part) may hold at most 4095 bytes, else 64.
-// Returns none when the name passes, else 64.
-std::optional<ErrorNumber> checkPathName(std::string_view currentDirectory, std::string_view name);
+// Returns none when the name passes, else the refusal (always 64): the
+// first part from the left that fails (in it, a refused byte before a
+// leading dot, that before a second dot, that before a wildcard), else the
+// first .. above the top, else the length. Its part is a view into name.
+std::optional<NameRefusal> checkPathName(std::string_view currentDirectory,
+                                         std::string_view name);
 
 // The longest path that the check lets through.
 inline constexpr std::size_t kLongestPath = 4095;

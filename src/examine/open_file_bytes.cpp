@@ -29,7 +29,7 @@ class StreamStartBytes final : public FileBytes {
 
 // Raises the refusal error of a read of a file of kind.
 [[noreturn]] void raiseReadRefused(int error, FileKind kind) {
-  raiseError(readErrorNumber(error, kind), RaiseSite::Read);
+  raiseSystemError(readErrorNumber(error, kind), RaiseSite::Read, error);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ inline constexpr std::size_t kMostStreamBytes = kMostBytesAtOnce;
 // The bytes of an open regular file of size bytes, read through files:
 // the bytes already read from its start (first) serve what they hold;
 // then the first kHeadBytes in one read; anything else in one read a
-// request. A refused read is raised with its error number.
+// request. A refused read is raised with its error number and errno.
 class OpenFileBytes final : public FileBytes {
  public:
   OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,

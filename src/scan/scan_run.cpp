@@ -9,6 +9,7 @@
 
 #include "examine/error_number.h"
 #include "examine/header_probe.h"
+#include "examine/kernel_errors.h"
 #include "examine/run_time_error.h"
 #include "examine/trap_failure.h"
 #include "scan/output/block_writer.h"
@@ -19,6 +20,7 @@
 #include "scan/names/name_stream.h"
 #include "scan/output/record_sink.h"
 #include "scan/output/record_tally.h"
+#include "scan/output/refusal_summary.h"
 #include "scan/engine/scan_files.h"
 #include "scan/output/scan_help.h"
 #include "scan/names/tree_walk.h"
@@ -28,7 +30,8 @@ namespace vorka {
 namespace {
 
 // Writes "vorka-scan: WHAT[ 'SUBJECT']: REASON" to standard error, the
-// subject escaped as a record's name is.
+// subject escaped as a record's name is, REASON the system's words for
+// error and its name ("Permission denied (EACCES)").
 void complain(ScanConsole& console, std::string_view what, std::string_view subject, int error) {
   std::string line = "vorka-scan: ";
   line += what;
@@ -38,7 +41,7 @@ void complain(ScanConsole& console, std::string_view what, std::string_view subj
     line += '\'';
   }
   line += ": ";
-  line += std::strerror(error);
+  appendSystemErrorWords(line, error);
   line += '\n';
   console.writeError(line);
 }
@@ -48,6 +51,15 @@ void complain(ScanConsole& console, std::string_view what, std::string_view subj
 // pipeline that stops early, as `| head -1` does, is no trouble to report.
 void complainOfOutput(ScanConsole& console, int error) {
   if (error != EPIPE) complain(console, "cannot write standard output", {}, error);
+}
+
+// Writes the count of the names that vorka's name rules refused, when
+// any were, to standard error after the records; never with posixNames,
+// under which no name is read by those rules.
+void reportRefusals(ScanConsole& console, const RecordSink& sink, bool posixNames) {
+  if (posixNames) return;
+  const std::string line = refusalSummary(sink.refusals());
+  if (!line.empty()) console.writeError(line);
 }
 
 // Examines name, or with -r (recursive) the tree under it, through
@@ -216,7 +228,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       if (options.count) writeTally(tally, options.json, writer);
-      writer.flush();
+      if (writer.flush() == 0) reportRefusals(console, sink, options.posixNames);
       return kScanTrouble;
     }
     going = end == ListEnd::Read;
@@ -227,6 +239,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     complainOfOutput(console, error);
     return kScanTrouble;
   }
+  reportRefusals(console, sink, options.posixNames);
   if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }

@@ -27,7 +27,10 @@ inline constexpr std::string_view kScanOutOfMemory = "vorka-scan: out of memory\
 
 // Runs options: writes the records (or the help, or the version) to
 // console's standard output and any complaint to its standard error, and
-// returns the exit status. Without -j, automaticJobs threads examine the
+// returns the exit status. Once the records are out (after an unreadable
+// list too, not after a failed output), a run some of whose names vorka's
+// name rules refused writes refusalSummary's line to standard error,
+// except with --posix-names. Without -j, automaticJobs threads examine the
 // names (1: none but this one); with -j N, N. With one, files is asked for
 // every name in turn, each file closed before the next is opened, the
 // current directory asked once; with more, a pool of that many threads

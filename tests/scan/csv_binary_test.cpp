@@ -63,11 +63,11 @@ TEST(Csv, RunsTable) {
            "'-old.zip,1,zip1,,,agrees\r\n"
            "''quoted.zip,1,zip1,,,agrees\r\n"
            "cr\\015.txt,98,unknown,,,\r\n"
-           "nodir/x,255,error-76,76,\"a directory on the path not found, or links that loop\",\r\n",
+           "nodir/x,255,error-76,76,No such file or directory (ENOENT),\r\n",
        1},
       {"by vorka's name rules",
        {"--csv", "--", "a,b.zip", "-old.zip", "gone.zip", ""},
-       std::string(kHeader) + "\"a,b.zip\",255,error-64,64,name refused by the file name rules,\r\n"
+       std::string(kHeader) + "\"a,b.zip\",255,error-64,64,\"a character the rules refuse (','): \"\"a,b.zip\"\"\",\r\n"
                               "'-old.zip,1,zip1,,,agrees\r\n"
                               "gone.zip,99,missing,,,\r\n"
                               ",0,usage,,,\r\n",
@@ -85,7 +85,7 @@ TEST(Csv, RunsTable) {
        {"--csv", "-0", "-f", "list0"},
        std::string(kHeader) +
            "'-old.zip,1,zip1,,,agrees\r\n"
-           "line\\nfeed.lzh,255,error-64,64,name refused by the file name rules,\r\n",
+           "line\\nfeed.lzh,255,error-64,64,\"a control character (0x0A): \"\"line\\nfeed.lzh\"\"\",\r\n",
        1},
   };
   OddTree tree;
@@ -97,7 +97,7 @@ TEST(Csv, RunsTable) {
     const ScanResult result = runScanBinary(run);
     EXPECT_EQ(result.output, row.output) << row.name;
     EXPECT_EQ(result.status, row.status) << row.name;
-    EXPECT_EQ(result.errors, "") << row.name;
+    EXPECT_EQ(withoutRefusalCount(result.errors), "") << row.name;
   }
 }
 

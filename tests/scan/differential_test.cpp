@@ -138,6 +138,14 @@ void expectTheSameWithAnyThreads(ScanOptionsForRun options, const ScanResult& by
   }
 }
 
+// The line after the records of the tree's names: those vorka's rules
+// refuse, counted by rule.
+const std::string kTreeNamesRefused =
+    "vorka-scan: 16 names refused by vorka's name rules (7 a character the rules refuse, "
+    "3 a control character, 2 a wildcard in the last part, 1 a hidden file, 1 a part with two "
+    "dots, 1 a path longer than 4095 bytes, 1 serial port settings the rules cannot read); "
+    "--posix-names examines them\n";
+
 TEST(Differential, EveryNameAsVorkaSaysIt) {
   OddTree tree;
   ScanOptionsForRun options;
@@ -146,7 +154,7 @@ TEST(Differential, EveryNameAsVorkaSaysIt) {
   options.directory = tree.directory.path();
   const ScanResult scan = runScanBinary(options);
   EXPECT_EQ(scan.status, 1);
-  EXPECT_EQ(scan.errors, "");
+  EXPECT_EQ(scan.errors, kTreeNamesRefused);
   const std::vector<Record> records = nullRecords(scan.output);
   ASSERT_EQ(records.size(), tree.names.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -170,7 +178,9 @@ TEST(Differential, EveryFileOfTheWalkAsVorkaSaysIt) {
   options.arguments = {"-0", "-r", "real", "made", "odd", "odd/dirlink", "odd/dirlink/"};
   options.directory = tree.directory.path();
   const ScanResult scan = runScanBinary(options);
-  EXPECT_EQ(scan.errors, "");
+  EXPECT_EQ(scan.errors,
+            "vorka-scan: 3 names refused by vorka's name rules (1 a control character, 1 a "
+            "hidden file, 1 a part with two dots); --posix-names examines them\n");
   const std::vector<Record> records = nullRecords(scan.output);
   std::vector<std::string> names;
   for (const Record& record : records) {
@@ -201,15 +211,16 @@ TEST(Differential, EveryFileOfTheWalkAsVorkaSaysIt) {
   expectTheSameWithAnyThreads(options, scan);
 }
 
-// The records of vorka-scan run with arguments in directory, in the -0 form.
+// The records of vorka-scan run with arguments in directory, in the -0 form;
+// expectedErrors is what the run writes to standard error.
 std::vector<Record> scanRecords(std::vector<std::string> arguments, const std::string& directory,
-                                int expectedStatus) {
+                                int expectedStatus, const std::string& expectedErrors = "") {
   ScanOptionsForRun options;
   options.arguments = std::move(arguments);
   options.directory = directory;
   const ScanResult scan = runScanBinary(options);
   EXPECT_EQ(scan.status, expectedStatus);
-  EXPECT_EQ(scan.errors, "");
+  EXPECT_EQ(scan.errors, expectedErrors);
   return nullRecords(scan.output);
 }
 
@@ -234,7 +245,8 @@ TEST(Differential, PosixNamesDifferOnlyWhereVorkasRulesReadTheName) {
   OddTree tree;
   std::vector<std::string> arguments = {"-0", "--"};
   arguments.insert(arguments.end(), tree.names.begin(), tree.names.end());
-  const std::vector<Record> byRules = scanRecords(arguments, tree.directory.path(), 1);
+  const std::vector<Record> byRules =
+      scanRecords(arguments, tree.directory.path(), 1, kTreeNamesRefused);
   arguments.insert(arguments.begin(), "--posix-names");
   const std::vector<Record> asPaths = scanRecords(arguments, tree.directory.path(), 1);
   ASSERT_EQ(byRules.size(), tree.names.size());
@@ -280,7 +292,10 @@ TEST(Differential, PosixNamesGiveEveryFileItsVerdict) {
   const std::string& root = directory.path();
 
   std::set<std::string> refusedByRules;
-  for (const Record& record : scanRecords({"-0", "-r", "tree"}, root, 1)) {
+  const std::string refusedByRule =
+      "vorka-scan: 5 names refused by vorka's name rules (2 a character the rules refuse, 2 a "
+      "hidden directory, 1 a part with two dots); --posix-names examines them\n";
+  for (const Record& record : scanRecords({"-0", "-r", "tree"}, root, 1, refusedByRule)) {
     if (record.format == "error-64") refusedByRules.insert(record.name);
   }
   EXPECT_EQ(refusedByRules, std::set<std::string>(refused.begin(), refused.end()));

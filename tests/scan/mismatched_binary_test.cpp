@@ -91,7 +91,7 @@ TEST(Mismatched, RunsTable) {
     const ScanResult result = runScanBinary(run);
     EXPECT_EQ(result.output, row.output) << row.name;
     EXPECT_EQ(result.status, row.status) << row.name;
-    EXPECT_EQ(result.errors, "") << row.name;
+    EXPECT_EQ(withoutRefusalCount(result.errors), "") << row.name;
   }
 }
 

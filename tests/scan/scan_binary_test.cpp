@@ -149,10 +149,15 @@ TEST(ScanBinary, JsonLinesReadByPython) {
   }
   EXPECT_EQ(pclose(python), 0);
   ASSERT_EQ(verdicts.size(), names.size());
-  // The reason of each error number in the names' records.
+  // The reason of each failed name: the system's words, or the rule that
+  // refused the name with the part quoted as JSON quotes it.
   const std::map<std::string, std::string> reasons = {
-      {"-64", " (name refused by the file name rules)"},
-      {"-76", " (a directory on the path not found, or links that loop)"}};
+      {"nodir/x", " (No such file or directory (ENOENT))"},
+      {"tab\there.zip", " (a control character (0x09): \"tab\\there.zip\")"},
+      {"line\nfeed.zip", " (a control character (0x0A): \"line\\nfeed.zip\")"},
+      {"esc\x1b[2J.zip", " (a control character (0x1B): \"esc\\u001b[2J.zip\")"},
+      {"cr\r.zip", " (a control character (0x0D): \"cr\\r.zip\")"},
+      {"quote\".zip", " (a character the rules refuse ('\"'): \"quote\\\".zip\")"}};
   std::string expected;
   for (std::size_t i = 0; i < names.size(); ++i) {
     // The error field is the number of an error-NN format, or null, and
@@ -160,7 +165,7 @@ TEST(ScanBinary, JsonLinesReadByPython) {
     const std::size_t error = verdicts[i].find("error");
     const std::string number = error == std::string::npos ? "" : verdicts[i].substr(error + 5);
     expected += hexOf(names[i]) + " " + verdicts[i] + " " + number +
-                (number.empty() ? "" : reasons.at(number)) + "\n";
+                (number.empty() ? "" : reasons.at(names[i])) + "\n";
   }
   EXPECT_EQ(read, expected);
 }
@@ -202,15 +207,17 @@ TEST(ScanBinary, ExitStatuses) {
   } rows[] = {
       {"every name a verdict", {"plain.zip", "caf\xc3\xa9.zip"}, "", false, 0, ""},
       {"a missing name", {"plain.zip", "gone"}, "", false, 1, ""},
-      {"a refused name", {"plain.zip", "a.b.c"}, "", false, 1, ""},
+      {"a refused name", {"plain.zip", "a.b.c"}, "", false, 1,
+       "vorka-scan: 1 name refused by vorka's name rules (1 a part with two dots); "
+       "--posix-names examines them\n"},
       {"a blank name", {"plain.zip", " "}, "", false, 1, ""},
       {"an empty list on standard input", {}, "", false, 0, ""},
       {"an unknown option", {"--bogus", "plain.zip"}, "", false, 2,
        "vorka-scan: unrecognized option '--bogus'\nTry 'vorka-scan --help'"},
       {"a list that cannot be read", {"-f", "no-such-list"}, "", false, 2,
-       "vorka-scan: cannot read names from 'no-such-list': No such file or directory\n"},
+       "vorka-scan: cannot read names from 'no-such-list': No such file or directory (ENOENT)\n"},
       {"a list that is a directory", {"-f", "."}, "", false, 2,
-       "vorka-scan: cannot read names from '.': Is a directory\n"},
+       "vorka-scan: cannot read names from '.': Is a directory (EISDIR)\n"},
       {"no names from a terminal", {"--json"}, "", true, 2, "Usage: vorka-scan "},
       {"names named, standard input a terminal", {"plain.zip"}, "", true, 0, ""},
   };
@@ -256,9 +263,9 @@ TEST(ScanBinary, OutputThatCannotBeWritten) {
     std::string input;
     std::string complaint;
   } rows[] = {
-      {"closed", Output::Closed, "plain.zip\n", "Bad file descriptor"},
-      {"full", Output::Full, "plain.zip\n", "No space left on device"},
-      {"full, mid-run", Output::Full, many, "No space left on device"},
+      {"closed", Output::Closed, "plain.zip\n", "Bad file descriptor (EBADF)"},
+      {"full", Output::Full, "plain.zip\n", "No space left on device (ENOSPC)"},
+      {"full, mid-run", Output::Full, many, "No space left on device (ENOSPC)"},
       // A reader that has gone is the end of a pipeline, not news.
       {"broken pipe", Output::BrokenPipe, "plain.zip\n", ""},
       {"broken pipe, mid-run", Output::BrokenPipe, many, ""},
@@ -293,7 +300,12 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
     options.input = arguments.empty() || arguments[0] == "-j" ? list : "";
     options.openFileLimit = 6;
     const ScanResult run = runScanBinary(options);
-    EXPECT_EQ(run.errors, "");
+    // The walk finds the odd names that vorka's rules refuse.
+    EXPECT_EQ(run.errors, arguments.empty() || arguments[0] == "-j"
+                              ? ""
+                              : "vorka-scan: 5 names refused by vorka's name rules (4 a control "
+                                "character, 1 a character the rules refuse); --posix-names "
+                                "examines them\n");
     EXPECT_EQ(run.output.find("error-75"), std::string::npos);  // no descriptor free
     EXPECT_GE(std::count(run.output.begin(), run.output.end(), '\n'), 12);
   }

@@ -77,4 +77,19 @@ ScanResult runScanBinary(const ScanOptionsForRun& options) {
   return result;
 }
 
+std::string withoutRefusalCount(const std::string& errors) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    std::size_t end = errors.find('\n', at);
+    end = end == std::string::npos ? errors.size() : end + 1;
+    const std::string_view line(errors.data() + at, end - at);
+    const bool count = line.starts_with("vorka-scan: ") &&
+                       line.find(" refused by vorka's name rules (") != std::string_view::npos;
+    if (!count) kept.append(line);
+    at = end;
+  }
+  return kept;
+}
+
 }  // namespace vorka::e2e

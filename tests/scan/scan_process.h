@@ -29,6 +29,11 @@ struct ScanOptionsForRun {
 // The path of the vorka-scan binary under test.
 const char* scanBinary();
 
+// errors without the line that counts the names vorka's name rules
+// refused, which a run writes at its end (the reason tests check it): what
+// the run said besides.
+std::string withoutRefusalCount(const std::string& errors);
+
 // Runs vorka-scan, without a controlling terminal.
 ScanResult runScanBinary(const ScanOptionsForRun& options);
 

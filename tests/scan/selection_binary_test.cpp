@@ -134,13 +134,13 @@ TEST(SelectionBinary, Table) {
        "1\tarj\n1\terror-64\t" + kReason64 + "\n", 1, ""},
       {"--count, a list that cannot be read after a name", {"-c", "words.lzh", "-f", "nolist"},
        false, "", Output::Pipe, "1\tlzh\n", 2,
-       "vorka-scan: cannot read names from 'nolist': No such file or directory\n"},
+       "vorka-scan: cannot read names from 'nolist': No such file or directory (ENOENT)\n"},
       {"--count, a full disk", {"-c"}, true, "", Output::Full, "", 2,
-       "vorka-scan: cannot write standard output: No space left on device\n"},
+       "vorka-scan: cannot write standard output: No space left on device (ENOSPC)\n"},
       {"--count, a reader that has gone", {"-c", "--json"}, true, "", Output::BrokenPipe, "", 2,
        ""},
       {"--names, a full disk", {"-l", "--only", "zip"}, true, "", Output::Full, "", 2,
-       "vorka-scan: cannot write standard output: No space left on device\n"},
+       "vorka-scan: cannot write standard output: No space left on device (ENOSPC)\n"},
       {"--count with --names", {"-c", "-l"}, true, "", Output::Pipe, "", 2,
        "vorka-scan: --count and --names cannot be given together\n"
        "Try 'vorka-scan --help' for more information.\n"},
@@ -158,7 +158,7 @@ TEST(SelectionBinary, Table) {
     const ScanResult run = runScanBinary(options);
     EXPECT_EQ(run.output, row.expected) << row.name;
     EXPECT_EQ(run.status, row.status) << row.name;
-    EXPECT_EQ(run.errors, row.errors) << row.name;
+    EXPECT_EQ(withoutRefusalCount(run.errors), row.errors) << row.name;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "examine/examination.h"
@@ -132,6 +133,74 @@ int check(const Row& row) {
 
 TEST(NameCheck, RuleTable) {
   for (const Row& row : kRows) EXPECT_EQ(check(row), row.expected) << row.name;
+}
+
+// Which rule refused a name, and the part it refused: the leftmost part
+// that fails, and within it a refused byte before a leading dot, that
+// before a second dot, that before a wildcard; then a .. above the top,
+// then the length.
+TEST(NameCheck, RefusalTable) {
+  const struct {
+    const char* name;
+    std::string typed;
+    NameRule rule;
+    std::string part;
+    unsigned char character = 0;
+    std::string cwd = "/data";
+  } rows[] = {
+      {"a control byte", "de\x01mo", NameRule::ControlCharacter, "de\x01mo", 0x01},
+      {"the last control byte", "a/x\x1F", NameRule::ControlCharacter, "x\x1F", 0x1F},
+      {"a NUL byte is a rule of its own", std::string("a\0b", 3), NameRule::NulByte,
+       std::string("a\0b", 3)},
+      {"a comma in a directory part", "x/a,b/c.zip", NameRule::RefusedCharacter, "a,b", ','},
+      {"the first refused byte of the part", "a;b+c", NameRule::RefusedCharacter, "a;b+c", ';'},
+      {"a double quote", "q\"", NameRule::RefusedCharacter, "q\"", '"'},
+      {"a hidden directory", "/srv/.cache/x", NameRule::HiddenDirectory, ".cache"},
+      {"a hidden last part", ".PROFILE", NameRule::HiddenFile, ".PROFILE"},
+      {"a hidden part before a trailing slash is a directory", ".git/",
+       NameRule::HiddenDirectory, ".git"},
+      {"three dots are hidden", "...", NameRule::HiddenFile, "..."},
+      {"two dots", "sub/backup.2024.zip", NameRule::TwoDots, "backup.2024.zip"},
+      {"a wildcard", "DEMO*.ZIP", NameRule::Wildcard, "DEMO*.ZIP", '*'},
+      {"the first wildcard of the part", "a?b*", NameRule::Wildcard, "a?b*", '?'},
+      {"backslashes separate parts", "a\\.b", NameRule::HiddenFile, ".b"},
+      {"the leftmost failing part", "d/.git/a.b.c/x,y", NameRule::HiddenDirectory, ".git"},
+      {"a refused byte before a leading dot", ".a,b", NameRule::RefusedCharacter, ".a,b", ','},
+      {"a comma before a tab: the first byte refused", "a,\tb", NameRule::RefusedCharacter, "a,\tb", ','},
+      {"a leading dot before a second dot", ".a.b", NameRule::HiddenFile, ".a.b"},
+      {"a second dot before a wildcard", "a.b.c*", NameRule::TwoDots, "a.b.c*"},
+      {"a part rule before the top", "/../a,b", NameRule::RefusedCharacter, "a,b", ','},
+      {"dot dot at the top", "/..", NameRule::AboveTheTop, "/.."},
+      {"the first dot dot above the top", "/srv/../../x/..", NameRule::AboveTheTop, "/srv/../.."},
+      {"dot dot past the current directory", "./../y/../../../x", NameRule::AboveTheTop,
+       "./../y/../../..", 0, "/a/b"},
+      {"a path over the limit: the whole name", relativeOfLength(4096), NameRule::PathTooLong,
+       relativeOfLength(4096)},
+      {"serial port settings that cannot be read", "COM1:fast", NameRule::SerialSettings, "fast"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeSystem system;
+    system.cwd = row.cwd;
+    std::optional<RunTimeError> failure;
+    try {
+      checkName(system, row.typed);
+    } catch (const RunTimeError& error) {
+      failure = error;
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->errorNumber, ErrorNumber::BadFileName);
+    EXPECT_EQ(failure->site, RaiseSite::NameCheck);
+    EXPECT_EQ(failure->systemError, 0);
+    const NameRefusal& refusal = failure->refusal;
+    EXPECT_EQ(refusal.rule, row.rule);
+    EXPECT_EQ(std::string(refusal.part), row.part);
+    EXPECT_EQ(refusal.character, row.character);
+    // The part is the name's own bytes, not a copy.
+    EXPECT_GE(refusal.part.data(), row.typed.data());
+    EXPECT_LE(refusal.part.data() + refusal.part.size(), row.typed.data() + row.typed.size());
+    EXPECT_EQ(refusal.pathLength, row.rule == NameRule::PathTooLong ? 4096u : 0u);
+  }
 }
 
 TEST(NameCheck, LengthOfTheFixtures) {

@@ -3,6 +3,7 @@
 namespace vorka {
 
 bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view name) {
+  if (record && record->refusedBy != NameRule::None) ++refusals_[indexOf(record->refusedBy)];
   if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;
     keptOne_ = true;

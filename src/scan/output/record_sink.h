@@ -1,7 +1,8 @@
 #pragma once
 // Where the records of a run go, in order: each kept by the selection made
 // in its form, gathered in the block writer (or, for --count, added to a
-// tally instead), and counted for the exit status.
+// tally instead), and counted for the exit status and by the name rule
+// that refused them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "scan/output/block_writer.h"
 #include "scan/output/record_selection.h"
 #include "scan/output/record_tally.h"
+#include "scan/output/refusal_summary.h"
 #include "scan/output/scan_record.h"
 
 namespace vorka {
@@ -27,9 +29,10 @@ class RecordSink {
         selection_(std::move(selection)),
         tally_(tally) {}
 
-  // Writes (or tallies) the record of name if the selection keeps it; none
-  // (a walk entry that is no regular file any more) writes nothing. False
-  // once the output has failed.
+  // Writes (or tallies) the record of name if the selection keeps it;
+  // none (a walk entry that is no regular file any more) writes nothing.
+  // Every record, kept or not, counts in refusals(). False once the output
+  // has failed.
   bool take(const std::optional<ScanRecord>& record, std::string_view name);
   // Writes out what is gathered (before a wait, and at the end); 0 or the
   // errno of the first write that failed.
@@ -39,6 +42,8 @@ class RecordSink {
   // Whether the selection passes records over, and whether it kept one.
   bool selects() const { return selection_.selects(); }
   bool keptOne() const { return keptOne_; }
+  // How many of the records taken so far each name rule refused.
+  const RefusalCounts& refusals() const { return refusals_; }
 
  private:
   BlockWriter& writer_;
@@ -48,6 +53,7 @@ class RecordSink {
   RecordTally* tally_;
   bool allVerdicts_ = true;
   bool keptOne_ = false;
+  RefusalCounts refusals_{};
   std::string text_;  // the record being made, its memory kept from one to the next
 };
 

@@ -2,6 +2,7 @@
 
 #include "examine/archive_kind.h"
 #include "examine/error_number.h"
+#include "examine/kernel_errors.h"
 #include "examine/verdict_table.h"
 #include "scan/output/csv_text.h"
 #include "scan/output/extension_kind.h"
@@ -30,10 +31,20 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination) {
     case OutcomeKind::MissingFile:
       record.format = "missing";
       break;
-    case OutcomeKind::Failure:
-      record.error = numberOf(outcome.failure.errorNumber);
+    case OutcomeKind::Failure: {
+      const RunTimeError& failure = outcome.failure;
+      record.error = numberOf(failure.errorNumber);
       record.format = "error-" + std::to_string(record.error);
+      record.systemError = failure.systemError;
+      record.site = failure.site;
+      record.refusedBy = failure.refusal.rule;
+      if (record.refusedBy != NameRule::None) {
+        record.refusedCharacter = failure.refusal.character;
+        record.pathLength = failure.refusal.pathLength;
+        record.refusedPart = failure.refusal.part;
+      }
       break;
+    }
   }
   return record;
 }
@@ -46,9 +57,48 @@ ScanRecord usageRecord(Examination examination) {
   return record;
 }
 
-std::string_view recordReason(const ScanRecord& record) {
-  if (record.error == 0) return {};
-  return errorReason(static_cast<ErrorNumber>(record.error));
+namespace {
+
+// Appends " ('c')" for a printable refused byte, " (0xNN)" for another.
+void appendRefusedCharacter(std::string& into, unsigned char character) {
+  if (character >= 0x20 && character < 0x7F) {
+    into += " ('";
+    into += static_cast<char>(character);
+    into += "')";
+    return;
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  into += " (0x";
+  into += kDigits[character >> 4];
+  into += kDigits[character & 0xF];
+  into += ')';
+}
+
+}  // namespace
+
+std::string recordReason(const ScanRecord& record) {
+  std::string reason;
+  if (record.error == 0) return reason;
+  if (record.refusedBy != NameRule::None) {
+    reason = factsOf(record.refusedBy).words;
+    if (record.refusedBy == NameRule::PathTooLong) {
+      reason += " (";
+      reason += std::to_string(record.pathLength);
+      reason += " bytes from the top directory)";
+      return reason;
+    }
+    if (record.refusedCharacter != 0) appendRefusedCharacter(reason, record.refusedCharacter);
+    reason += ": ";
+    appendJsonString(reason, record.refusedPart);
+    return reason;
+  }
+  if (record.systemError != 0) {
+    if (record.site == RaiseSite::CurrentDirectory) reason = "no current directory: ";
+    appendSystemErrorWords(reason, record.systemError);
+    return reason;
+  }
+  reason = errorReason(static_cast<ErrorNumber>(record.error));
+  return reason;
 }
 
 namespace {

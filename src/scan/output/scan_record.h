@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "examine/examination.h"
+#include "examine/name_refusal.h"
+#include "examine/raise_site.h"
 
 namespace vorka {
 
@@ -28,6 +30,17 @@ struct ScanRecord {
   bool confirming = false;
   std::uint64_t offset = 0;
   std::string_view basis;
+  // Of a failure, its cause, for its reason: the errno of the system's
+  // refusal it came from (0 for none) and where that was raised; or the
+  // name rule that refused the name, with the refused byte, the refused
+  // part (copied from the name: empty, nothing allocated, for every record
+  // that is no refusal) and the length of a path over the limit.
+  int systemError = 0;
+  RaiseSite site = RaiseSite::NameCheck;
+  NameRule refusedBy = NameRule::None;
+  unsigned char refusedCharacter = 0;
+  std::size_t pathLength = 0;
+  std::string refusedPart;
 };
 
 // The record of an examination's outcome: by the signature tests, or under
@@ -39,9 +52,16 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination = Examinatio
 // its usage panel with status 0: no verdict.
 ScanRecord usageRecord(Examination examination = Examination::Signature);
 
-// The reason in words of a failed record, as its JSON form says it; empty
-// for every other record.
-std::string_view recordReason(const ScanRecord& record);
+// The reason in words of a failed record, as every form that gives one
+// says it; empty for every other record. A name the rules refused: the
+// rule's words, then the refused byte and part, the part quoted as a JSON
+// string ("a part with two dots: \"backup.2024.zip\"", "a character the
+// rules refuse (','): \"a,b.zip\"", "a control character (0x1B): ..."),
+// for a path over the limit its length. A failure the system's refusal
+// caused: its words and errno name ("Permission denied (EACCES)"), after
+// "no current directory: " when the current directory was refused. Every
+// other failure: the words of its error number (errorReason).
+std::string recordReason(const ScanRecord& record);
 
 // Appends record, for name, to into in form; the two name forms write the
 // name alone, whatever the record says. In the JSON form a name that
