@@ -70,8 +70,9 @@ class LockedFileSystem final : public FileSystem {
   int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
   SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
   OpenAnswer openDirectory(const char* path) override { return locked(&FileSystem::openDirectory, path); }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
-    return locked(&FileSystem::listDirectoryBeneath, directory, relative, into);
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
+    return locked(&FileSystem::listDirectoryBeneath, directory, relative, into, withDevice);
   }
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
     return locked(&FileSystem::openEntryBeneath, directory, relative);
@@ -450,9 +451,10 @@ class ListingAfter final : public ForwardingFileSystem {
  public:
   ListingAfter(FileSystem& files, std::string directory, Happening& happening)
       : ForwardingFileSystem(files), directory_(std::move(directory)), happening_(happening) {}
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
     if (relative == directory_) happened = happening_.await();
-    return files_.listDirectoryBeneath(directory, relative, into);
+    return files_.listDirectoryBeneath(directory, relative, into, withDevice);
   }
   std::atomic<bool> happened{false};
 
@@ -470,12 +472,13 @@ TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
     using ForwardingFileSystem::ForwardingFileSystem;
     std::atomic<int> listing{0};
     std::atomic<int> mostAtOnce{0};
-    int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+    int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
       const int now = ++listing;
       for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const int answer = ForwardingFileSystem::listDirectoryBeneath(directory, relative, into);
+      const int answer = ForwardingFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
       --listing;
       return answer;
     }
@@ -586,10 +589,11 @@ class TroubledFileSystem final : public FakeFileSystem {
     if (openOutOfMemory) throw std::bad_alloc();
     return FakeFileSystem::openForReading(path);
   }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
     if (listingOutOfMemory) throw std::bad_alloc();
     if (listingRaises) raiseError(ErrorNumber::PathNotFound, RaiseSite::Open);
-    return FakeFileSystem::listDirectoryBeneath(directory, relative, into);
+    return FakeFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
   }
 };
 
@@ -796,8 +800,9 @@ class TreeWithASwap final : public FakeFileSystem {
       files[path] = FakeFile{header("\x60\xEA")};
     }
   }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
-    const int error = FakeFileSystem::listDirectoryBeneath(directory, relative, into);
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
+    const int error = FakeFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
     if (relative == listedFirst_) {
       // Renamed away and replaced by a link: its paths now lead outside,
       // where a path open (which follows a link on the way) would find

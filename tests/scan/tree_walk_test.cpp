@@ -23,7 +23,7 @@ class DeepTree final : public testing::FakeFileSystem {
  public:
   explicit DeepTree(testing::CallLog& log) : FakeFileSystem(log) {}
 
-  int listDirectoryBeneath(int, const char* relative, DirectoryListing& into) override {
+  int listDirectoryBeneath(int, const char* relative, DirectoryListing& into, bool) override {
     // The path beneath t: "" for t, "d" for t/d, "d/d" for t/d/d, ...
     const std::size_t length = std::strlen(relative) == 0 ? 1 : std::strlen(relative) + 2;
     if (length % 2 == 0) return ENOTDIR;
@@ -46,7 +46,7 @@ void* walkDeepTree(void* result) {
   std::string deepest = "t";
   for (std::size_t i = 0; i < kDepth; ++i) deepest += "/d";
   const WalkRoot root{3, "t/"};
-  walkTree(files, root, "t", [&](const std::string& path, bool) {
+  walkTree(files, root, "t", WalkRules(), [&](const std::string& path, bool) {
     // The directory d is taken before z.zip, so the first visit is the
     // deepest z.zip and each one after it is a level higher.
     const std::size_t directory = 1 + 2 * (kDepth - walk.visits);
