@@ -855,16 +855,20 @@ class Examinations {
     came_.notify_all();
   }
   // Waits until relative has been examined: at once, or never (ten
-  // seconds at the most).
+  // seconds at the most; after a wait in vain, no more waits, so that a
+  // walk that passes over what it should enter ends soon).
   void await(const std::string& relative) {
     std::unique_lock<std::mutex> hold(lock_);
-    came_.wait_for(hold, std::chrono::seconds(10), [&] { return examined_.count(relative) != 0; });
+    if (givenUp_) return;
+    givenUp_ = !came_.wait_for(hold, std::chrono::seconds(10),
+                               [&] { return examined_.count(relative) != 0; });
   }
 
  private:
   std::mutex lock_;
   std::condition_variable came_;
   std::set<std::string> examined_;
+  bool givenUp_ = false;
 };
 
 // Files of a run whose storage lists slowly: the walk's own listing of
