@@ -67,8 +67,8 @@ const WalkRun kWalkRuns[] = {
      "255\terror-64\tt/.hid.zip\n0\tzip2\tt/deep/b.zip\n10\tlzh\tt/deep/deeper/c.lzh\n"
      "11\tarj\tt/z.bak\n",
      1},
-    {"--exclude never excludes a name given", {"-r", "--exclude=t", "--exclude=deep*", "t/deep/"},
-     "0\tzip2\tt/deep/b.zip\n"},
+    {"--exclude never excludes a name given", {"-r", "--exclude=deep*", "t/deep", "t/deep/"},
+     "0\tzip2\tt/deep/b.zip\n0\tzip2\tt/deep/b.zip\n"},
     {"--exclude of everything: no record", {"-r", "--exclude=*", "t"}, ""},
     {"--max-depth without -r", {"--max-depth=1", "t"}, "", 2,
      "vorka-scan: --max-depth needs -r\nTry 'vorka-scan --help' for more information.\n"},
