@@ -4,7 +4,6 @@
 // directories on another device than the directory walked.
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "scan/names/scan_options.h"
