@@ -25,6 +25,7 @@
 #include "scan/output/scan_help.h"
 #include "scan/names/tree_walk.h"
 #include "scan/names/walk_aside.h"
+#include "scan/names/walk_rules.h"
 
 namespace vorka {
 namespace {
@@ -62,14 +63,17 @@ void reportRefusals(ScanConsole& console, const RecordSink& sink, bool posixName
   if (!line.empty()) console.writeError(line);
 }
 
-// Examines name, or with -r (recursive) the tree under it, through
+// Examines name, or with -r (recursive) the tree under it by rules, through
 // examiner; with a pool, the walk runs on a thread of its own beside the
 // workers, listing through system. False when the output has failed and
 // the run must stop.
-bool scanName(std::string_view name, bool recursive, bool posixNames, NameExaminer& examiner,
-              FileSystem& system, ScanFiles& files, DescriptorGate& gate) {
+bool scanName(std::string_view name, bool recursive, const WalkRules& rules, bool posixNames,
+              NameExaminer& examiner, FileSystem& system, ScanFiles& files,
+              DescriptorGate& gate) {
   const NameSource given = nameSourceOf(false, posixNames);
-  if (!recursive || namesNothing(name, given)) return examiner.examine(name, given);
+  if (!recursive || !rules.walks() || namesNothing(name, given)) {
+    return examiner.examine(name, given);
+  }
   // The tree is walked beneath its directory, opened once: what the walk
   // lists and opens is beneath it, whatever is renamed or replaced by a
   // link meanwhile. A name that is no directory to walk (a file, a link)
@@ -82,8 +86,9 @@ bool scanName(std::string_view name, bool recursive, bool posixNames, NameExamin
     return found ? examiner.examine(entry, nameSourceOf(true, posixNames), &root)
                  : examiner.examine(entry, given);
   };
-  const bool going = examiner.pooled() ? walkTreeAside(system, files, gate, root, path, visit)
-                                       : walkTree(files, root, path, visit);
+  const bool going = examiner.pooled()
+                         ? walkTreeAside(system, files, gate, root, path, rules, visit)
+                         : walkTree(files, root, path, rules, visit);
   // The directory stays open until every name found in it is examined;
   // when the output has failed, workers may still be at them, and it is
   // closed once they have stopped, with the run's files.
@@ -213,8 +218,10 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
                   options.count ? &tally : nullptr);
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0);
+  const WalkRules rules(options);
   const auto scan = [&](std::string_view name) {
-    return scanName(name, options.recursive, options.posixNames, examiner, files, runFiles, gate);
+    return scanName(name, options.recursive, rules, options.posixNames, examiner, files,
+                    runFiles, gate);
   };
   bool going = true;
   for (const std::string_view name : options.names) {

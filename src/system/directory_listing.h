@@ -1,10 +1,12 @@
 #pragma once
 // The entries of one directory, as a listing gives them: each entry's name
-// (no directory part) and kind. The names lie one after the other in one
+// (no directory part) and kind, and the device the directory lies on when
+// the listing was asked for it. The names lie one after the other in one
 // buffer, and each entry takes eight bytes beside it, so that a directory
 // of any size takes two blocks of memory, not one a name.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,9 @@ class DirectoryListing {
   EntryKind kind(std::size_t at) const { return entries_[at].kind; }
   // Puts the entries in the byte order of their names (as unsigned bytes).
   void sortByName();
+  // The device (st_dev) of the directory listed, when the listing told it.
+  std::optional<std::uint64_t> device() const { return device_; }
+  void setDevice(std::uint64_t device) { device_ = device; }
 
  private:
   struct Entry {
@@ -36,6 +41,7 @@ class DirectoryListing {
   };
   std::string names_;
   std::vector<Entry> entries_;
+  std::optional<std::uint64_t> device_;
 };
 
 }  // namespace vorka

@@ -102,12 +102,14 @@ class FileSystem {
   // of relative and never leaving the directory: adds every entry but . and
   // .. to into, in the order the directory gives them, the kind from the
   // entry itself (or from lstat when the file system does not tell it).
+  // With withDevice, also sets into's device to that of the directory
+  // listed, asked of the handle the listing opened (never by its path).
   // Returns 0, or the errno that refused the listing (ENOTDIR for a file
   // that is no directory, ELOOP for a symbolic link on the way, ENOMEM for
   // a listing too large to hold); into may then hold the entries read
   // before it.
-  virtual int listDirectoryBeneath(int directory, const char* relative,
-                                   DirectoryListing& into) = 0;
+  virtual int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                                   bool withDevice) = 0;
   // Opens the file at relative beneath the open directory as
   // openEntryForReading does, following no symbolic link at any part of
   // relative (ELOOP) and never leaving the directory.

@@ -238,9 +238,20 @@ OpenAnswer PosixFileSystem::openEntryBeneath(int directory, const char* relative
 }
 
 int PosixFileSystem::listDirectoryBeneath(int directory, const char* relative,
-                                          DirectoryListing& into) {
+                                          DirectoryListing& into, bool withDevice) {
   const int handle = openBeneath(directory, relative, O_RDONLY | O_DIRECTORY | O_NOCTTY);
   if (handle < 0) return -handle;
+  if (withDevice) {
+    // Of the handle just opened: the directory listed, whatever its path
+    // names by now.
+    struct stat status {};
+    if (fstat(handle, &status) != 0) {
+      const int error = errno;
+      ::close(handle);
+      return error;
+    }
+    into.setDevice(static_cast<std::uint64_t>(status.st_dev));
+  }
   DIR* const listing = fdopendir(handle);
   if (listing == nullptr) {
     const int error = errno;

@@ -22,7 +22,8 @@ class PosixFileSystem final : public FileSystem {
   int currentDirectory(std::string& into) override;
   SerialPortAnswer serialPort(int index) override;
   OpenAnswer openDirectory(const char* path) override;
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override;
   OpenAnswer openEntryBeneath(int directory, const char* relative) override;
 };
 

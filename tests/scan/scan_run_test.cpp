@@ -16,6 +16,7 @@
 #include <mutex>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,8 +72,9 @@ class LockedFileSystem final : public FileSystem {
   int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
   SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
   OpenAnswer openDirectory(const char* path) override { return locked(&FileSystem::openDirectory, path); }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
-    return locked(&FileSystem::listDirectoryBeneath, directory, relative, into);
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
+    return locked(&FileSystem::listDirectoryBeneath, directory, relative, into, withDevice);
   }
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
     return locked(&FileSystem::openEntryBeneath, directory, relative);
@@ -453,9 +455,10 @@ class ListingAfter final : public ForwardingFileSystem {
  public:
   ListingAfter(FileSystem& files, std::string directory, Happening& happening)
       : ForwardingFileSystem(files), directory_(std::move(directory)), happening_(happening) {}
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
     if (relative == directory_) happened = happening_.await();
-    return files_.listDirectoryBeneath(directory, relative, into);
+    return files_.listDirectoryBeneath(directory, relative, into, withDevice);
   }
   std::atomic<bool> happened{false};
 
@@ -479,7 +482,8 @@ TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
     std::atomic<int> mostAtOnce{0};
     std::mutex lock;
     std::map<std::string, std::thread::id> listers;  // each listing's thread
-    int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+    int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                             bool withDevice) override {
       {
         const std::lock_guard<std::mutex> hold(lock);
         listers[relative] = std::this_thread::get_id();
@@ -488,7 +492,7 @@ TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
       for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const int answer = ForwardingFileSystem::listDirectoryBeneath(directory, relative, into);
+      const int answer = ForwardingFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
       --listing;
       return answer;
     }
@@ -613,10 +617,11 @@ class TroubledFileSystem final : public FakeFileSystem {
     if (openOutOfMemory) throw std::bad_alloc();
     return FakeFileSystem::openForReading(path);
   }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
     if (listingOutOfMemory) throw std::bad_alloc();
     if (listingRaises) raiseError(ErrorNumber::PathNotFound, RaiseSite::Open);
-    return FakeFileSystem::listDirectoryBeneath(directory, relative, into);
+    return FakeFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
   }
 };
 
@@ -838,8 +843,9 @@ class TreeWithASwap final : public FakeFileSystem {
       files[path] = FakeFile{header("\x60\xEA")};
     }
   }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
-    const int error = FakeFileSystem::listDirectoryBeneath(directory, relative, into);
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
+    const int error = FakeFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
     if (relative == listedFirst_) {
       // Renamed away and replaced by a link: its paths now lead outside,
       // where a path open (which follows a link on the way) would find
@@ -876,6 +882,171 @@ TEST(ScanRun, AWalkNeverLeavesItsTree) {
       EXPECT_EQ(console.output, "11\tarj\tt/z.arj\n") << "a record of a file beneath the link";
       EXPECT_EQ(files.openCount(), 0u);
     }
+  }
+}
+
+// The walk entries examined so far (opened and closed), by their path
+// beneath the walk's directory, for a listing to wait for.
+class Examinations {
+ public:
+  void examined(const std::string& relative) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      examined_.insert(relative);
+    }
+    came_.notify_all();
+  }
+  // Waits until relative has been examined: at once, or never (ten
+  // seconds at the most; after a wait in vain, no more waits, so that a
+  // walk that passes over what it should enter ends soon).
+  void await(const std::string& relative) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (givenUp_) return;
+    givenUp_ = !came_.wait_for(hold, std::chrono::seconds(10),
+                               [&] { return examined_.count(relative) != 0; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable came_;
+  std::set<std::string> examined_;
+  bool givenUp_ = false;
+};
+
+// Files of a run whose storage lists slowly: the walk's own listing of
+// each directory dNN at its top waits until the last file of the one
+// before, d(NN-1)/f.arj, has been examined, so that the workers, done with
+// a directory's files, wait for the walk, and it has the directories it
+// enters next listed ahead. (The listers never wait: listers waiting for
+// files the walk has yet to reach could all be taken while the walk waits
+// for a listing none makes.) The walk's thread is the one that lists its
+// top. Tells each walk entry examined through it, and the threads that
+// listed.
+class ListingBehindTheWorkers final : public ForwardingFileSystem {
+ public:
+  ListingBehindTheWorkers(FileSystem& files, Examinations& examinations)
+      : ForwardingFileSystem(files), examinations_(examinations) {}
+  // A worker's, over files of its own.
+  ListingBehindTheWorkers(std::unique_ptr<FileSystem> files, Examinations& examinations)
+      : ForwardingFileSystem(*files), own_(std::move(files)), examinations_(examinations) {}
+
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
+    const std::string path = relative;
+    bool walks = false;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (path.empty()) walker_ = std::this_thread::get_id();
+      walks = walker_ == std::this_thread::get_id();
+      listers_.insert(std::this_thread::get_id());
+    }
+    if (walks && path.size() == 3 && path[0] == 'd' && path != "d10") {
+      examinations_.await("d" + std::to_string(std::stoi(path.substr(1)) - 1) + "/f.arj");
+    }
+    return files_.listDirectoryBeneath(directory, relative, into, withDevice);
+  }
+  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
+    const OpenAnswer answer = files_.openEntryBeneath(directory, relative);
+    if (answer.handle >= 0) {
+      const std::lock_guard<std::mutex> hold(lock_);
+      opened_[answer.handle] = relative;
+    }
+    return answer;
+  }
+  void close(int handle) override {
+    files_.close(handle);
+    std::string relative;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      const auto opened = opened_.find(handle);
+      if (opened == opened_.end()) return;
+      relative = opened->second;
+      opened_.erase(opened);
+    }
+    examinations_.examined(relative);
+  }
+  std::size_t listers() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return listers_.size();
+  }
+
+ private:
+  std::unique_ptr<FileSystem> own_;
+  Examinations& examinations_;
+  std::mutex lock_;
+  std::map<int, std::string> opened_;
+  std::thread::id walker_;
+  std::set<std::thread::id> listers_;
+};
+
+TEST(ScanRun, TheWalkRulesHoldForTheListingsMadeAhead) {
+  // 30 directories under tree, each holding
+  //   deep/deeper/y.arj and deep/deeper/deepest/x.arj   (depth 4, and 5 below a directory at 4)
+  //   f.arj
+  //   mnt/m.arj and mnt/in/i.arj                         (another device)
+  //   skip/s.arj and skip/sub/u.arj                      (excluded)
+  // walked with --max-depth 4 --exclude skip --one-file-system. With
+  // threads, the walk falls behind and has directories listed ahead: the
+  // records are those of one thread; no directory the walk passes over is
+  // ever listed, by the walk or ahead of it, but for each mnt, listed once
+  // to learn its device and never taken.
+  const auto entry = [](std::string name, EntryKind kind) { return DirectoryEntry{std::move(name), kind}; };
+  const auto plant = [&](FakeFileSystem& files) {
+    std::string expected;
+    for (int d = 10; d < 40; ++d) {
+      const std::string dir = "tree/d" + std::to_string(d);
+      files.listings["tree"].push_back(entry(dir.substr(5), EntryKind::Directory));
+      files.listings[dir] = {entry("skip", EntryKind::Directory), entry("f.arj", EntryKind::Regular),
+                             entry("mnt", EntryKind::Directory), entry("deep", EntryKind::Directory)};
+      files.listings[dir + "/deep"] = {entry("deeper", EntryKind::Directory)};
+      files.listings[dir + "/deep/deeper"] = {entry("y.arj", EntryKind::Regular),
+                                              entry("deepest", EntryKind::Directory)};
+      files.listings[dir + "/deep/deeper/deepest"] = {entry("x.arj", EntryKind::Regular)};
+      files.listings[dir + "/mnt"] = {entry("m.arj", EntryKind::Regular), entry("in", EntryKind::Directory)};
+      files.listings[dir + "/mnt/in"] = {entry("i.arj", EntryKind::Regular)};
+      files.listings[dir + "/skip"] = {entry("s.arj", EntryKind::Regular), entry("sub", EntryKind::Directory)};
+      files.listings[dir + "/skip/sub"] = {entry("u.arj", EntryKind::Regular)};
+      files.devices[dir + "/mnt"] = 2;
+      for (const char* file : {"/deep/deeper/y.arj", "/deep/deeper/deepest/x.arj", "/f.arj",
+                               "/mnt/m.arj", "/mnt/in/i.arj", "/skip/s.arj", "/skip/sub/u.arj"}) {
+        files.files[dir + file] = FakeFile{header("\x60\xEA")};
+      }
+      expected += "11\tarj\t" + dir + "/deep/deeper/y.arj\n11\tarj\t" + dir + "/f.arj\n";
+    }
+    files.devices["tree"] = 1;
+    return expected;
+  };
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    CallLog log;
+    FakeFileSystem fake(log);
+    const std::string expected = plant(fake);
+    std::mutex lock;
+    Examinations examinations;
+    LockedFileSystem locked(fake, lock);
+    ListingBehindTheWorkers runFiles(locked, examinations);
+    const MakeFileSystem makeFiles = [&] {
+      return std::make_unique<ListingBehindTheWorkers>(std::make_unique<LockedFileSystem>(fake, lock),
+                                                       examinations);
+    };
+    FakeScanConsole console;
+    const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "--max-depth=4",
+                                "--exclude", "skip", "--one-file-system", "tree"};
+    EXPECT_EQ(runScan(parseScanOptions(9, argv), runFiles, makeFiles, 1, console), 0);
+    EXPECT_EQ(console.output, expected);
+    long mountsListed = 0;
+    for (const std::string& call : log) {
+      if (!call.starts_with("list ")) continue;
+      EXPECT_EQ(call.find("/skip"), std::string::npos) << call;
+      EXPECT_EQ(call.find("/deepest"), std::string::npos) << call;
+      EXPECT_EQ(call.find("/mnt/"), std::string::npos) << call;
+      mountsListed += call.ends_with("/mnt");
+    }
+    EXPECT_EQ(mountsListed, 30);
+    // One thread lists one directory at a time; with the walk aside, its
+    // listers list ahead of it.
+    EXPECT_EQ(runFiles.listers() >= 2, std::string(jobs) == "8") << runFiles.listers();
+    EXPECT_EQ(fake.openCount(), 0u);
   }
 }
 

@@ -148,8 +148,17 @@ std::string FakeFileSystem::joined(int directory, const char* relative, bool& th
   return path;
 }
 
+std::uint64_t FakeFileSystem::deviceOf(std::string path) const {
+  for (;;) {
+    if (const auto device = devices.find(path); device != devices.end()) return device->second;
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return 0;
+    path.resize(slash);
+  }
+}
+
 int FakeFileSystem::listDirectoryBeneath(int directory, const char* relative,
-                                         DirectoryListing& into) {
+                                         DirectoryListing& into, bool withDevice) {
   bool throughLink = false;
   const std::string path = joined(directory, relative, throughLink);
   log_.push_back("list " + path);
@@ -158,6 +167,10 @@ int FakeFileSystem::listDirectoryBeneath(int directory, const char* relative,
   if (const auto error = listErrors.find(path); error != listErrors.end()) return error->second;
   const auto listing = listings.find(path);
   if (listing == listings.end()) return ENOTDIR;
+  if (withDevice) {
+    log_.push_back("device " + path);
+    into.setDevice(deviceOf(path));
+  }
   for (const DirectoryEntry& entry : listing->second) into.add(entry.name, entry.kind);
   return 0;
 }

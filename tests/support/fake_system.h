@@ -4,7 +4,8 @@
 // the program makes is written to one call log, in order, across both
 // halves: "open PATH", "read N" (N the bytes asked for), "fstat", "stat PATH"
 // (is it a directory), "exists PATH", "close", "getcwd", "serial N",
-// "list PATH" (a directory listing), "open-entry PATH" (an open that does
+// "list PATH" (a directory listing, then "device PATH" when its device is
+// asked for), "open-entry PATH" (an open that does
 // not follow a last link), "wait" (a read that waits for its bytes), "write",
 // "wait-key MS RESTORE-BYTES", "exit STATUS".
 #include <cerrno>
@@ -68,6 +69,10 @@ class FakeFileSystem : public FileSystem {
   // Directories, by such joined path, that have become symbolic links: a
   // walk's call beneath one answers ELOOP, as does opening one to walk.
   std::set<std::string> linkedDirectories;
+  // Devices, by such joined path, as mount points: a directory lies on the
+  // device of the nearest directory at or above it that is here, 0 when
+  // none is.
+  std::map<std::string, std::uint64_t> devices;
   // The most files open at once, as a descriptor limit: an open or a
   // listing with this many open answers limitError (EMFILE, or ENFILE for
   // the system's limit).
@@ -94,7 +99,8 @@ class FakeFileSystem : public FileSystem {
   // "open-dir PATH"; a path that is no listing answers ENOTDIR.
   OpenAnswer openDirectory(const char* path) override;
   // "list PATH" and "open-entry PATH", PATH the joined path.
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override;
   OpenAnswer openEntryBeneath(int directory, const char* relative) override;
 
   // How many files are open now.
@@ -110,6 +116,8 @@ class FakeFileSystem : public FileSystem {
   // The path of relative beneath the open directory, and whether a linked
   // directory lies on the way.
   std::string joined(int directory, const char* relative, bool& throughLink) const;
+  // The device of the directory at path, by devices.
+  std::uint64_t deviceOf(std::string path) const;
 
   CallLog& log_;
   std::map<int, Handle> handles_;

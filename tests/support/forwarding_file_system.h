@@ -34,8 +34,9 @@ class ForwardingFileSystem : public FileSystem {
   int currentDirectory(std::string& into) override { return files_.currentDirectory(into); }
   SerialPortAnswer serialPort(int index) override { return files_.serialPort(index); }
   OpenAnswer openDirectory(const char* path) override { return files_.openDirectory(path); }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override {
-    return files_.listDirectoryBeneath(directory, relative, into);
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override {
+    return files_.listDirectoryBeneath(directory, relative, into, withDevice);
   }
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
     return files_.openEntryBeneath(directory, relative);

@@ -254,9 +254,11 @@ bool ScanFiles::askAgain() {
   return changed;
 }
 
-int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) {
+int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                                    bool withDevice) {
   DescriptorLease lease;
-  return take(lease, [&] { return system_.listDirectoryBeneath(directory, relative, into); });
+  return take(lease,
+              [&] { return system_.listDirectoryBeneath(directory, relative, into, withDevice); });
   // The listing has closed its directory: the lease ends here.
 }
 

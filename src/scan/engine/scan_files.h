@@ -140,7 +140,8 @@ class ScanFiles final : public FileSystem {
   OpenAnswer openDirectory(const char* path) override { return system_.openDirectory(path); }
   // Lists relative beneath directory, its descriptor taken through the
   // gate for the listing.
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into) override;
+  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
+                           bool withDevice) override;
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
     return openName(relative, true, directory);
   }

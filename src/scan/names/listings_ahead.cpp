@@ -11,8 +11,9 @@
 
 namespace vorka {
 
-ListingsAhead::ListingsAhead(FileSystem& system, DescriptorGate& gate, const WalkRoot& root)
-    : system_(system), gate_(gate), root_(root) {
+ListingsAhead::ListingsAhead(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
+                             bool withDevice)
+    : system_(system), gate_(gate), root_(root), withDevice_(withDevice) {
   listers_.reserve(kListers);  // before any starts: none left unjoined
 }
 
@@ -97,7 +98,8 @@ void ListingsAhead::list() {
     DirectoryListing listing;
     int error = 0;
     const bool failed = !files || trapFailure([&] {
-      error = files->listDirectoryBeneath(root_.handle, job->relative.c_str(), listing);
+      error = files->listDirectoryBeneath(root_.handle, job->relative.c_str(), listing,
+                                          withDevice_);
       if (error == 0) listing.sortByName();
     }) || error == EMFILE || error == ENFILE || error == ENOMEM;
     // Refused for want of descriptors or memory here, where the walk holds

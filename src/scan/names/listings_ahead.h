@@ -41,8 +41,10 @@ class ListingsAhead {
   static constexpr std::size_t kMostHeldEntries = 65'536;
 
   // Listings beneath root, through system (each lister a ScanFiles of its
-  // own over it, its descriptors counted in gate).
-  ListingsAhead(FileSystem& system, DescriptorGate& gate, const WalkRoot& root);
+  // own over it, its descriptors counted in gate), each telling its device
+  // with withDevice.
+  ListingsAhead(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
+                bool withDevice);
   // Stops the listers and joins them.
   ~ListingsAhead();
   ListingsAhead(const ListingsAhead&) = delete;
@@ -75,6 +77,7 @@ class ListingsAhead {
   FileSystem& system_;
   DescriptorGate& gate_;
   const WalkRoot& root_;
+  const bool withDevice_;
   std::vector<std::thread> listers_;  // the walk's thread's
   bool noMoreThreads_ = false;        // the walk's thread's
 

@@ -262,7 +262,8 @@ void readShortOptions(ScanOptions& options, std::string_view argument, int& inde
   }
 }
 
-// The first of the forms given together that cannot be: none when they can.
+// The first of the forms given together that cannot be, or of the walk's
+// controls given without -r: none when they can.
 std::string clashOf(const ScanOptions& options) {
   if (options.json && options.csv) return "--json and --csv cannot be given together";
   if (options.count && options.namesOnly) return "--count and --names cannot be given together";
@@ -270,6 +271,13 @@ std::string clashOf(const ScanOptions& options) {
   if (options.namesOnly && (options.json || options.csv)) {
     return std::string("--names and ") + (options.json ? "--json" : "--csv") +
            " cannot be given together";
+  }
+  // The walk's controls change nothing without a walk: refused rather
+  // than left to mislead.
+  if (!options.recursive) {
+    if (options.maxDepth != kEveryDepth) return "--max-depth needs -r";
+    if (!options.excludes.empty()) return "--exclude needs -r";
+    if (options.oneFileSystem) return "--one-file-system needs -r";
   }
   return {};
 }

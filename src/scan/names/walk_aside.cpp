@@ -37,8 +37,8 @@ constexpr std::size_t kStarvedBeforeAhead = 2;
 class WalkAside final : private WalkListings {
  public:
   WalkAside(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
-            const std::string& path)
-      : system_(system), gate_(gate), root_(root), path_(path) {}
+            const std::string& path, const WalkRules& rules)
+      : system_(system), gate_(gate), root_(root), path_(path), rules_(rules) {}
   // Stops the walk, if it still runs, and joins its thread.
   ~WalkAside() {
     if (!thread_.joinable()) return;
@@ -85,7 +85,8 @@ class WalkAside final : private WalkListings {
       // Before each listing, which may wait for the disk, the paths so far
       // are handed over, so that none waits behind it.
       walked = walkTree(
-          *files, root_, path_, [this](const std::string& path, bool found) { return put(path, found); },
+          *files, root_, path_, rules_,
+          [this](const std::string& path, bool found) { return put(path, found); },
           [this] {
             if (!filling_.entries.empty()) handOver();
           },
@@ -105,19 +106,23 @@ class WalkAside final : private WalkListings {
     return answer;
   }
 
-  // The subdirectories of the directory entered come next in the walk's
-  // order, before those still pending; once the workers outrun the walk,
-  // they are asked for ahead.
-  void entered(const std::string& relative, const DirectoryListing& entries) override {
+  // The subdirectories the walk enters of the directory entered come next
+  // in its order, before those still pending; once the workers outrun the
+  // walk, they are asked for ahead. Those it passes over (too deep,
+  // excluded) are never asked for.
+  void entered(const std::string& relative, const DirectoryListing& entries,
+               const EntersEntry& enters) override {
     const std::string prefix = relative.empty() || relative.back() == '/' ? relative : relative + '/';
     std::deque<std::string> next;
     for (std::size_t at = 0; at < entries.size() && next.size() < kMostPending; ++at) {
-      if (entries.kind(at) == EntryKind::Directory) next.push_back(prefix + std::string(entries.name(at)));
+      if (enters(at)) next.push_back(prefix + std::string(entries.name(at)));
     }
     pending_.insert(pending_.begin(), std::make_move_iterator(next.begin()),
                     std::make_move_iterator(next.end()));
     if (pending_.size() > kMostPending) pending_.resize(kMostPending);
-    if (!ahead_ && queue_.starved() >= kStarvedBeforeAhead) ahead_.emplace(system_, gate_, root_);
+    if (!ahead_ && queue_.starved() >= kStarvedBeforeAhead) {
+      ahead_.emplace(system_, gate_, root_, rules_.oneFileSystem());
+    }
     if (ahead_) askAhead();
   }
 
@@ -154,6 +159,7 @@ class WalkAside final : private WalkListings {
   DescriptorGate& gate_;
   const WalkRoot& root_;
   const std::string& path_;
+  const WalkRules& rules_;
   PathQueue queue_;
   std::optional<ListingsAhead> ahead_;  // the walk's thread's own
   // The directories the walk enters next, in its order, not yet asked for:
@@ -171,9 +177,10 @@ class WalkAside final : private WalkListings {
 }  // namespace
 
 bool walkTreeAside(FileSystem& system, FileSystem& files, DescriptorGate& gate,
-                   const WalkRoot& root, const std::string& path, const VisitPath& visit) {
-  WalkAside aside(system, gate, root, path);
-  if (!aside.start()) return walkTree(files, root, path, visit);
+                   const WalkRoot& root, const std::string& path, const WalkRules& rules,
+                   const VisitPath& visit) {
+  WalkAside aside(system, gate, root, path, rules);
+  if (!aside.start()) return walkTree(files, root, path, rules, visit);
   return aside.pass(visit);
 }
 

@@ -11,7 +11,7 @@
 
 namespace vorka {
 
-// Walks path beneath root as walkTree does, listing through a ScanFiles of its own over
+// Walks path beneath root by rules as walkTree does, listing through a ScanFiles of its own over
 // system on a thread of its own (its listings and its start counted in
 // gate), and calls visit on the calling thread with each path, in the
 // walk's order. The walk runs up to 16,384 paths (about 1 MiB of them)
@@ -22,6 +22,7 @@ namespace vorka {
 // is raised here, once the walk's thread has ended; so is one raised by
 // visit.
 bool walkTreeAside(FileSystem& system, FileSystem& files, DescriptorGate& gate,
-                   const WalkRoot& root, const std::string& path, const VisitPath& visit);
+                   const WalkRoot& root, const std::string& path, const WalkRules& rules,
+                   const VisitPath& visit);
 
 }  // namespace vorka
