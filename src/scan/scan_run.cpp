@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "scan/output/block_writer.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/output/name_escape.h"
+#include "scan/output/progress_line.h"
 #include "scan/engine/name_examiner.h"
 #include "scan/engine/name_record.h"
 #include "scan/names/name_stream.h"
@@ -135,6 +137,20 @@ void complainOfFailure(ScanConsole& console, const RunTimeError& failure) {
   console.writeError(std::string_view(line, kLead.size() + textSize + 1));
 }
 
+// Whether the run shows the progress line on standard error: by default
+// when standard error is a terminal, never in a pipe or a file.
+bool showsProgress(ProgressLine progress, ScanConsole& console) {
+  switch (progress) {
+    case ProgressLine::Always:
+      return true;
+    case ProgressLine::Never:
+      return false;
+    case ProgressLine::WhenATerminal:
+      break;
+  }
+  return console.standardErrorIsTerminal();
+}
+
 // Writes text alone (the help or the version) and returns the exit status.
 int writeText(std::string_view text, ScanConsole& console) {
   BlockWriter writer(console);
@@ -175,15 +191,26 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return kScanTrouble;
   }
 
+  // The progress line, while the names are examined: every write of the
+  // run goes through it (out), and it counts the names the sink takes.
+  ProgressCount progressCount;
+  std::optional<ProgressDisplay> progress;
+  if (showsProgress(options.progress, console)) {
+    progress.emplace(console, progressCount, std::chrono::steady_clock::now());
+    if (!progress->startTimer()) progress.reset();
+  }
+  ScanConsole& out = progress ? static_cast<ScanConsole&>(*progress) : console;
+
   // The descriptors of the run, and its own thread's file system: the
   // current directory asked once (vorka-scan never changes it), a list's
   // read and a stream's waited for after the records before it are out.
   DescriptorGate gate;
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
-  BlockWriter writer(console);
+  BlockWriter writer(out);
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched));
+  if (progress) sink.tellProgress(progressCount);
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0);
   const auto scan = [&](std::string_view name) {
@@ -197,7 +224,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const char separator = options.nullSeparated ? '\0' : '\n';
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, runFiles, console, examiner, scan);
+    const ListEnd end = scanList(list, separator, runFiles, out, examiner, scan);
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       writer.flush();
@@ -206,8 +233,10 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     going = end == ListEnd::Read;
   }
   if (going) examiner.finish();
+  // The line goes before the run's last writes.
+  if (progress) progress->stop();
   if (const int error = writer.flush(); error != 0) {
-    complainOfOutput(console, error);
+    complainOfOutput(out, error);
     return kScanTrouble;
   }
   if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;

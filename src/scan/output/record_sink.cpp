@@ -1,8 +1,11 @@
 #include "scan/output/record_sink.h"
 
+#include "scan/output/progress_count.h"
+
 namespace vorka {
 
 bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view name) {
+  if (progress_ != nullptr) progress_->examined(name);
   if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;
     keptOne_ = true;

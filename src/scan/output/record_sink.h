@@ -12,6 +12,8 @@
 
 namespace vorka {
 
+class ProgressCount;
+
 class RecordSink {
  public:
   // Records in form through writer, those selection keeps; with
@@ -28,6 +30,8 @@ class RecordSink {
   // entry that is no regular file any more) writes nothing. False once the
   // output has failed.
   bool take(const std::optional<ScanRecord>& record, std::string_view name);
+  // Tells count of every name taken from now on, kept or not.
+  void tellProgress(ProgressCount& count) { progress_ = &count; }
   // Writes out what is gathered (before a wait, and at the end); 0 or the
   // errno of the first write that failed.
   int flush() { return writer_.flush(); }
@@ -44,6 +48,7 @@ class RecordSink {
   RecordSelection selection_;
   bool allVerdicts_ = true;
   bool keptOne_ = false;
+  ProgressCount* progress_ = nullptr;
   std::string text_;  // the record being made, its memory kept from one to the next
 };
 
