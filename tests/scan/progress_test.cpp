@@ -179,8 +179,10 @@ std::vector<std::string> rowsOf(const TerminalScreen& screen, int rows) {
 // A ZIP file's first bytes.
 const std::string kZip("PK\x03\x04\x14", 5);
 
+// The terminal of the run that shows the line.
+constexpr int kRows = 24, kColumns = 60;
+
 TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
-  constexpr int kRows = 24, kColumns = 60;
   TemporaryDirectory directory;
   // A directory longer than the line has room for, whose name ends in an
   // escape sequence that would clear the screen if it reached it.
@@ -208,14 +210,18 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   recordsAlone.feed(records);
   const int lineRow = recordsAlone.cursorRow();
 
-  // The line comes under the records, once the run has lasted a second.
+  // What the run has written so far, rendered; whether row starts so.
   std::unique_ptr<TerminalScreen> screen;
-  const auto render = [&] {
-    screen = std::make_unique<TerminalScreen>(kRows, kColumns);
-    screen->feed(run.terminal());
-    return screen->text(lineRow).starts_with("2 files, ");
+  const auto rowStartsWith = [&](int row, std::string start) {
+    return [&run, &screen, row, start = std::move(start)] {
+      screen = std::make_unique<TerminalScreen>(kRows, kColumns);
+      screen->feed(run.terminal());
+      return screen->text(row).starts_with(start);
+    };
   };
-  ASSERT_TRUE(run.pollUntil(render)) << run.terminal();
+
+  // The line comes under the records, once the run has lasted a second.
+  ASSERT_TRUE(run.pollUntil(rowStartsWith(lineRow, "2 files, "))) << run.terminal();
   const std::vector<std::string> shown = rowsOf(*screen, kRows);
   const std::vector<std::string> expectedAbove = rowsOf(recordsAlone, lineRow);
   EXPECT_TRUE(std::equal(expectedAbove.begin(), expectedAbove.end(), shown.begin()))
@@ -228,10 +234,17 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   EXPECT_NE(line.find(", ..."), std::string::npos) << line;
   for (int row = lineRow + 1; row < kRows; ++row) EXPECT_EQ(shown[row], "") << "row " << row;
 
-  // The rest of the names, and the end: the records in place, the line
-  // gone, the cursor under the last record.
+  // The rest of the names: their records take the line's place, and it
+  // comes back under them.
   ASSERT_TRUE(run.give(rest));
   for (const std::string& name : rest) records += recordOf(name);
+  TerminalScreen allRecords(kRows, kColumns);
+  allRecords.feed(records);
+  ASSERT_TRUE(run.pollUntil(rowStartsWith(allRecords.cursorRow(), "4 files, ")))
+      << run.terminal();
+
+  // The end: the records in place, the line gone, the cursor under the
+  // last record.
   ASSERT_TRUE(run.finish());
   EXPECT_EQ(run.status, 0);
   TerminalScreen after(kRows, kColumns), expected(kRows, kColumns);
