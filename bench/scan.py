@@ -32,6 +32,12 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     20,000 files and cold over 10,000, and the bytes and system calls it
     needs for a file that confirms at its start (a real ZIP) and for one
     that does not (a text of 200 KiB, read at its end and its stub window)
+  - the progress line: --progress with standard error to /dev/null
+    against --no-progress, and the default against --no-progress with
+    standard output and standard error one pseudo-terminal (each record a
+    write, the line erased and drawn again around records), warm, over
+    the large list given as many times as makes a run of about 2.5 s (the
+    line is drawn from the second second on)
   - warm, a figure without a goal: opening each file relative to its
     directory against opening it by its full path (bench/
     relative_open_floor.c), in the benchmark's tree and in one eight
@@ -143,6 +149,35 @@ def interleaved(commands, cwd, rounds):
 def best_interleaved(commands, cwd, rounds):
     """The best time of each command, run as interleaved() runs them."""
     return [min(t) for t in interleaved(commands, cwd, rounds)]
+
+
+def wall_on_terminal(command, cwd):
+    """Wall time in seconds of one run with standard output and standard
+    error one new pseudo-terminal (of no size set: 80 columns to the
+    program), all it writes read and thrown away."""
+    master, terminal = os.openpty()
+    start = time.perf_counter()
+    process = subprocess.Popen(command, cwd=cwd, env=FIXED_ENV, stdin=subprocess.DEVNULL,
+                               stdout=terminal, stderr=terminal)
+    os.close(terminal)
+    while True:
+        try:
+            if not os.read(master, 65536):
+                break
+        except OSError:  # EIO: the run has gone, and the terminal with it
+            break
+    process.wait()
+    elapsed = time.perf_counter() - start
+    os.close(master)
+    return elapsed
+
+
+def lists_lasting(seconds, lists, time_once):
+    """The arguments "-f LIST" repeated for each list of lists, as many
+    times as make a run of about seconds, from time_once, the time of one
+    pass over them."""
+    times = max(1, min(500, int(seconds / max(time_once, 1e-3)) + 1))
+    return [word for _ in range(times) for listing in lists for word in ("-f", listing)]
 
 
 def drop_caches():
@@ -485,6 +520,27 @@ def main():
             report(f"--deep, {what}: system calls on it, bytes read",
                    "skipped: strace is not installed" if reads is None
                    else f"{reads[0]} calls (open to close), {reads[1]:,} bytes", None, True)
+
+        # The progress line against none, over a run long enough to draw it.
+        # Two runs of the same command differ by up to 5 % on a busy
+        # machine: the goal is that the line costs nothing beyond that.
+        lists = lists_lasting(2.5, [large_list], best([scan, "-f", large_list], files, rounds))
+        t_progress, t_quiet = best_interleaved(
+            [[scan, "--progress"] + lists, [scan, "--no-progress"] + lists], files, rounds)
+        ok &= report("--progress, stderr /dev/null / --no-progress (goal <= 1.05)",
+                     f"{t_progress / t_quiet:.3f}  ({t_progress * 1000:.0f} ms vs "
+                     f"{t_quiet * 1000:.0f} ms, {len(lists) // 2 * large:,} names)",
+                     t_progress / t_quiet <= 1.05, args.quick)
+        lists = lists_lasting(2.5, [large_list], wall_on_terminal([scan, "-f", large_list], files))
+        on_terminal = [[], []]
+        for _ in range(rounds):
+            for i, options in enumerate(([], ["--no-progress"])):
+                on_terminal[i].append(wall_on_terminal([scan] + options + lists, files))
+        t_progress, t_quiet = (min(t) for t in on_terminal)
+        ok &= report("default / --no-progress, stdout and stderr one terminal (goal <= 1.05)",
+                     f"{t_progress / t_quiet:.3f}  ({t_progress * 1000:.0f} ms vs "
+                     f"{t_quiet * 1000:.0f} ms, {len(lists) // 2 * large:,} names)",
+                     t_progress / t_quiet <= 1.05, args.quick)
 
         # The walk against find feeding the same program, both by default.
         walk = [scan, "-r", "."]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "scan/output/block_writer.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/output/name_escape.h"
+#include "scan/output/progress_line.h"
 #include "scan/engine/name_examiner.h"
 #include "scan/engine/name_record.h"
 #include "scan/names/name_stream.h"
@@ -153,6 +155,20 @@ void complainOfFailure(ScanConsole& console, const RunTimeError& failure) {
   console.writeError(std::string_view(line, kLead.size() + textSize + 1));
 }
 
+// Whether the run shows the progress line on standard error: by default
+// when standard error is a terminal, never in a pipe or a file.
+bool showsProgress(ProgressLine progress, ScanConsole& console) {
+  switch (progress) {
+    case ProgressLine::Always:
+      return true;
+    case ProgressLine::Never:
+      return false;
+    case ProgressLine::WhenATerminal:
+      break;
+  }
+  return console.standardErrorIsTerminal();
+}
+
 // Writes text alone (the help or the version) and returns the exit status.
 int writeText(std::string_view text, ScanConsole& console) {
   BlockWriter writer(console);
@@ -204,18 +220,29 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return kScanTrouble;
   }
 
+  // The progress line, while the names are examined: every write of the
+  // run goes through it (out), and it counts the names the sink takes.
+  ProgressCount progressCount;
+  std::optional<ProgressDisplay> progress;
+  if (showsProgress(options.progress, console)) {
+    progress.emplace(console, progressCount, std::chrono::steady_clock::now());
+    if (!progress->startTimer()) progress.reset();
+  }
+  ScanConsole& out = progress ? static_cast<ScanConsole&>(*progress) : console;
+
   // The descriptors of the run, and its own thread's file system: the
   // current directory asked once (vorka-scan never changes it), a list's
   // read and a stream's waited for after the records before it are out.
   DescriptorGate gate;
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
-  BlockWriter writer(console);
+  BlockWriter writer(out);
   RecordTally tally;
   writer.append(recordsHeader(options.form(), options.examination));
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched),
                   options.count ? &tally : nullptr);
+  if (progress) sink.tellProgress(progressCount);
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0);
   const WalkRules rules(options);
@@ -231,22 +258,24 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const char separator = options.nullSeparated ? '\0' : '\n';
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, runFiles, console, examiner, scan);
+    const ListEnd end = scanList(list, separator, runFiles, out, examiner, scan);
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       if (options.count) writeTally(tally, options.json, writer);
-      if (writer.flush() == 0) reportRefusals(console, sink, options.posixNames);
+      if (writer.flush() == 0) reportRefusals(out, sink, options.posixNames);
       return kScanTrouble;
     }
     going = end == ListEnd::Read;
   }
   if (going) examiner.finish();
   if (going && options.count) writeTally(tally, options.json, writer);
+  // The line goes before the run's last writes.
+  if (progress) progress->stop();
   if (const int error = writer.flush(); error != 0) {
-    complainOfOutput(console, error);
+    complainOfOutput(out, error);
     return kScanTrouble;
   }
-  reportRefusals(console, sink, options.posixNames);
+  reportRefusals(out, sink, options.posixNames);
   if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }

@@ -3,6 +3,7 @@
 // the test sets them up.
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,15 @@ class FakeScanConsole : public ScanConsole {
   bool outputOpen = true;
   bool inputTerminal = false;
   bool outputTerminal = false;
+  bool errorTerminal = false;
+  std::optional<int> errorColumns;  // what standard error's terminal reports
   int outputError = 0;  // errno every write of standard output answers; 0 to write
   bool outputOutOfMemory = false;  // every write of standard output throws std::bad_alloc
 
   // What the program did.
   std::string output;
   std::string errors;
+  std::string screen;  // both streams in the order written, as one terminal shows them
   std::vector<std::size_t> writes;  // the size of each write asked of standard output
 
   int writeOutput(const char* bytes, std::size_t count) override {
@@ -29,12 +33,18 @@ class FakeScanConsole : public ScanConsole {
     if (outputOutOfMemory) throw std::bad_alloc();
     if (outputError != 0) return outputError;
     output.append(bytes, count);
+    screen.append(bytes, count);
     return 0;
   }
-  void writeError(std::string_view text) override { errors += text; }
+  void writeError(std::string_view text) override {
+    errors += text;
+    screen += text;
+  }
   bool standardOutputIsOpen() override { return outputOpen; }
   bool standardOutputIsTerminal() override { return outputTerminal; }
   bool standardInputIsTerminal() override { return inputTerminal; }
+  bool standardErrorIsTerminal() override { return errorTerminal; }
+  std::optional<int> standardErrorColumns() override { return errorColumns; }
 };
 
 }  // namespace vorka::testing

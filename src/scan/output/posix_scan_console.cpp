@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "system/write_all.h"
@@ -25,5 +26,13 @@ bool PosixScanConsole::standardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GE
 bool PosixScanConsole::standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool PosixScanConsole::standardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+bool PosixScanConsole::standardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::optional<int> PosixScanConsole::standardErrorColumns() {
+  struct winsize size {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return size.ws_col;
+}
 
 }  // namespace vorka

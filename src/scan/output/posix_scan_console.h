@@ -16,6 +16,8 @@ class PosixScanConsole final : public ScanConsole {
   bool standardOutputIsOpen() override;
   bool standardOutputIsTerminal() override;
   bool standardInputIsTerminal() override;
+  bool standardErrorIsTerminal() override;
+  std::optional<int> standardErrorColumns() override;
 };
 
 }  // namespace vorka

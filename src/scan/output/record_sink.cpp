@@ -1,9 +1,12 @@
 #include "scan/output/record_sink.h"
 
+#include "scan/output/progress_count.h"
+
 namespace vorka {
 
 bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view name) {
   if (record && record->refusedBy != NameRule::None) ++refusals_[indexOf(record->refusedBy)];
+  if (progress_ != nullptr) progress_->examined(name);
   if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;
     keptOne_ = true;

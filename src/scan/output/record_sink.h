@@ -15,6 +15,8 @@
 
 namespace vorka {
 
+class ProgressCount;
+
 class RecordSink {
  public:
   // Records in form through writer, those selection keeps; with
@@ -34,6 +36,8 @@ class RecordSink {
   // Every record, kept or not, counts in refusals(). False once the output
   // has failed.
   bool take(const std::optional<ScanRecord>& record, std::string_view name);
+  // Tells count of every name taken from now on, kept or not.
+  void tellProgress(ProgressCount& count) { progress_ = &count; }
   // Writes out what is gathered (before a wait, and at the end); 0 or the
   // errno of the first write that failed.
   int flush() { return writer_.flush(); }
@@ -54,6 +58,7 @@ class RecordSink {
   bool allVerdicts_ = true;
   bool keptOne_ = false;
   RefusalCounts refusals_{};
+  ProgressCount* progress_ = nullptr;
   std::string text_;  // the record being made, its memory kept from one to the next
 };
 

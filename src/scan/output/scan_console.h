@@ -2,6 +2,7 @@
 // What vorka-scan asks of its standard streams: raw facts and errno values
 // only. PosixScanConsole is the real one; the tests use a fake.
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace vorka {
@@ -22,6 +23,11 @@ class ScanConsole {
   virtual bool standardOutputIsTerminal() = 0;
   // Whether standard input is a terminal.
   virtual bool standardInputIsTerminal() = 0;
+  // Whether standard error is a terminal.
+  virtual bool standardErrorIsTerminal() = 0;
+  // The columns of standard error's terminal as it reports them now
+  // (TIOCGWINSZ); none when it is no terminal or reports none.
+  virtual std::optional<int> standardErrorColumns() = 0;
 };
 
 }  // namespace vorka

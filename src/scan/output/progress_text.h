@@ -1,0 +1,30 @@
+#pragma once
+// The text of the progress line: how far the run has got, fitted to the
+// terminal's width. Pure.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorka {
+
+// The directory part of name: what comes before its last slash ("/" for a
+// name in the root, as "/etc"), or empty when it has none.
+std::string_view directoryOf(std::string_view name);
+
+// The progress line for examined names after elapsed, walking directory:
+// "12,345 files, 1,234/s, 0:10, DIRECTORY" (the count and the rate, the
+// files a second over the whole run, grouped by thousands; the time as
+// M:SS, or H:MM:SS from an hour on; "1 file" for one). The directory is
+// escaped as a record's name is (appendEscapedName), so no byte of it a
+// terminal would act on is in the line; it is left out when empty. The
+// line takes at most columns - 1 cells (a wide character two, a combining
+// mark none), so that it never wraps nor leaves the cursor at the right
+// margin: a directory too long loses its start, shown as "...", no
+// character cut in two and the kept part never starting with a combining
+// mark; with no room for "..." and a cell of it the directory is left
+// out, and the rest is cut at the end. Empty when columns is below 2.
+std::string progressLineText(std::uint64_t examined, std::chrono::milliseconds elapsed, int columns,
+                             std::string_view directory);
+
+}  // namespace vorka
