@@ -22,7 +22,7 @@
 #include <optional>
 #include <utility>
 
-#include "scan/engine/thread_safety.h"
+#include "system/thread_safety.h"
 
 namespace vorka {
 
