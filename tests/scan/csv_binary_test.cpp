@@ -103,16 +103,6 @@ TEST(Csv, RunsTable) {
 
 bool havePython() { return system("command -v python3 >/dev/null 2>&1") == 0; }
 
-std::string hexOf(const std::string& bytes) {
-  std::string hex;
-  for (const char c : bytes) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
-    hex += pair;
-  }
-  return hex;
-}
-
 TEST(Csv, ReadBackByPythonToTheNamesExactBytes) {
   if (!havePython()) GTEST_SKIP() << "python3 is not installed";
   OddTree tree;

@@ -109,16 +109,6 @@ TEST(ScanBinary, NullFormCarriesTheRawNames) {
   }
 }
 
-std::string hexOf(const std::string& bytes) {
-  std::string hex;
-  for (const char c : bytes) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
-    hex += pair;
-  }
-  return hex;
-}
-
 TEST(ScanBinary, JsonLinesReadByPython) {
   if (!have("python3")) GTEST_SKIP() << "python3 is not installed";
   OddFiles odd;

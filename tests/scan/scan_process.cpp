@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 namespace vorka::e2e {
@@ -75,6 +76,16 @@ ScanResult runScanBinary(const ScanOptionsForRun& options) {
   result.status = end.status;
   result.signal = end.signal;
   return result;
+}
+
+std::string hexOf(const std::string& bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
+    hex += pair;
+  }
+  return hex;
 }
 
 std::string withoutRefusalCount(const std::string& errors) {

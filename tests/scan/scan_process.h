@@ -29,6 +29,10 @@ struct ScanOptionsForRun {
 // The path of the vorka-scan binary under test.
 const char* scanBinary();
 
+// bytes in hexadecimal, two digits a byte: a name to compare whatever it
+// holds.
+std::string hexOf(const std::string& bytes);
+
 // errors without the line that counts the names vorka's name rules
 // refused, which a run writes at its end (the reason tests check it): what
 // the run said besides.
