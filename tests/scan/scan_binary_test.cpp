@@ -536,8 +536,11 @@ TEST(ScanBinary, TheDefaultThreadsFollowTheCpusAllowed) {
   // input, has as many workers as the kernel shows threads beside its own
   // once it waits for more of the list: none on one CPU (the run's own
   // thread examines the names), two more than the CPUs on a few; the CPUs
-  // of the affinity mask, not of the machine. The files answer from the
-  // page cache, so the pool does not grow past them.
+  // of the affinity mask, not of the machine. A thread starts only while
+  // names wait for one, so each name is made to take longer than its
+  // giving: a text of 256 KiB read by the confirming examination at its
+  // end and its first 72 KiB. The files answer from the page cache, so the
+  // pool does not grow past them.
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
@@ -550,9 +553,9 @@ TEST(ScanBinary, TheDefaultThreadsFollowTheCpusAllowed) {
     long workers;
   } rows[] = {{1, 0}, {2, 4}, {3, 5}, {4, 6}};
   TemporaryDirectory directory;
-  directory.write("a.arj", header("\x60\xEA"));
+  directory.write("a.txt", std::string(256 * 1024, 'x'));
   std::string list;
-  for (int i = 0; i < 2000; ++i) list += "a.arj\n";
+  for (int i = 0; i < 2000; ++i) list += "a.txt\n";
   for (const auto& row : rows) {
     const std::size_t k = row.cpus;
     if (k > cpus.size()) continue;
@@ -560,7 +563,7 @@ TEST(ScanBinary, TheDefaultThreadsFollowTheCpusAllowed) {
     std::string mask;
     for (std::size_t i = 0; i < k; ++i) mask += (i ? "," : "") + std::to_string(cpus[i]);
     StreamReader reader({.binary = "/usr/bin/taskset",
-                         .arguments = {"-c", mask, scanBinary(), "-f", "STREAM"},
+                         .arguments = {"-c", mask, scanBinary(), "--deep", "-f", "STREAM"},
                          .directory = directory.path()});
     ASSERT_TRUE(reader.write(list));
     // Every record before the wait is written out first: the workers have
