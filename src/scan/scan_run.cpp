@@ -99,6 +99,17 @@ bool scanName(std::string_view name, bool recursive, const WalkRules& rules, boo
   return true;
 }
 
+// Whether the list open as handle is the regular file that standard
+// output writes to: its names would then grow with its own records, without
+// end. Asked only when standard output is a regular file.
+bool listIsTheOutput(ScanFiles& files, int handle, ScanConsole& console) {
+  const std::optional<FileIdentity> output = console.standardOutputFile();
+  if (!output) return false;
+  const FileFacts facts = files.fileFacts(handle);
+  return facts.error == 0 && facts.kind == FileKind::Regular &&
+         FileIdentity{facts.device, facts.inode} == *output;
+}
+
 // The end of one list of names.
 enum class ListEnd { Read, OutputFailed, Unreadable };
 
@@ -120,6 +131,14 @@ ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanCo
       return ListEnd::Unreadable;
     }
     handle = answer.handle;
+  }
+  if (listIsTheOutput(files, handle, console)) {
+    std::string line = "vorka-scan: cannot read names from '";
+    appendEscapedName(line, list);
+    line += "': it is the file standard output writes to\n";
+    console.writeError(line);
+    if (!standardInput) files.close(handle);
+    return ListEnd::Unreadable;
   }
   ListEnd end = ListEnd::Read;
   {

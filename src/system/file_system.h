@@ -42,6 +42,9 @@ struct FileFacts {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;
   int error = 0;
+  // Where a regular file is: its device and inode number (0 for others).
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // What the machine says of a serial port.

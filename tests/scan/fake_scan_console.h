@@ -19,6 +19,7 @@ class FakeScanConsole : public ScanConsole {
   bool outputTerminal = false;
   bool errorTerminal = false;
   std::optional<int> errorColumns;  // what standard error's terminal reports
+  std::optional<FileIdentity> outputFile;  // the regular file standard output is
   int outputError = 0;  // errno every write of standard output answers; 0 to write
   bool outputOutOfMemory = false;  // every write of standard output throws std::bad_alloc
 
@@ -45,6 +46,7 @@ class FakeScanConsole : public ScanConsole {
   bool standardInputIsTerminal() override { return inputTerminal; }
   bool standardErrorIsTerminal() override { return errorTerminal; }
   std::optional<int> standardErrorColumns() override { return errorColumns; }
+  std::optional<FileIdentity> standardOutputFile() override { return outputFile; }
 };
 
 }  // namespace vorka::testing

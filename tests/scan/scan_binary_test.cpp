@@ -224,6 +224,41 @@ TEST(ScanBinary, ExitStatuses) {
   }
 }
 
+TEST(ScanBinary, AListThatIsTheOutputIsNotRead) {
+  // Standard output appending to the list it reads (>> list): each record
+  // would be a name again, the list growing without end. The list is
+  // refused, whether named or on standard input, and stays as it was; a
+  // list beside the output file is read.
+  const struct {
+    const char* name;
+    const char* shell;  // runs the binary, $0, with its arguments, "$@"
+    std::vector<std::string> arguments;
+    int status;
+    std::string errors;
+    std::string listAfter;
+  } rows[] = {
+      {"a list named", "exec \"$0\" \"$@\" >> list", {"-f", "list"}, 2,
+       "vorka-scan: cannot read names from 'list': it is the file standard output writes to\n",
+       "gone.zip\nplain.zip\n"},
+      {"the list on standard input", "exec \"$0\" \"$@\" < list >> list", {"-f", "-"}, 2,
+       "vorka-scan: cannot read names from '-': it is the file standard output writes to\n",
+       "gone.zip\nplain.zip\n"},
+      {"another file", "exec \"$0\" \"$@\" >> out", {"-f", "list"}, 1, "",
+       "gone.zip\nplain.zip\n"},
+  };
+  for (const auto& row : rows) {
+    OddFiles odd;
+    odd.directory.write("list", "gone.zip\nplain.zip\n");
+    ScanOptionsForRun options = odd.options(row.arguments);
+    options.commandPrefix = {"/bin/sh", "-c", row.shell};
+    const ScanResult run = runScanBinary(options);
+    EXPECT_EQ(run.status, row.status) << row.name;
+    EXPECT_EQ(run.errors, row.errors) << row.name;
+    std::ifstream list(odd.directory.path() + "/list", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), row.listAfter) << row.name;
+  }
+}
+
 TEST(ScanBinary, HelpAndVersion) {
   ScanOptionsForRun options;
   options.arguments = {"--version"};

@@ -18,6 +18,7 @@ class PosixScanConsole final : public ScanConsole {
   bool standardInputIsTerminal() override;
   bool standardErrorIsTerminal() override;
   std::optional<int> standardErrorColumns() override;
+  std::optional<FileIdentity> standardOutputFile() override;
 };
 
 }  // namespace vorka

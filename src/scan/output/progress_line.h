@@ -60,6 +60,9 @@ class ProgressDisplay final : public ScanConsole {
   bool standardInputIsTerminal() override { return console_.standardInputIsTerminal(); }
   bool standardErrorIsTerminal() override { return console_.standardErrorIsTerminal(); }
   std::optional<int> standardErrorColumns() override { return console_.standardErrorColumns(); }
+  std::optional<FileIdentity> standardOutputFile() override {
+    return console_.standardOutputFile();
+  }
 
  private:
   // The body of the timer's thread: draws every tenth of a second from

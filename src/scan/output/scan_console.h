@@ -2,10 +2,18 @@
 // What vorka-scan asks of its standard streams: raw facts and errno values
 // only. PosixScanConsole is the real one; the tests use a fake.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace vorka {
+
+// Where a regular file is.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class ScanConsole {
  public:
@@ -28,6 +36,9 @@ class ScanConsole {
   // The columns of standard error's terminal as it reports them now
   // (TIOCGWINSZ); none when it is no terminal or reports none.
   virtual std::optional<int> standardErrorColumns() = 0;
+  // Where standard output writes when it is a regular file: its device and
+  // inode number; none for anything else (a terminal, a pipe, closed).
+  virtual std::optional<FileIdentity> standardOutputFile() = 0;
 };
 
 }  // namespace vorka
