@@ -3,7 +3,8 @@
 # its "<!-- recipe: NAME -->" mark), on a tree of odd names: a quote, a
 # double quote, a leading dash, a line feed, a control byte before a digit,
 # an escape sequence, a byte that is not UTF-8, a space, two dots and a
-# hidden directory; and a .zip that holds an ARJ archive. No recipe writes
+# hidden directory; a .zip that holds an ARJ archive, and a FIFO that no
+# recipe may wait for. No recipe writes
 # a control byte of a name to its standard output or error. vorka and
 # vorka-scan of this build are on the PATH.
 # Usage: readme_recipes_test.sh BUILD_DIR SOURCE_DIR
@@ -41,6 +42,7 @@ mkdir -p "$tree/.hidden" "$tree/sub dir"
 for i in "${!names[@]}"; do printf "${contents[i]}" > "$tree/${names[i]}"; done
 printf "$arj" > "$tree/.hidden/deep.arj"
 printf "$arj" > "$tree/sub dir/inner.arj"
+mkfifo "$tree/pipe"  # no writer: a recipe that opens it waits
 
 # Runs recipe NAME in a fresh copy of the tree, its output in $run/out and
 # $run/err; the copy is $run/tree. It must end with STATUS (0 by default).
@@ -52,7 +54,8 @@ run_recipe() {
   local text
   text=$(recipe "$1")
   local status=0
-  (cd "$run/tree" && bash -c "$text" >"$run/out" 2>"$run/err") || status=$?
+  (cd "$run/tree" && timeout 20 bash -c "$text" >"$run/out" 2>"$run/err") || status=$?
+  [ "$status" -ne 124 ] || fail "recipe $1 waited 20 seconds, for the FIFO among the files?"
   [ "$status" -eq "${2:-0}" ] || fail "recipe $1 ended with $status: $(cat "$run/err")"
   if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$run/out" "$run/err"; then
     fail "recipe $1 wrote a control byte: $(od -c "$run/out" "$run/err")"
@@ -133,16 +136,15 @@ run_recipe mismatched
 [ "$(cat "$run/out")" = $'11\tarj\t./game.zip' ] ||
   fail "recipe mismatched listed: $(cat "$run/out")"
 
-# The count of the formats of the directory's files, the dashed name
-# among them, and the subdirectory a directory (error 75): by the option,
-# the most frequent first; and by the line tools.
+# The count of the formats of the directory's regular files, the dashed
+# name among them, neither directory walked: by the option, the most
+# frequent first; and by the line tools.
 run_recipe scan-count 1
 [ "$(cat "$run/out")" = "$(printf '%s\n' 1$'\t'zip2 1$'\t'zip1 1$'\t'lzh 1$'\t'arj 1$'\t'pka \
-    1$'\t'unknown "5"$'\t'"error-64"$'\t'"name refused by the file name rules" \
-    "1"$'\t'"error-75"$'\t'"a directory, permission denied, or another refusal")" ] ||
+    1$'\t'unknown "5"$'\t'"error-64"$'\t'"name refused by the file name rules")" ] ||
   fail "recipe scan-count counted: $(cat "$run/out")"
 run_recipe scan-count-pipeline
-[ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" error-75 | sort | uniq -c)" ] ||
+[ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" | sort | uniq -c)" ] ||
   fail "recipe scan-count-pipeline counted: $(cat "$run/out")"
 
 # The exact bytes of every name back from its JSON record.
