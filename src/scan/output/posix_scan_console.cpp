@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "system/ending_signal_erase.h"
 #include "system/write_all.h"
 
 namespace vorka {
@@ -34,5 +35,13 @@ std::optional<int> PosixScanConsole::standardErrorColumns() {
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
   return size.ws_col;
 }
+
+void PosixScanConsole::armLineErase(std::string_view eraseBytes) {
+  armEraseOnEndingSignals(STDERR_FILENO, eraseBytes);
+}
+
+void PosixScanConsole::disarmLineErase() { disarmEraseOnEndingSignals(); }
+
+void PosixScanConsole::markLineShown(bool shown) { vorka::markLineShown(shown); }
 
 }  // namespace vorka

@@ -18,6 +18,9 @@ class PosixScanConsole final : public ScanConsole {
   bool standardInputIsTerminal() override;
   bool standardErrorIsTerminal() override;
   std::optional<int> standardErrorColumns() override;
+  void armLineErase(std::string_view eraseBytes) override;
+  void disarmLineErase() override;
+  void markLineShown(bool shown) override;
 };
 
 }  // namespace vorka

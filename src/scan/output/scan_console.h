@@ -28,6 +28,18 @@ class ScanConsole {
   // The columns of standard error's terminal as it reports them now
   // (TIOCGWINSZ); none when it is no terminal or reports none.
   virtual std::optional<int> standardErrorColumns() = 0;
+
+  // From now until disarmLineErase(), a signal that ends the process
+  // (SIGINT, SIGTERM, SIGHUP, SIGQUIT; not one the caller ignores) first
+  // writes eraseBytes to standard error if the line is marked shown, then
+  // ends the process by that same signal.
+  virtual void armLineErase(std::string_view eraseBytes) = 0;
+  // Such a signal does again what it did before armLineErase().
+  virtual void disarmLineErase() = 0;
+  // Whether the line is on standard error now, for such a signal: marked
+  // shown before it is drawn, not shown after it is erased. Callable from
+  // any thread, at any time.
+  virtual void markLineShown(bool shown) = 0;
 };
 
 }  // namespace vorka
