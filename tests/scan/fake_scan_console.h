@@ -28,6 +28,8 @@ class FakeScanConsole : public ScanConsole {
   std::string errors;
   std::string screen;  // both streams in the order written, as one terminal shows them
   std::vector<std::size_t> writes;  // the size of each write asked of standard output
+  std::optional<std::string> lineErase;  // the bytes armed to erase the line on a signal
+  bool lineMarkedShown = false;
 
   int writeOutput(const char* bytes, std::size_t count) override {
     writes.push_back(count);
@@ -47,6 +49,9 @@ class FakeScanConsole : public ScanConsole {
   bool standardErrorIsTerminal() override { return errorTerminal; }
   std::optional<int> standardErrorColumns() override { return errorColumns; }
   std::optional<FileIdentity> standardOutputFile() override { return outputFile; }
+  void armLineErase(std::string_view eraseBytes) override { lineErase = eraseBytes; }
+  void disarmLineErase() override { lineErase.reset(); }
+  void markLineShown(bool shown) override { lineMarkedShown = shown; }
 };
 
 }  // namespace vorka::testing

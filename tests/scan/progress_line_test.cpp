@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,7 +158,8 @@ TEST(ProgressDisplay, EachRow) {
     ProgressCount count;
     const Clock::time_point start{};
     ProgressDisplay display(console, count, start);
-    for (const Step& step : row.steps) {
+    for (std::size_t i = 0; i < row.steps.size(); ++i) {
+      const Step& step = row.steps[i];
       switch (step.what) {
         case Step::Examined:
           count.examined(step.text);
@@ -175,6 +177,10 @@ TEST(ProgressDisplay, EachRow) {
           display.stop();
           break;
       }
+      // What a signal that ends the run would erase: the line, whenever it
+      // is on standard error, and nothing else.
+      const bool shown = console.errors.ends_with("\033[K") && !console.errors.ends_with(kErase);
+      EXPECT_EQ(console.lineMarkedShown, shown) << row.name << ", after step " << i;
     }
     EXPECT_EQ(console.screen, row.screen) << row.name;
   }
@@ -192,6 +198,18 @@ TEST(ProgressDisplay, ATerminalThatReportsNoWidthIsTakenFor80Columns) {
   ASSERT_TRUE(drawn.starts_with("\r1 file, 0/s, 0:01, ...ddd")) << drawn;
   // "\r", 79 cells, "\033[K".
   EXPECT_EQ(drawn.size(), 1 + 79 + 3) << drawn;
+}
+
+TEST(ProgressDisplay, SignalsEraseTheLineFromTheTimersStartUntilStop) {
+  testing::FakeScanConsole console;
+  console.errorTerminal = true;
+  ProgressCount count;
+  ProgressDisplay display(console, count, ProgressDisplay::Clock::now());
+  EXPECT_FALSE(console.lineErase.has_value()) << "armed before the timer starts";
+  ASSERT_TRUE(display.startTimer());
+  EXPECT_EQ(console.lineErase, kErase);
+  display.stop();
+  EXPECT_FALSE(console.lineErase.has_value()) << "still armed after stop";
 }
 
 }  // namespace

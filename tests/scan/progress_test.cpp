@@ -1,10 +1,12 @@
 // The progress line of the real binary: on a terminal it shows up once the
 // run has lasted a second and is gone, leaving the records in place, when
-// the run ends; in a pipe, or with --no-progress, there is none; with
-// --progress it is drawn even into a file. Each run reads its names from a
-// pipe the test writes, and is held open by the test until the run sleeps
-// in the kernel waiting for more; what is on screen or in a stream is
-// polled under a deadline, so that no fixed wait decides an outcome.
+// the run ends, by the end of its names or by a signal such as Ctrl-C (one
+// the caller ignores stays ignored); in a pipe, or with --no-progress,
+// there is none; with --progress it is drawn even into a file. Each run
+// reads its names from a pipe the test writes, and is held open by the test
+// until the run sleeps in the kernel waiting for more; what is on screen or
+// in a stream is polled under a deadline, so that no fixed wait decides an
+// outcome.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,8 +54,11 @@ ChildDescriptor descriptorOf(int number, Sink sink, const std::string& file) {
 // the test writes; what it writes is collected as it comes.
 class HeldScan {
  public:
+  // ignored: the signals the run starts with set to be ignored, as nohup
+  // sets SIGHUP.
   HeldScan(const std::vector<std::string>& arguments, Sink output, Sink errors,
-           const std::string& directory, int columns = 80, int rows = 24)
+           const std::string& directory, int columns = 80, int rows = 24,
+           const std::vector<int>& ignored = {})
       : errorFile_(directory + "/.errors") {
     ChildSetup setup;
     setup.command = {scanBinary()};
@@ -63,6 +68,7 @@ class HeldScan {
     setup.terminalRows = rows;
     setup.terminalColumns = columns;
     setup.timeLimitSeconds = 20;
+    setup.ignoredSignals = ignored;
     setup.descriptors = {{.number = STDIN_FILENO, .stream = ChildStream::Pipe, .flow = Flow::IntoChild},
                          descriptorOf(STDOUT_FILENO, output, {}),
                          descriptorOf(STDERR_FILENO, errors, errorFile_)};
@@ -118,9 +124,21 @@ class HeldScan {
   bool finish() {
     close(names_);
     names_ = -1;
+    return awaitEnd();
+  }
+
+  // Sends signalNumber to the run.
+  void send(int signalNumber) const { ::kill(pid_, signalNumber); }
+
+  // Waits (up to the deadline) for the run to end, with the names still
+  // open, collecting all it wrote. False, with the run killed, when it did
+  // not.
+  bool awaitEnd() {
     pollUntil([this] { return hasEnded(pid_); });
     if (!hasEnded(pid_)) return false;
-    status = waitForChild(pid_).status;
+    const ChildEnd end = waitForChild(pid_);
+    status = end.status;
+    endSignal = end.signal;
     ended_ = true;
     collect();
     return true;
@@ -131,7 +149,8 @@ class HeldScan {
   const std::string& output() const { return output_; }
   // What the run wrote to its terminal, both streams in the order written.
   const std::string& terminal() const { return terminal_; }
-  int status = -1;
+  int status = -1;    // -1 when a signal ended the run
+  int endSignal = 0;  // the signal that ended it, 0 when it exited
 
  private:
   struct Read {
@@ -253,6 +272,68 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   EXPECT_EQ(rowsOf(after, kRows), rowsOf(expected, kRows)) << run.terminal();
   EXPECT_EQ(after.cursorRow(), expected.cursorRow());
   EXPECT_EQ(after.cursorColumn(), 0);
+}
+
+// A signal sent to a run while its line is on the terminal.
+struct SignalRow {
+  const char* name;
+  int signalNumber;
+  bool ignored;  // set to be ignored before the run starts, as nohup does
+};
+
+TEST(ProgressLine, ASignalThatEndsTheRunErasesTheLineFirst) {
+  const SignalRow rows[] = {
+      {"SIGINT (Ctrl-C): the line erased, then the run dies of it", SIGINT, false},
+      {"SIGTERM: the line erased, then the run dies of it", SIGTERM, false},
+      {"SIGINT ignored by the caller: it stays ignored, the run goes on", SIGINT, true},
+  };
+  const auto recordOf = [](const std::string& name) { return "0\tzip2\t" + name + "\r\n"; };
+  // One row; an ASSERT leaves the row, not the rows after it.
+  const auto check = [&recordOf](const SignalRow& row) {
+    TemporaryDirectory directory;
+    for (const char* name : {"a.zip", "b.zip", "c.zip"}) directory.write(name, kZip);
+    // One job: each record is written as its name is read.
+    HeldScan run({"-j", "1"}, Sink::Terminal, Sink::Terminal, directory.path(), kColumns, kRows,
+                 row.ignored ? std::vector<int>{row.signalNumber} : std::vector<int>{});
+    ASSERT_TRUE(run.give({"a.zip", "b.zip"}));
+    std::string records = recordOf("a.zip") + recordOf("b.zip");
+    // Whether the line, at count files, is on screen under the records.
+    const auto lineShownAfter = [&run, &records](const std::string& count) {
+      return [&run, &records, start = count + " files, "] {
+        TerminalScreen recordsAlone(kRows, kColumns), screen(kRows, kColumns);
+        recordsAlone.feed(records);
+        screen.feed(run.terminal());
+        return screen.text(recordsAlone.cursorRow()).starts_with(start);
+      };
+    };
+    ASSERT_TRUE(run.pollUntil(lineShownAfter("2"))) << run.terminal();
+
+    run.send(row.signalNumber);
+    if (row.ignored) {
+      // The run takes more names, and its line comes back under their
+      // records; the end of the names ends it as ever.
+      ASSERT_TRUE(run.give({"c.zip"})) << run.terminal();
+      records += recordOf("c.zip");
+      ASSERT_TRUE(run.pollUntil(lineShownAfter("3"))) << run.terminal();
+      ASSERT_TRUE(run.finish()) << run.terminal();
+      EXPECT_EQ(run.status, 0);
+    } else {
+      ASSERT_TRUE(run.awaitEnd()) << "the run goes on after the signal: " << run.terminal();
+      EXPECT_EQ(run.endSignal, row.signalNumber) << "exit status " << run.status;
+    }
+    // The records in place, no trace of the line, the cursor under the
+    // last record.
+    TerminalScreen after(kRows, kColumns), expected(kRows, kColumns);
+    after.feed(run.terminal());
+    expected.feed(records);
+    EXPECT_EQ(rowsOf(after, kRows), rowsOf(expected, kRows)) << run.terminal();
+    EXPECT_EQ(after.cursorRow(), expected.cursorRow());
+    EXPECT_EQ(after.cursorColumn(), 0);
+  };
+  for (const SignalRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    check(row);
+  }
 }
 
 // Where a run's streams go, its options, and whether the line is drawn.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/ending_signal_erase.h"
 #include "system/write_all.h"
 
 namespace vorka {
@@ -42,5 +43,13 @@ std::optional<FileIdentity> PosixScanConsole::standardOutputFile() {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                       static_cast<std::uint64_t>(status.st_ino)};
 }
+
+void PosixScanConsole::armLineErase(std::string_view eraseBytes) {
+  armEraseOnEndingSignals(STDERR_FILENO, eraseBytes);
+}
+
+void PosixScanConsole::disarmLineErase() { disarmEraseOnEndingSignals(); }
+
+void PosixScanConsole::markLineShown(bool shown) { vorka::markLineShown(shown); }
 
 }  // namespace vorka

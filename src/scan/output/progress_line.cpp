@@ -33,11 +33,20 @@ ProgressDisplay::~ProgressDisplay() { stop(); }
 bool ProgressDisplay::startTimer() {
   // As the pool's threads start: none to be had is no failure of the run.
   if (!roomForAnotherThread()) return false;
+  // Armed before the first drawing can be made.
+  console_.armLineErase(kEraseLine);
+  armed_ = true;
+  bool started = false;
   try {
-    return !trapFailure([&] { timer_ = std::thread([this] { keepDrawing(); }); });
+    started = !trapFailure([&] { timer_ = std::thread([this] { keepDrawing(); }); });
   } catch (const std::system_error&) {
-    return false;
+    // No thread to be had: started stays false.
   }
+  if (!started) {
+    console_.disarmLineErase();
+    armed_ = false;
+  }
+  return started;
 }
 
 void ProgressDisplay::keepDrawing() {
@@ -69,6 +78,8 @@ void ProgressDisplay::drawAt(Clock::time_point now) {
   if (stopped_ || (sharedTerminal_ && !outputEndsLine_)) return;
   // The same line over itself changes nothing on the screen.
   if (shown_ && line == drawn_) return;
+  // Marked first: a signal during the write erases what it has drawn.
+  console_.markLineShown(true);
   console_.writeError(line);
   shown_ = true;
   drawn_.swap(line);
@@ -81,8 +92,12 @@ void ProgressDisplay::stop() {
   }
   stopAsked_.notify_all();
   if (timer_.joinable()) timer_.join();
-  const MutexLock hold(lock_);
-  eraseLine();
+  {
+    const MutexLock hold(lock_);
+    eraseLine();
+  }
+  if (armed_) console_.disarmLineErase();
+  armed_ = false;
 }
 
 int ProgressDisplay::writeOutput(const char* bytes, std::size_t count) {
@@ -103,6 +118,7 @@ void ProgressDisplay::writeError(std::string_view text) {
 void ProgressDisplay::eraseLine() {
   if (!shown_) return;
   console_.writeError(kEraseLine);
+  console_.markLineShown(false);
   shown_ = false;
 }
 

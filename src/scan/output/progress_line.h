@@ -11,7 +11,10 @@
 // line (records of -0 end in NUL: the line would clobber the one being
 // written). Writes of the line and of records then take one lock, so that
 // neither lands in the middle of the other; with standard output anything
-// else, its writes pass straight through, without the lock.
+// else, its writes pass straight through, without the lock. While the
+// timer runs, a signal that ends the process (Ctrl-C, SIGTERM, SIGHUP,
+// SIGQUIT) erases the line first: the console is told when the line is on
+// standard error, and its handler writes the erasure then.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -38,8 +41,10 @@ class ProgressDisplay final : public ScanConsole {
   ProgressDisplay(const ProgressDisplay&) = delete;
   ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
-  // Starts the thread that draws the line. False when no thread can be
-  // had (under ulimit -v or -u): the run goes on without the line.
+  // Starts the thread that draws the line, and arms the console so that a
+  // signal that ends the process erases the line first (until stop()).
+  // False, with nothing armed, when no thread can be had (under ulimit -v
+  // or -u): the run goes on without the line.
   bool startTimer();
   // Draws the line as it stands at now, if the run has lasted more than a
   // second by then and stop() has not been called: "\r", the text
@@ -49,8 +54,9 @@ class ProgressDisplay final : public ScanConsole {
   // thread calls it; so may a test, without one.
   void drawAt(Clock::time_point now) VORKA_EXCLUDES(lock_);
   // Stops the timer's thread, waiting for it, and erases the line if it
-  // is shown; from then on the line is never drawn again, and writes pass
-  // through. Called before anything the run writes at its end.
+  // is shown; from then on the line is never drawn again, writes pass
+  // through, and signals do what they did before startTimer(). Called
+  // before anything the run writes at its end.
   void stop() VORKA_EXCLUDES(lock_);
 
   int writeOutput(const char* bytes, std::size_t count) override VORKA_EXCLUDES(lock_);
@@ -63,12 +69,15 @@ class ProgressDisplay final : public ScanConsole {
   std::optional<FileIdentity> standardOutputFile() override {
     return console_.standardOutputFile();
   }
+  void armLineErase(std::string_view eraseBytes) override { console_.armLineErase(eraseBytes); }
+  void disarmLineErase() override { console_.disarmLineErase(); }
+  void markLineShown(bool shown) override { console_.markLineShown(shown); }
 
  private:
   // The body of the timer's thread: draws every tenth of a second from
   // the run's first second on, until stop().
   void keepDrawing() VORKA_EXCLUDES(lock_);
-  // Erases the line if it is shown.
+  // Erases the line if it is shown, and marks it not shown.
   void eraseLine() VORKA_REQUIRES(lock_);
 
   ScanConsole& console_;
@@ -78,6 +87,7 @@ class ProgressDisplay final : public ScanConsole {
   // the line share the screen. Set at construction, then only read.
   const bool sharedTerminal_;
   std::thread timer_;  // the run's thread's: started and joined by it
+  bool armed_ = false;  // the run's thread's: signals erase the line
 
   Mutex lock_;
   CondVar stopAsked_;  // stop() was called

@@ -39,6 +39,18 @@ class ScanConsole {
   // Where standard output writes when it is a regular file: its device and
   // inode number; none for anything else (a terminal, a pipe, closed).
   virtual std::optional<FileIdentity> standardOutputFile() = 0;
+
+  // From now until disarmLineErase(), a signal that ends the process
+  // (SIGINT, SIGTERM, SIGHUP, SIGQUIT; not one the caller ignores) first
+  // writes eraseBytes to standard error if the line is marked shown, then
+  // ends the process by that same signal.
+  virtual void armLineErase(std::string_view eraseBytes) = 0;
+  // Such a signal does again what it did before armLineErase().
+  virtual void disarmLineErase() = 0;
+  // Whether the line is on standard error now, for such a signal: marked
+  // shown before it is drawn, not shown after it is erased. Callable from
+  // any thread, at any time.
+  virtual void markLineShown(bool shown) = 0;
 };
 
 }  // namespace vorka
