@@ -121,15 +121,8 @@ TEST(Csv, ReadBackByPythonToTheNamesExactBytes) {
                        "with open('records.csv', newline='', encoding='utf-8') as f:\n"
                        "    for row in csv.reader(f, strict=True):\n"
                        "        print(' '.join(field.encode().hex() for field in row))\n");
-  FILE* const python =
-      popen(("cd '" + tree.directory.path() + "' && python3 read.py").c_str(), "r");
-  ASSERT_NE(python, nullptr);
   std::string read;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, python)) > 0;) {
-    read.append(buffer, got);
-  }
-  EXPECT_EQ(pclose(python), 0);
+  EXPECT_EQ(pythonOutputIn(tree.directory.path(), "read.py", read), 0);
   std::vector<std::vector<std::string>> rows;
   for (std::size_t at = 0; at < read.size();) {
     const std::size_t end = read.find('\n', at);

@@ -201,6 +201,18 @@ const std::string kZip("PK\x03\x04\x14", 5);
 // The terminal of the run that shows the line.
 constexpr int kRows = 24, kColumns = 60;
 
+// Checks that terminal, what a run wrote to its terminal, shows records
+// alone: the same rows, no trace of a line after them, the cursor at the
+// start of the row under the last record.
+void expectRecordsAlone(const std::string& terminal, const std::string& records) {
+  TerminalScreen after(kRows, kColumns), expected(kRows, kColumns);
+  after.feed(terminal);
+  expected.feed(records);
+  EXPECT_EQ(rowsOf(after, kRows), rowsOf(expected, kRows)) << terminal;
+  EXPECT_EQ(after.cursorRow(), expected.cursorRow());
+  EXPECT_EQ(after.cursorColumn(), 0);
+}
+
 TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   TemporaryDirectory directory;
   // A directory longer than the line has room for, whose name ends in an
@@ -266,12 +278,7 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   // last record.
   ASSERT_TRUE(run.finish());
   EXPECT_EQ(run.status, 0);
-  TerminalScreen after(kRows, kColumns), expected(kRows, kColumns);
-  after.feed(run.terminal());
-  expected.feed(records);
-  EXPECT_EQ(rowsOf(after, kRows), rowsOf(expected, kRows)) << run.terminal();
-  EXPECT_EQ(after.cursorRow(), expected.cursorRow());
-  EXPECT_EQ(after.cursorColumn(), 0);
+  expectRecordsAlone(run.terminal(), records);
 }
 
 // A signal sent to a run while its line is on the terminal.
@@ -323,12 +330,7 @@ TEST(ProgressLine, ASignalThatEndsTheRunErasesTheLineFirst) {
     }
     // The records in place, no trace of the line, the cursor under the
     // last record.
-    TerminalScreen after(kRows, kColumns), expected(kRows, kColumns);
-    after.feed(run.terminal());
-    expected.feed(records);
-    EXPECT_EQ(rowsOf(after, kRows), rowsOf(expected, kRows)) << run.terminal();
-    EXPECT_EQ(after.cursorRow(), expected.cursorRow());
-    EXPECT_EQ(after.cursorColumn(), 0);
+    expectRecordsAlone(run.terminal(), records);
   };
   for (const SignalRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -130,14 +130,8 @@ TEST(ScanBinary, JsonLinesReadByPython) {
       "    error = '' if o['error'] is None else '-%d' % o['error']\n"
       "    reason = '' if o['reason'] is None else ' (%s)' % o['reason']\n"
       "    print('%s %d\\t%s %s%s' % (raw.hex(), o['status'], o['format'], error, reason))\n");
-  FILE* const python = popen(("cd '" + odd.directory.path() + "' && python3 read.py").c_str(), "r");
-  ASSERT_NE(python, nullptr);
   std::string read;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, python)) > 0;) {
-    read.append(buffer, got);
-  }
-  EXPECT_EQ(pclose(python), 0);
+  EXPECT_EQ(pythonOutputIn(odd.directory.path(), "read.py", read), 0);
   ASSERT_EQ(verdicts.size(), names.size());
   // The reason of each failed name: the system's words, or the rule that
   // refused the name with the part quoted as JSON quotes it.

@@ -88,6 +88,17 @@ std::string hexOf(const std::string& bytes) {
   return hex;
 }
 
+int pythonOutputIn(const std::string& directory, const std::string& script,
+                   std::string& output) {
+  FILE* const python = popen(("cd '" + directory + "' && python3 " + script).c_str(), "r");
+  if (python == nullptr) return -1;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, python)) > 0;) {
+    output.append(buffer, got);
+  }
+  return pclose(python);
+}
+
 std::string withoutRefusalCount(const std::string& errors) {
   std::string kept;
   std::size_t at = 0;

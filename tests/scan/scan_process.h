@@ -33,6 +33,11 @@ const char* scanBinary();
 // holds.
 std::string hexOf(const std::string& bytes);
 
+// Runs python3 on script in directory, its standard output into output;
+// its exit status as pclose gives it, -1 when it cannot be started.
+int pythonOutputIn(const std::string& directory, const std::string& script,
+                   std::string& output);
+
 // errors without the line that counts the names vorka's name rules
 // refused, which a run writes at its end (the reason tests check it): what
 // the run said besides.

@@ -1,5 +1,6 @@
 #include "scan/names/scan_options.h"
 
+#include "examine/archive_kind.h"
 #include "scan/output/name_escape.h"
 
 namespace vorka {
@@ -285,11 +286,12 @@ std::string clashOf(const ScanOptions& options) {
 }  // namespace
 
 bool isSelectableKind(std::string_view word) {
-  static constexpr std::string_view kWords[] = {"zip",     "zip1",    "zip2",  "lzh",
-                                                "arj",     "pka",     "arc6",  "arc",
-                                                "unknown", "missing", "error", "usage"};
-  for (const std::string_view known : kWords) {
-    if (word == known) return true;
+  // The archive kinds' words, and those of the records with no kind.
+  for (const ArchiveKindFacts& kind : kArchiveKindTable) {
+    if (word == kind.word) return true;
+  }
+  for (const std::string_view other : {"zip", "missing", "error", "usage"}) {
+    if (word == other) return true;
   }
   if (!word.starts_with("error-")) return false;
   const std::string_view number = word.substr(6);
