@@ -2,11 +2,15 @@
 # The README's recipes, each run as the README writes it (the block after
 # its "<!-- recipe: NAME -->" mark), on a tree of odd names: a quote, a
 # double quote, a leading dash, a line feed, a control byte before a digit,
-# an escape sequence, a byte that is not UTF-8, a space, two dots and a
-# hidden directory; a .zip that holds an ARJ archive, and a FIFO that no
-# recipe may wait for. No recipe writes
-# a control byte of a name to its standard output or error. vorka and
-# vorka-scan of this build are on the PATH.
+# an escape sequence, a byte that is not UTF-8, a space, two dots, a
+# bracket and a hidden directory; a .zip that holds an ARJ archive, and a
+# FIFO that no recipe may wait for. The files are real archives, and what a
+# collection holds besides: an ARJ archive whose header fails its CRC (its
+# first bytes say ARJ), an ARJ self-extractor, a stored ARC, and a PKWARE
+# ARC mark before no archive, so that a recipe that should confirm the
+# format (--deep) and one that should take every name (--posix-names) fail
+# without it. No recipe writes a control byte of a name to its standard
+# output or error. vorka and vorka-scan of this build are on the PATH.
 # Usage: readme_recipes_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
@@ -27,21 +31,41 @@ recipe() {
   printf '%s\n' "$text"
 }
 
-# The tree: each file with the format vorka-scan names for it by vorka's
-# rules, in the byte order of the names.
-zip2='PK\003\004\024' zip1='PK\003\004\012' arj='\140\352' lzh='\044\032-lh5-'
-pka='\032\010xxxxxxxxxx$$$\203'
-names=("-dash.zip" "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "game.zip"
-       "it's.zip" $'new\nline.arj' "notes.txt" $'red\e[31m.zip' "sp ace.arc")
-contents=("$zip1" "$arj" "$lzh" "$zip2" "$zip2" "$arj" "$zip2" "$arj" "plain text" "$zip2"
-          "$pka")
-formats=(zip1 error-64 lzh error-64 error-64 arj zip2 error-64 unknown error-64 pka)
-statuses=(1 255 10 255 255 11 0 255 98 255 12)
+# The tree: each file with what it holds, the format vorka-scan names for
+# it by vorka's rules and vorka's status, the status with --deep by
+# vorka's rules, and the format with --deep --posix-names, what a
+# collection's recipe must find; in the byte order of the names.
+fixtures=$source/tests/fixtures/deep
+made=$work/made
+mkdir -p "$made"
+zip2=$fixtures/zip-deflated.zip zip1=$fixtures/zip-stored.zip arj=$fixtures/arj-default.arj
+lzh=$fixtures/lzh-lh5.lzh sfx=$fixtures/arj-sfx.exe stored_arc=$fixtures/stored.arc
+text=$made/text pka_mark=$made/pka-mark damaged_arj=$made/damaged.arj
+printf 'plain text' > "$text"
+printf '\032\010xxxxxxxxxx$$$\203' > "$pka_mark"  # the PKWARE mark, no ARC member
+# arj-default.arj with its main header's CRC-32 (bytes 55 to 58) zeroed:
+# "Bad header" to arj t, its first bytes still 60 EA.
+cp "$arj" "$damaged_arj"
+printf '\0\0\0\0' | dd of="$damaged_arj" bs=1 seek=55 conv=notrunc status=none
+names=("-dash.zip" "DAMAGED.ARJ" "INSTALL.EXE" "Keen v1.1.zip" "STORED.ARC" "[1993] DOOM.ARC"
+       "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "game.zip" "it's.zip"
+       $'new\nline.arj' "notes.txt" $'red\e[31m.zip' "sp ace.arc")
+contents=("$zip1" "$damaged_arj" "$sfx" "$arj" "$stored_arc" "$stored_arc"
+          "$arj" "$lzh" "$zip2" "$zip2" "$arj" "$zip2"
+          "$arj" "$text" "$zip2" "$pka_mark")
+formats=(zip1 arj unknown error-64 unknown error-64
+         error-64 lzh error-64 error-64 arj zip2
+         error-64 unknown error-64 pka)
+statuses=(1 11 98 255 98 255 255 10 255 255 11 0 255 98 255 12)
+deep_statuses=(1 98 11 255 14 255 255 10 255 255 11 0 255 98 255 98)
+held=(zip1 unknown arj arj arc arc
+      arj lzh zip2 zip2 arj zip2
+      arj unknown zip2 unknown)
 tree=$work/tree
 mkdir -p "$tree/.hidden" "$tree/sub dir"
-for i in "${!names[@]}"; do printf "${contents[i]}" > "$tree/${names[i]}"; done
-printf "$arj" > "$tree/.hidden/deep.arj"
-printf "$arj" > "$tree/sub dir/inner.arj"
+for i in "${!names[@]}"; do cp "${contents[i]}" "$tree/${names[i]}"; done
+cp "$arj" "$tree/.hidden/deep.arj"
+cp "$arj" "$tree/sub dir/inner.arj"
 mkfifo "$tree/pipe"  # no writer: a recipe that opens it waits
 
 # Runs recipe NAME in a fresh copy of the tree, its output in $run/out and
@@ -66,22 +90,42 @@ files_under() { (cd "$1" && find . -type f -print0 | sort -z | tr '\0' '|'); }
 # The same for the paths given.
 as_files() { printf '%s\0' "$@" | sort -z | tr '\0' '|'; }
 
-# The sorting loops: every archive in its format's folder, the files whose
+# The sorting loops: every archive in the folder of its format, vorka's
+# by the first bytes, vorka-scan's confirmed (--deep); the files whose
 # names vorka refuses left in place; vorka-scan's says why.
-refused=("backup.2024.arj" $'ctl\0017.zip' 'dq".zip' $'new\nline.arj' $'red\e[31m.zip')
-refused_reasons=('a part with two dots: "backup.2024.arj"'
+refused=("Keen v1.1.zip" "[1993] DOOM.ARC" "backup.2024.arj" $'ctl\0017.zip' 'dq".zip'
+         $'new\nline.arj' $'red\e[31m.zip')
+refused_reasons=('a part with two dots: "Keen v1.1.zip"'
+                 "a character the rules refuse ('['): \"[1993] DOOM.ARC\""
+                 'a part with two dots: "backup.2024.arj"'
                  'a control character (0x01): "ctl\u00017.zip"'
                  "a character the rules refuse ('\"'): \"dq\\\".zip\""
                  'a control character (0x0A): "new\nline.arj"'
                  'a control character (0x1B): "red\u001b[31m.zip"')
-refused_summary="vorka-scan: 5 names refused by vorka's name rules (3 a control character,\
- 1 a character the rules refuse, 1 a part with two dots); --posix-names examines them"
-sorted=$(as_files "./zip/-dash.zip" "./zip/it's.zip" $'./lzh/bad\xff.lzh' "./unknown/notes.txt" \
-           "./arc/sp ace.arc" "./arj/game.zip" "./.hidden/deep.arj" "./sub dir/inner.arj" \
-           "${refused[@]/#/./}")
+refused_summary="vorka-scan: 7 names refused by vorka's name rules (3 a control character,\
+ 2 a character the rules refuse, 2 a part with two dots); --posix-names examines them"
+# The tree sorted by the statuses given, one a name.
+sorted_by() {
+  local -n by=$1
+  local i dir paths=("./.hidden/deep.arj" "./sub dir/inner.arj")
+  for i in "${!names[@]}"; do
+    case ${by[i]} in
+      0 | 1) dir=zip/ ;;
+      10) dir=lzh/ ;;
+      11) dir=arj/ ;;
+      12 | 13 | 14) dir=arc/ ;;
+      98) dir=unknown/ ;;
+      *) dir= ;;
+    esac
+    paths+=("./$dir${names[i]}")
+  done
+  as_files "${paths[@]}"
+}
 for name in sort scan-sort; do
   run_recipe "$name"
-  [ "$(files_under "$run/tree")" = "$sorted" ] ||
+  by=statuses
+  [ "$name" = scan-sort ] && by=deep_statuses
+  [ "$(files_under "$run/tree")" = "$(sorted_by $by)" ] ||
     fail "recipe $name sorted the tree into: $(files_under "$run/tree")"
   expected=
   for i in "${!refused[@]}"; do
@@ -112,8 +156,10 @@ for name in list find-exec; do
 done
 
 # Every ARJ archive, whatever its name, in walk order, by the options and
-# by the loop over the records.
-arjs=(./.hidden/deep.arj ./backup.2024.arj ./game.zip $'./new\nline.arj' './sub dir/inner.arj')
+# by the loop over the records: the self-extractor among them, the ARJ
+# whose header fails its CRC not.
+arjs=(./.hidden/deep.arj ./INSTALL.EXE "./Keen v1.1.zip" ./backup.2024.arj ./game.zip
+      $'./new\nline.arj' './sub dir/inner.arj')
 for name in find-arj find-arj-loop; do
   run_recipe "$name"
   [ "$(tr '\0' '|' < "$run/tree/arj-list")" = "$(printf '%s|' "${arjs[@]}")" ] ||
@@ -131,20 +177,23 @@ done
 [ "$(files_under "$run/tree")" = "$(as_files "${moved[@]}" "${left[@]}")" ] ||
   fail "recipe move-arj left the tree as: $(files_under "$run/tree")"
 
-# The file whose extension names another format than it holds.
+# The files whose extension names another format than they hold: the ARJ
+# archives named .zip, the .ARJ that fails its header CRC and the .arc with
+# no ARC member; not the stored ARCs.
 run_recipe mismatched
-[ "$(cat "$run/out")" = $'11\tarj\t./game.zip' ] ||
+[ "$(cat "$run/out")" = "$(printf '%s\n' $'98\tunknown\t./DAMAGED.ARJ' \
+    $'11\tarj\t./Keen v1.1.zip' $'11\tarj\t./game.zip' $'98\tunknown\t./sp ace.arc')" ] ||
   fail "recipe mismatched listed: $(cat "$run/out")"
 
-# The count of the formats of the directory's regular files, the dashed
-# name among them, neither directory walked: by the option, the most
-# frequent first; and by the line tools.
-run_recipe scan-count 1
-[ "$(cat "$run/out")" = "$(printf '%s\n' 1$'\t'zip2 1$'\t'zip1 1$'\t'lzh 1$'\t'arj 1$'\t'pka \
-    1$'\t'unknown "5"$'\t'"error-64"$'\t'"name refused by the file name rules")" ] ||
+# The count of what the directory's regular files hold, the dashed name
+# and the names vorka refuses among them, neither directory walked: by the
+# option, the most frequent first; and by the line tools.
+run_recipe scan-count
+[ "$(cat "$run/out")" = "$(printf '%s\n' 5$'\t'arj 4$'\t'zip2 3$'\t'unknown 2$'\t'arc \
+    1$'\t'zip1 1$'\t'lzh)" ] ||
   fail "recipe scan-count counted: $(cat "$run/out")"
 run_recipe scan-count-pipeline
-[ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" | sort | uniq -c)" ] ||
+[ "$(cat "$run/out")" = "$(printf '%s\n' "${held[@]}" | sort | uniq -c)" ] ||
   fail "recipe scan-count-pipeline counted: $(cat "$run/out")"
 
 # The exact bytes of every name back from its JSON record.
