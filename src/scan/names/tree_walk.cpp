@@ -16,9 +16,10 @@ struct Level {
   std::size_t next = 0;
 };
 
-// Whether the walk takes an entry of this kind found at depth, whose name
-// (NUL-ended) is name: a regular file it visits, or a directory it lists.
-bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char* name) {
+// Whether the walk takes an entry of this kind found at depth, whose path
+// below the walked directory (NUL-ended) is relative: a regular file it
+// visits, or a directory it lists.
+bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char* relative) {
   if (kind == EntryKind::Regular) {
     if (!rules.visitsFileAt(depth)) return false;
   } else if (kind == EntryKind::Directory) {
@@ -26,7 +27,7 @@ bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char
   } else {
     return false;
   }
-  return !rules.excludes(name);
+  return !rules.excludes(relative, kind == EntryKind::Directory);
 }
 
 // What came of a directory the walk went to enter.
@@ -67,9 +68,11 @@ Entering enter(FileSystem& files, const WalkRoot& root, const WalkRules& rules,
   if (listings) {
     const DirectoryListing& entered = levels.back().entries;
     const std::size_t depth = levels.size();
+    const std::string entryPrefix = relative.empty() ? std::string() : relative + '/';
     listings->entered(relative, entered, [&](std::size_t at) {
       return entered.kind(at) == EntryKind::Directory &&
-             takes(rules, EntryKind::Directory, depth, std::string(entered.name(at)).c_str());
+             takes(rules, EntryKind::Directory, depth,
+                   (entryPrefix + std::string(entered.name(at))).c_str());
     });
   }
   return Entering::Entered;
@@ -102,7 +105,7 @@ bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
     child.assign(level.prefix);
     child += level.entries.name(at);
     // The entries of the deepest level lie one deeper than it.
-    if (!takes(rules, kind, levels.size(), child.c_str() + level.prefix.size())) continue;
+    if (!takes(rules, kind, levels.size(), child.c_str() + root.prefix.size())) continue;
     if (regular) {
       if (!visit(child, true)) return false;
       continue;
