@@ -138,10 +138,10 @@ run_recipe mismatched
 
 # The count of the formats of the directory's regular files, the dashed
 # name among them, neither directory walked: by the option, the most
-# frequent first; and by the line tools.
+# frequent first, the total last; and by the line tools.
 run_recipe scan-count 1
 [ "$(cat "$run/out")" = "$(printf '%s\n' 1$'\t'zip2 1$'\t'zip1 1$'\t'lzh 1$'\t'arj 1$'\t'pka \
-    1$'\t'unknown "5"$'\t'"error-64"$'\t'"name refused by the file name rules")" ] ||
+    1$'\t'unknown "5"$'\t'"error-64"$'\t'"name refused by the file name rules" 11$'\t'total)" ] ||
   fail "recipe scan-count counted: $(cat "$run/out")"
 run_recipe scan-count-pipeline
 [ "$(cat "$run/out")" = "$(printf '%s\n' "${formats[@]}" | sort | uniq -c)" ] ||

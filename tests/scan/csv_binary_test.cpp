@@ -97,7 +97,7 @@ TEST(Csv, RunsTable) {
     const ScanResult result = runScanBinary(run);
     EXPECT_EQ(result.output, row.output) << row.name;
     EXPECT_EQ(result.status, row.status) << row.name;
-    EXPECT_EQ(withoutRefusalCount(result.errors), "") << row.name;
+    EXPECT_EQ(withoutEndCounts(result.errors), "") << row.name;
   }
 }
 
