@@ -234,13 +234,19 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     case ScanAction::Scan:
       break;
   }
+  std::vector<std::string_view> names = options.names;
   std::vector<std::string_view> lists = options.lists;
-  if (options.names.empty() && lists.empty()) {
-    if (console.standardInputIsTerminal()) {
+  if (names.empty() && lists.empty()) {
+    // No names from a terminal: -r walks the current directory, as a
+    // recursive grep does; anything else is a usage error.
+    if (!console.standardInputIsTerminal()) {
+      lists.push_back("-");
+    } else if (options.recursive) {
+      names.push_back(".");
+    } else {
       console.writeError(kScanUsageLine);
       return kScanTrouble;
     }
-    lists.push_back("-");
   }
   if (!console.standardOutputIsOpen()) {
     complain(console, "cannot write standard output", {}, EBADF);
@@ -279,7 +285,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
                     runFiles, gate);
   };
   bool going = true;
-  for (const std::string_view name : options.names) {
+  for (const std::string_view name : names) {
     going = scan(name);
     if (!going) break;
   }
