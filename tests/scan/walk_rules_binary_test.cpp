@@ -74,6 +74,8 @@ const WalkRun kWalkRuns[] = {
      {"-r", "--exclude", "deep/deeper", "--exclude=skip/", "--exclude", "z.bak/", "t"},
      "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n0\tzip2\tt/deep/b.zip\n11\tarj\tt/z.bak\n",
      1},
+    {"--exclude of the path as the records name it", {"-r", "--exclude=t/deep", "--exclude", "t/skip/*", "t"},
+     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n11\tarj\tt/z.bak\n", 1},
     {"--exclude of slashes alone", {"-r", "--exclude=//", "t"}, "", 2,
      "vorka-scan: invalid glob '//' for --exclude (slashes alone)\n"
      "Try 'vorka-scan --help' for more information.\n"},

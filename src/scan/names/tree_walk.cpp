@@ -17,9 +17,10 @@ struct Level {
 };
 
 // Whether the walk takes an entry of this kind found at depth, whose path
-// below the walked directory (NUL-ended) is relative: a regular file it
-// visits, or a directory it lists.
-bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char* relative) {
+// (NUL-ended) is path, its part below the walked directory belowName bytes
+// in: a regular file it visits, or a directory it lists.
+bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char* path,
+           std::size_t belowName) {
   if (kind == EntryKind::Regular) {
     if (!rules.visitsFileAt(depth)) return false;
   } else if (kind == EntryKind::Directory) {
@@ -27,7 +28,7 @@ bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char
   } else {
     return false;
   }
-  return !rules.excludes(relative, kind == EntryKind::Directory);
+  return !rules.excludes(path, belowName, kind == EntryKind::Directory);
 }
 
 // What came of a directory the walk went to enter.
@@ -68,11 +69,11 @@ Entering enter(FileSystem& files, const WalkRoot& root, const WalkRules& rules,
   if (listings) {
     const DirectoryListing& entered = levels.back().entries;
     const std::size_t depth = levels.size();
-    const std::string entryPrefix = relative.empty() ? std::string() : relative + '/';
+    const std::string& prefix = levels.back().prefix;
     listings->entered(relative, entered, [&](std::size_t at) {
       return entered.kind(at) == EntryKind::Directory &&
              takes(rules, EntryKind::Directory, depth,
-                   (entryPrefix + std::string(entered.name(at))).c_str());
+                   (prefix + std::string(entered.name(at))).c_str(), root.prefix.size());
     });
   }
   return Entering::Entered;
@@ -105,7 +106,7 @@ bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
     child.assign(level.prefix);
     child += level.entries.name(at);
     // The entries of the deepest level lie one deeper than it.
-    if (!takes(rules, kind, levels.size(), child.c_str() + root.prefix.size())) continue;
+    if (!takes(rules, kind, levels.size(), child.c_str(), root.prefix.size())) continue;
     if (regular) {
       if (!visit(child, true)) return false;
       continue;

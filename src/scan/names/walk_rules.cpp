@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorka {
@@ -15,9 +16,10 @@ WalkRules::WalkRules(const ScanOptions& options)
       exclude.directoriesOnly = true;
     }
     exclude.wholePath = glob.find('/') != std::string_view::npos;
-    // An entry's path below the walked directory has no leading slash: one
-    // anchors the glob there, as its inner slashes already do.
-    while (!glob.empty() && glob.front() == '/') glob.remove_prefix(1);
+    // An entry's path below the walked directory has no leading slash:
+    // against it, one anchors the glob there, as its inner slashes already
+    // do.
+    exclude.anchor = std::min(glob.find_first_not_of('/'), glob.size());
     exclude.glob = glob;
     excludes_.push_back(std::move(exclude));
   }
@@ -31,14 +33,18 @@ bool WalkRules::entersDirectoryAt(std::size_t depth) const {
   return maxDepth_ == kEveryDepth || depth < static_cast<std::size_t>(maxDepth_);
 }
 
-bool WalkRules::excludes(const char* relative, bool directory) const {
+bool WalkRules::excludes(const char* path, std::size_t belowName, bool directory) const {
+  const char* const relative = path + belowName;
   const char* const slash = std::strrchr(relative, '/');
   const char* const lastPart = slash == nullptr ? relative : slash + 1;
   for (const Exclude& exclude : excludes_) {
     if (exclude.directoriesOnly && !directory) continue;
-    if (fnmatch(exclude.glob.c_str(), exclude.wholePath ? relative : lastPart, 0) == 0) {
-      return true;
-    }
+    const char* const glob = exclude.glob.c_str();
+    const bool matches =
+        exclude.wholePath
+            ? fnmatch(glob, path, 0) == 0 || fnmatch(glob + exclude.anchor, relative, 0) == 0
+            : fnmatch(glob, lastPart, 0) == 0;
+    if (matches) return true;
   }
   return false;
 }
