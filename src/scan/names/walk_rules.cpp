@@ -40,10 +40,9 @@ bool WalkRules::excludes(const char* path, std::size_t belowName, bool directory
   for (const Exclude& exclude : excludes_) {
     if (exclude.directoriesOnly && !directory) continue;
     const char* const glob = exclude.glob.c_str();
-    const bool matches =
-        exclude.wholePath
-            ? fnmatch(glob, path, 0) == 0 || fnmatch(glob + exclude.anchor, relative, 0) == 0
-            : fnmatch(glob, lastPart, 0) == 0;
+    const bool matches = exclude.wholePath ? fnmatch(glob, path, 0) == 0 ||
+                                                 fnmatch(glob + exclude.anchor, relative, 0) == 0
+                                           : fnmatch(glob, lastPart, 0) == 0;
     if (matches) return true;
   }
   return false;
