@@ -43,6 +43,7 @@ check "1 2 4 8 16 32 64 128 256"                                 vorka-scan --jo
 check ""                                                         vorka-scan --j ""
 check "--jobs= --json"                                           vorka-scan --j
 check "arj arc6 arc"                                             vorka-scan --only = ar
+check "ARJ,zip ARJ,zip1 ARJ,zip2"                                vorka-scan --only ARJ,ZiP
 check "zip,zip zip,zip1 zip,zip2"                                vorka-scan --onl zip,zi
 check "zip zip1 zip2 lzh arj pka arc6 arc unknown missing error usage" vorka-scan --only ""
 check ""                                                         vorka-scan -f ""

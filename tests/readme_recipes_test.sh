@@ -187,10 +187,10 @@ run_recipe mismatched
 
 # The count of what the directory's regular files hold, the dashed name
 # and the names vorka refuses among them, neither directory walked: by the
-# option, the most frequent first; and by the line tools.
+# option, the most frequent first, the total last; and by the line tools.
 run_recipe scan-count
 [ "$(cat "$run/out")" = "$(printf '%s\n' 5$'\t'arj 4$'\t'zip2 3$'\t'unknown 2$'\t'arc \
-    1$'\t'zip1 1$'\t'lzh)" ] ||
+    1$'\t'zip1 1$'\t'lzh 16$'\t'total)" ] ||
   fail "recipe scan-count counted: $(cat "$run/out")"
 run_recipe scan-count-pipeline
 [ "$(cat "$run/out")" = "$(printf '%s\n' "${held[@]}" | sort | uniq -c)" ] ||

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -56,10 +57,17 @@ void complainOfOutput(ScanConsole& console, int error) {
   if (error != EPIPE) complain(console, "cannot write standard output", {}, error);
 }
 
-// Writes the count of the names that vorka's name rules refused, when
-// any were, to standard error after the records; never with posixNames,
-// under which no name is read by those rules.
-void reportRefusals(ScanConsole& console, const RecordSink& sink, bool posixNames) {
+// Writes to standard error, after the records, how many names were
+// directories examined as files in a run without -r, when any were, and
+// the count of the names that vorka's name rules refused, when any were
+// (never with posixNames, under which no name is read by those rules).
+void reportAfterRecords(ScanConsole& console, const RecordSink& sink, bool posixNames) {
+  if (const std::uint64_t directories = sink.directories(); directories != 0) {
+    console.writeError("vorka-scan: " + std::to_string(directories) +
+                       (directories == 1 ? " name is a directory (error-75); use -r to walk it\n"
+                                         : " names are directories (error-75); use -r to walk "
+                                           "them\n"));
+  }
   if (posixNames) return;
   const std::string line = refusalSummary(sink.refusals());
   if (!line.empty()) console.writeError(line);
@@ -226,13 +234,19 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     case ScanAction::Scan:
       break;
   }
+  std::vector<std::string_view> names = options.names;
   std::vector<std::string_view> lists = options.lists;
-  if (options.names.empty() && lists.empty()) {
-    if (console.standardInputIsTerminal()) {
+  if (names.empty() && lists.empty()) {
+    // No names from a terminal: -r walks the current directory, as a
+    // recursive grep does; anything else is a usage error.
+    if (!console.standardInputIsTerminal()) {
+      lists.push_back("-");
+    } else if (options.recursive) {
+      names.push_back(".");
+    } else {
       console.writeError(kScanUsageLine);
       return kScanTrouble;
     }
-    lists.push_back("-");
   }
   if (!console.standardOutputIsOpen()) {
     complain(console, "cannot write standard output", {}, EBADF);
@@ -262,6 +276,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
                   RecordSelection(options.onlyKinds, options.mismatched),
                   options.count ? &tally : nullptr);
   if (progress) sink.tellProgress(progressCount);
+  if (!options.recursive) sink.tellNoWalk();
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0);
   const WalkRules rules(options);
@@ -270,7 +285,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
                     runFiles, gate);
   };
   bool going = true;
-  for (const std::string_view name : options.names) {
+  for (const std::string_view name : names) {
     going = scan(name);
     if (!going) break;
   }
@@ -281,7 +296,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       if (options.count) writeTally(tally, options.json, writer);
-      if (writer.flush() == 0) reportRefusals(out, sink, options.posixNames);
+      if (writer.flush() == 0) reportAfterRecords(out, sink, options.posixNames);
       return kScanTrouble;
     }
     going = end == ListEnd::Read;
@@ -294,7 +309,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     complainOfOutput(out, error);
     return kScanTrouble;
   }
-  reportRefusals(out, sink, options.posixNames);
+  reportAfterRecords(out, sink, options.posixNames);
   if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }

@@ -79,6 +79,11 @@ TEST(Csv, RunsTable) {
        "cr\\015.txt,98,unknown,,,,,\r\n" +
            splitZip + ",0,zip2,0,\"end of central directory, last part\",,,agrees\r\n",
        0},
+      {"a directory without -r: its reason says to use -r",
+       {"--csv", "--deep", "--", "adir"},
+       "name,status,format,offset,basis,error,reason,extension\r\n"
+       "adir,255,error-75,,,75,Is a directory (EISDIR); use -r to walk it,\r\n",
+       1},
       {"no names: the header alone", {"--csv"}, kHeader, 0},
       {"none kept: the header alone", {"--csv", "--mismatched", "--", "-old.zip"}, kHeader, 1},
       {"-0 separates the names of a list only",
@@ -90,6 +95,7 @@ TEST(Csv, RunsTable) {
   };
   OddTree tree;
   tree.directory.write("list0", std::string("-old.zip\0line\nfeed.lzh\0", 23));
+  tree.directory.write("adir/inside.zip", "");
   for (const auto& row : rows) {
     ScanOptionsForRun run;
     run.arguments = row.arguments;
@@ -97,7 +103,7 @@ TEST(Csv, RunsTable) {
     const ScanResult result = runScanBinary(run);
     EXPECT_EQ(result.output, row.output) << row.name;
     EXPECT_EQ(result.status, row.status) << row.name;
-    EXPECT_EQ(withoutRefusalCount(result.errors), "") << row.name;
+    EXPECT_EQ(withoutEndCounts(result.errors), "") << row.name;
   }
 }
 

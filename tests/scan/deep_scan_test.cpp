@@ -51,11 +51,12 @@ int statusOfKind(const std::string& kind) {
 
 // The "extension" member of a fixture row. Every archive here is named
 // with its own format's extension (a self-extractor .exe), and every file
-// that holds none with an extension that names no archive format, but for
-// the middle part of a split ZIP, which holds no header of its own.
+// that holds none with an extension that names no archive format, or that
+// names none for a file of no kind: the middle part of a split ZIP (.z02),
+// which holds no header of its own.
 std::string expectedExtension(const FixtureRow& row) {
   const std::string extension = row.file.substr(row.file.rfind('.') + 1);
-  const std::set<std::string> noArchive = {"txt", "pbm", "pgm", "ppm", "bin", "gz", "tar"};
+  const std::set<std::string> noArchive = {"txt", "pbm", "pgm", "ppm", "bin", "gz", "tar", "z02"};
   if (noArchive.contains(extension)) return "null";
   return row.kind == "unknown" ? "\"differs\"" : "\"agrees\"";
 }

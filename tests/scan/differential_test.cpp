@@ -138,9 +138,13 @@ void expectTheSameWithAnyThreads(ScanOptionsForRun options, const ScanResult& by
   }
 }
 
-// The line after the records of the tree's names: those vorka's rules
-// refuse, counted by rule.
+// The lines after the records of the tree's names: the directories among
+// them, examined as files without -r; and those vorka's rules refuse,
+// counted by rule.
+const std::string kTreeDirectories =
+    "vorka-scan: 7 names are directories (error-75); use -r to walk them\n";
 const std::string kTreeNamesRefused =
+    kTreeDirectories +
     "vorka-scan: 16 names refused by vorka's name rules (7 a character the rules refuse, "
     "3 a control character, 2 a wildcard in the last part, 1 a hidden file, 1 a part with two "
     "dots, 1 a path longer than 4095 bytes, 1 serial port settings the rules cannot read); "
@@ -248,7 +252,8 @@ TEST(Differential, PosixNamesDifferOnlyWhereVorkasRulesReadTheName) {
   const std::vector<Record> byRules =
       scanRecords(arguments, tree.directory.path(), 1, kTreeNamesRefused);
   arguments.insert(arguments.begin(), "--posix-names");
-  const std::vector<Record> asPaths = scanRecords(arguments, tree.directory.path(), 1);
+  const std::vector<Record> asPaths =
+      scanRecords(arguments, tree.directory.path(), 1, kTreeDirectories);
   ASSERT_EQ(byRules.size(), tree.names.size());
   ASSERT_EQ(asPaths.size(), tree.names.size());
   std::size_t differing = 0;
@@ -268,7 +273,8 @@ TEST(Differential, PosixNamesDifferOnlyWhereVorkasRulesReadTheName) {
   EXPECT_EQ(differing, readDifferently.size()) << "a name of the table is not in the tree";
   // Threads examine POSIX paths just the same.
   arguments.insert(arguments.begin(), {"-j", "4"});
-  const std::vector<Record> inThreads = scanRecords(arguments, tree.directory.path(), 1);
+  const std::vector<Record> inThreads =
+      scanRecords(arguments, tree.directory.path(), 1, kTreeDirectories);
   ASSERT_EQ(inThreads.size(), asPaths.size());
   for (std::size_t i = 0; i < asPaths.size(); ++i) {
     EXPECT_EQ(inThreads[i].format, asPaths[i].format) << asPaths[i].name;

@@ -35,7 +35,12 @@ TEST(ExtensionAgreement, NamesTable) {
       {".arj", "a.arj", "arj", kAgrees},
       {"ARJ volume .a01", "a.a01", "arj", kAgrees},
       {"ARJ volume .A99", "A.A99", "arj", kAgrees},
-      {"ARJ volume holding no archive", "a.a05", "unknown", kDiffers},
+      // A split part or a volume may start inside an entry, as every middle
+      // part of a split ZIP does: no kind there is no mismatch.
+      {"middle part of a split ZIP", "set.z02", "unknown", kUnnamed},
+      {"split part .Z99 of no kind", "SET.Z99", "unknown", kUnnamed},
+      {"ARJ volume holding no archive", "a.a05", "unknown", kUnnamed},
+      {"the whole .zip of no kind still differs", "set.zip", "unknown", kDiffers},
       {".arj holding an ARC", "a.arj", "arc6", kDiffers},
       {".arc, crunched", "a.arc", "arc6", kAgrees},
       {".arc, stored first", "a.arc", "arc", kAgrees},

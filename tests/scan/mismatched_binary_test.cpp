@@ -36,6 +36,11 @@ struct Disk {
     directory.write("disk/SETUP.ZIP", fixture("deep/zip-sfx.exe"));
     directory.write("disk/SPLIT.A01", fixture("words.lzh"));  // an LZH as an ARJ volume
     directory.write("disk/TOOLS.A00", fixture("words.lzh"));  // a00 is no volume
+    // A ZIP split in three parts (by zip -s, as the fixtures' script makes
+    // it): its middle part begins inside an entry, of no kind found.
+    directory.write("disk/SET.Z01", fixture("deep/zip-split.z01"));
+    directory.write("disk/SET.Z02", fixture("deep/zip-split.z02"));
+    directory.write("disk/SET.ZIP", fixture("deep/zip-split.zip"));
   }
 };
 
@@ -46,11 +51,17 @@ TEST(Mismatched, RunsTable) {
     std::string output;
     int status;
   } rows[] = {
+      // The last part of the split set begins inside an entry, too: only
+      // --deep finds the ZIP in it.
       {"the walk of a disk",
        {"--mismatched", "-r", "disk"},
-       "11\tarj\tdisk/GAME.ZIP\n98\tunknown\tdisk/NOTE.ZIP\n98\tunknown\tdisk/SETUP.ZIP\n"
-       "10\tlzh\tdisk/SPLIT.A01\n",
+       "11\tarj\tdisk/GAME.ZIP\n98\tunknown\tdisk/NOTE.ZIP\n98\tunknown\tdisk/SET.ZIP\n"
+       "98\tunknown\tdisk/SETUP.ZIP\n10\tlzh\tdisk/SPLIT.A01\n",
        0},
+      {"no part of a split set under --deep",
+       {"--mismatched", "--deep", "disk/SET.Z01", "disk/SET.Z02", "disk/SET.ZIP"},
+       "",
+       1},
       {"--deep finds the ZIP behind the stub",
        {"--mismatched", "--deep", "-r", "disk"},
        "11\tarj\tdisk/GAME.ZIP\n98\tunknown\tdisk/NOTE.ZIP\n10\tlzh\tdisk/SPLIT.A01\n",
@@ -71,7 +82,7 @@ TEST(Mismatched, RunsTable) {
        0},
       {"with --only",
        {"--mismatched", "--only=unknown", "-r", "disk"},
-       "98\tunknown\tdisk/NOTE.ZIP\n98\tunknown\tdisk/SETUP.ZIP\n",
+       "98\tunknown\tdisk/NOTE.ZIP\n98\tunknown\tdisk/SET.ZIP\n98\tunknown\tdisk/SETUP.ZIP\n",
        0},
       {"none kept: every name agrees or names no format",
        {"--mismatched", "disk/RIGHT.ZIP", "disk/README.TXT", "disk/INSTALL.EXE", "disk/TOOLS.A00"},
@@ -91,7 +102,7 @@ TEST(Mismatched, RunsTable) {
     const ScanResult result = runScanBinary(run);
     EXPECT_EQ(result.output, row.output) << row.name;
     EXPECT_EQ(result.status, row.status) << row.name;
-    EXPECT_EQ(withoutRefusalCount(result.errors), "") << row.name;
+    EXPECT_EQ(withoutEndCounts(result.errors), "") << row.name;
   }
 }
 

@@ -97,6 +97,10 @@ const std::vector<std::string> kRefusedReasons = {
     R"j("a control character (0x1B): \"esc\\u001b.zip\"")j",
     R"j("a character the rules refuse (','): \"a,b.zip\"")j",
 };
+// The line after the records when one name was a directory, without -r.
+const std::string kOneDirectory =
+    "vorka-scan: 1 name is a directory (error-75); use -r to walk it\n";
+
 // The most first; rules of the same count in the order of the rule table.
 const std::string kRefusedCount = refusedLine(
     "7 names", "3 a part with two dots, 2 a hidden directory, 1 a control character, "
@@ -116,12 +120,31 @@ TEST(Reasons, EachRecordsReasonAndTheCountOfTheRefused) {
     std::string errors;
     bool refusedByMode = false;  // a file's mode refuses it: as root, without capabilities
   } rows[] = {
-      {"the system's refusals: its words and the errno's name",
+      {"the system's refusals: its words and the errno's name, and -r for a directory",
        {"--json", "--", "dir", "sock", "nodir/x", "f.zip/x", "loop1", "plain.zip"},
        "",
-       {R"j("Is a directory (EISDIR)")j", R"j("No such device or address (ENXIO)")j",
-        R"j("No such file or directory (ENOENT)")j", R"j("Not a directory (ENOTDIR)")j",
-        R"j("Too many levels of symbolic links (ELOOP)")j", "null"},
+       {R"j("Is a directory (EISDIR); use -r to walk it")j",
+        R"j("No such device or address (ENXIO)")j", R"j("No such file or directory (ENOENT)")j",
+        R"j("Not a directory (ENOTDIR)")j", R"j("Too many levels of symbolic links (ELOOP)")j",
+        "null"},
+       1,
+       kOneDirectory},
+      {"directories in the default form: the line after the records alone",
+       {"dir", "dir/", "plain.zip"},
+       "",
+       {},
+       1,
+       "vorka-scan: 2 names are directories (error-75); use -r to walk them\n"},
+      {"a directory named in a list: the same line",
+       {"--deep"},
+       "dir\n",
+       {},
+       1,
+       kOneDirectory},
+      {"with -r a directory examined as a name says nothing of -r",
+       {"--json", "-r", "--max-depth=0", "dir"},
+       "",
+       {R"j("Is a directory (EISDIR)")j"},
        1,
        ""},
       {"a file of mode 000, and a file in a folder of mode 000",

@@ -218,6 +218,37 @@ TEST(ScanBinary, ExitStatuses) {
   }
 }
 
+TEST(ScanBinary, RecursiveWithNoNameWalksTheCurrentDirectoryFromATerminal) {
+  // Standard input a pseudo-terminal: -r walks "."; a pipe: its lines are
+  // the names, as without -r, a directory among them walked.
+  TemporaryDirectory directory;
+  directory.write("a.zip", header("PK\x03\x04\x14"));
+  directory.write("sub/b.arj", header("\x60\xEA"));
+  const struct {
+    const char* name;
+    bool terminal;
+    std::string input;
+    std::string output;
+  } rows[] = {
+      {"a terminal", true, "", "0\tzip2\t./a.zip\n11\tarj\t./sub/b.arj\n"},
+      {"a pipe", false, "sub\n", "11\tarj\tsub/b.arj\n"},
+  };
+  for (const auto& row : rows) {
+    for (const char* jobs : {"-j1", "-j4"}) {
+      SCOPED_TRACE(std::string(row.name) + " " + jobs);
+      ScanOptionsForRun options;
+      options.arguments = {"-r", jobs};
+      options.directory = directory.path();
+      options.inputTerminal = row.terminal;
+      options.input = row.input;
+      const ScanResult run = runScanBinary(options);
+      EXPECT_EQ(run.output, row.output);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.errors, "");
+    }
+  }
+}
+
 TEST(ScanBinary, AListThatIsTheOutputIsNotRead) {
   // Standard output appending to the list it reads (>> list): each record
   // would be a name again, the list growing without end. The list is

@@ -99,7 +99,7 @@ int pythonOutputIn(const std::string& directory, const std::string& script,
   return pclose(python);
 }
 
-std::string withoutRefusalCount(const std::string& errors) {
+std::string withoutEndCounts(const std::string& errors) {
   std::string kept;
   std::size_t at = 0;
   while (at < errors.size()) {
@@ -107,7 +107,8 @@ std::string withoutRefusalCount(const std::string& errors) {
     end = end == std::string::npos ? errors.size() : end + 1;
     const std::string_view line(errors.data() + at, end - at);
     const bool count = line.starts_with("vorka-scan: ") &&
-                       line.find(" refused by vorka's name rules (") != std::string_view::npos;
+                       (line.find(" refused by vorka's name rules (") != std::string_view::npos ||
+                        line.find(" (error-75); use -r to walk ") != std::string_view::npos);
     if (!count) kept.append(line);
     at = end;
   }

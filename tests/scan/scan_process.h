@@ -38,10 +38,10 @@ std::string hexOf(const std::string& bytes);
 int pythonOutputIn(const std::string& directory, const std::string& script,
                    std::string& output);
 
-// errors without the line that counts the names vorka's name rules
-// refused, which a run writes at its end (the reason tests check it): what
-// the run said besides.
-std::string withoutRefusalCount(const std::string& errors);
+// errors without the lines that a run writes at its end to count the
+// names vorka's name rules refused and the directories named without -r
+// (the reason tests check them): what the run said besides.
+std::string withoutEndCounts(const std::string& errors);
 
 // Runs vorka-scan, without a controlling terminal.
 ScanResult runScanBinary(const ScanOptionsForRun& options);

@@ -248,11 +248,41 @@ TEST(ScanRun, ListsThatCannotBeRead) {
 TEST(ScanRun, NoNamesFromATerminal) {
   ScanFixture scan;
   scan.console.inputTerminal = true;
-  EXPECT_EQ(scan.run({"-r", "--json"}), 2);
+  EXPECT_EQ(scan.run({"--json"}), 2);
   EXPECT_EQ(scan.console.output, "");
   EXPECT_EQ(std::count(scan.console.errors.begin(), scan.console.errors.end(), '\n'), 1);
   EXPECT_TRUE(scan.console.errors.starts_with("Usage: vorka-scan ")) << scan.console.errors;
   EXPECT_TRUE(scan.log.empty());
+}
+
+TEST(ScanRun, RecursiveWithNoNamesFromATerminalWalksTheCurrentDirectory) {
+  // As a recursive grep does: the walk of "." itself, its records named
+  // as those of "vorka-scan -r ." are; a list, even standard input's, is a
+  // name source of its own and walks nothing more.
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string output;
+  } rows[] = {
+      {"-r alone", {"-r"}, "0\tzip2\t./a.zip\n11\tarj\t./sub/b.arj\n"},
+      {"with the walk's controls", {"-r", "--max-depth=1", "-j", "3"}, "0\tzip2\t./a.zip\n"},
+      {"a list instead", {"-r", "-f", "list"}, "11\tarj\tsub/b.arj\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanFixture scan;
+    scan.console.inputTerminal = true;
+    scan.files.listings["."] = {DirectoryEntry{"sub", EntryKind::Directory},
+                                DirectoryEntry{"a.zip", EntryKind::Regular}};
+    scan.files.listings["./sub"] = {DirectoryEntry{"b.arj", EntryKind::Regular}};
+    scan.files.files["./a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+    scan.files.files["./sub/b.arj"] = FakeFile{header("\x60\xEA")};
+    scan.files.files["sub/b.arj"] = FakeFile{header("\x60\xEA")};
+    scan.files.files["list"] = FakeFile{"sub/b.arj\n"};
+    EXPECT_EQ(scan.run(row.arguments), 0);
+    EXPECT_EQ(scan.console.output, row.output);
+    EXPECT_EQ(scan.console.errors, "");
+  }
 }
 
 TEST(ScanRun, OutputInBlocksAndOutputThatFails) {

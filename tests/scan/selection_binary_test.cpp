@@ -82,6 +82,11 @@ TEST(SelectionBinary, Table) {
       {"two --only, and a comma", {"--only", "lzh", "--only=arj,unknown"}, true, "", Output::Pipe,
        "11\tarj\twords.arj\n10\tlzh\twords.lzh\n98\tunknown\tshort.arc\n11\tarj\tagain.arj\n", 0,
        ""},
+      {"--only in capitals, and mixed case", {"--only", "ARJ,Lzh", "--only=ERROR-64"}, true, "",
+       Output::Pipe,
+       "11\tarj\twords.arj\n10\tlzh\twords.lzh\n255\terror-64\ta.b.c\n11\tarj\tagain.arj\n"
+       "255\terror-64\ttab\\tand\\nline\\377.arj\n",
+       0, ""},
       {"--only with no record of the kind", {"--only", "pka"}, true, "", Output::Pipe, "", 1, ""},
       {"--only of an empty list", {"--only", "missing"}, false, "", Output::Pipe, "", 1, ""},
 
@@ -104,10 +109,10 @@ TEST(SelectionBinary, Table) {
 
       // -c: a line a kind, the most frequent first, a tie in the order
       // zip2 zip1 lzh arj pka arc6 arc unknown missing usage, then the
-      // errors by number.
+      // errors by number, and the total last.
       {"--count", {"--count"}, true, "", Output::Pipe,
        "2\tarj\n1\tzip2\n1\tzip1\n1\tlzh\n1\tarc6\n1\tunknown\n1\tmissing\n1\tusage\n"
-       "2\terror-64\t" + kReason64 + "\n1\terror-75\t" + kReason75 + "\n",
+       "2\terror-64\t" + kReason64 + "\n1\terror-75\t" + kReason75 + "\n12\ttotal\n",
        1, ""},
       {"--count --json", {"-c", "--json"}, true, "", Output::Pipe,
        "{\"total\":12,\"kinds\":{\"arj\":2,\"zip2\":1,\"zip1\":1,\"lzh\":1,\"arc6\":1,"
@@ -117,23 +122,24 @@ TEST(SelectionBinary, Table) {
        1, ""},
       {"--count, every name a verdict", {"-c", "stored.zip", "words.lzh", "deflated.zip",
                                          "stored.zip"}, false, "", Output::Pipe,
-       "2\tzip1\n1\tzip2\n1\tlzh\n", 0, ""},
+       "2\tzip1\n1\tzip2\n1\tlzh\n4\ttotal\n", 0, ""},
       {"--count under --deep: arc", {"-c", "--deep", "short.arc", "words.arc"}, false, "",
-       Output::Pipe, "1\tarc6\n1\tarc\n", 0, ""},
+       Output::Pipe, "1\tarc6\n1\tarc\n2\ttotal\n", 0, ""},
       {"--count of the records --only keeps", {"-c", "--only", "zip,error-75"}, true, "",
-       Output::Pipe, "1\tzip2\n1\tzip1\n1\terror-75\t" + kReason75 + "\n", 0, ""},
+       Output::Pipe, "1\tzip2\n1\tzip1\n1\terror-75\t" + kReason75 + "\n3\ttotal\n", 0, ""},
       {"--count --json of the records --only keeps", {"-c", "--json", "--only", "missing"}, true,
        "", Output::Pipe, "{\"total\":1,\"kinds\":{\"missing\":1},\"errors\":[]}\n", 0, ""},
-      {"--count, --only keeps none", {"-c", "--only", "pka"}, true, "", Output::Pipe, "", 1, ""},
+      {"--count, --only keeps none", {"-c", "--only", "pka"}, true, "", Output::Pipe, "0\ttotal\n",
+       1, ""},
       {"--count --json, --only keeps none", {"-c", "--json", "--only", "pka"}, true, "",
        Output::Pipe, "{\"total\":0,\"kinds\":{},\"errors\":[]}\n", 1, ""},
-      {"--count of an empty list", {"-c"}, false, "", Output::Pipe, "", 0, ""},
+      {"--count of an empty list", {"-c"}, false, "", Output::Pipe, "0\ttotal\n", 0, ""},
       {"--count --json of an empty list", {"-c", "--json"}, false, "", Output::Pipe,
        "{\"total\":0,\"kinds\":{},\"errors\":[]}\n", 0, ""},
       {"--count with a NUL-ended list", {"-c0"}, false, "words.arj\0a.b.c\0"s, Output::Pipe,
-       "1\tarj\n1\terror-64\t" + kReason64 + "\n", 1, ""},
+       "1\tarj\n1\terror-64\t" + kReason64 + "\n2\ttotal\n", 1, ""},
       {"--count, a list that cannot be read after a name", {"-c", "words.lzh", "-f", "nolist"},
-       false, "", Output::Pipe, "1\tlzh\n", 2,
+       false, "", Output::Pipe, "1\tlzh\n1\ttotal\n", 2,
        "vorka-scan: cannot read names from 'nolist': No such file or directory (ENOENT)\n"},
       {"--count, a full disk", {"-c"}, true, "", Output::Full, "", 2,
        "vorka-scan: cannot write standard output: No space left on device (ENOSPC)\n"},
@@ -158,7 +164,7 @@ TEST(SelectionBinary, Table) {
     const ScanResult run = runScanBinary(options);
     EXPECT_EQ(run.output, row.expected) << row.name;
     EXPECT_EQ(run.status, row.status) << row.name;
-    EXPECT_EQ(withoutRefusalCount(run.errors), row.errors) << row.name;
+    EXPECT_EQ(withoutEndCounts(run.errors), row.errors) << row.name;
   }
 }
 

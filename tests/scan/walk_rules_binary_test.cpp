@@ -70,6 +70,15 @@ const WalkRun kWalkRuns[] = {
     {"--exclude never excludes a name given", {"-r", "--exclude=deep*", "t/deep", "t/deep/"},
      "0\tzip2\tt/deep/b.zip\n0\tzip2\tt/deep/b.zip\n"},
     {"--exclude of everything: no record", {"-r", "--exclude=*", "t"}, ""},
+    {"--exclude of a path below the name, and of directories alone by a trailing slash",
+     {"-r", "--exclude", "deep/deeper", "--exclude=skip/", "--exclude", "z.bak/", "t"},
+     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n0\tzip2\tt/deep/b.zip\n11\tarj\tt/z.bak\n",
+     1},
+    {"--exclude of the path as the records name it", {"-r", "--exclude=t/deep", "--exclude", "t/skip/*", "t"},
+     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n11\tarj\tt/z.bak\n", 1},
+    {"--exclude of slashes alone", {"-r", "--exclude=//", "t"}, "", 2,
+     "vorka-scan: invalid glob '//' for --exclude (slashes alone)\n"
+     "Try 'vorka-scan --help' for more information.\n"},
     {"--max-depth without -r", {"--max-depth=1", "t"}, "", 2,
      "vorka-scan: --max-depth needs -r\nTry 'vorka-scan --help' for more information.\n"},
     {"--exclude without -r", {"--exclude=x", "--one-file-system", "t"}, "", 2,
@@ -92,7 +101,7 @@ TEST(WalkRulesBinary, Table) {
       const ScanResult run = runWithJobs(directory, jobs, row.arguments);
       EXPECT_EQ(run.output, row.output);
       EXPECT_EQ(run.status, row.status);
-      EXPECT_EQ(withoutRefusalCount(run.errors), row.errors);
+      EXPECT_EQ(withoutEndCounts(run.errors), row.errors);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "examine/archive_kind.h"
 #include "scan/output/name_escape.h"
+#include "text/ascii_case.h"
 
 namespace vorka {
 namespace {
@@ -192,6 +193,10 @@ void apply(ScanOptions& options, OptionId id, std::string_view value) {
       }
       break;
     case OptionId::Exclude:
+      // Slashes alone leave no glob to match an entry with.
+      if (!value.empty() && value.find_first_not_of('/') == std::string_view::npos) {
+        refuse(options, "invalid glob " + quoted(value) + " for --exclude (slashes alone)");
+      }
       options.excludes.push_back(value);
       break;
     case OptionId::OneFileSystem:
@@ -285,8 +290,11 @@ std::string clashOf(const ScanOptions& options) {
 
 }  // namespace
 
-bool isSelectableKind(std::string_view word) {
-  // The archive kinds' words, and those of the records with no kind.
+bool isSelectableKind(std::string_view given) {
+  // The archive kinds' words, and those of the records with no kind, in
+  // any case.
+  const std::string lowered = asciiLowered(given);
+  const std::string_view word = lowered;
   for (const ArchiveKindFacts& kind : kArchiveKindTable) {
     if (word == kind.word) return true;
   }

@@ -62,9 +62,9 @@ struct ScanOptions {
   }
 };
 
-// Whether word names a kind --only may keep: a kind word of the records
-// (zip1 ... unknown, missing, usage), zip for both ZIP kinds, error for
-// every error, or error-N for one.
+// Whether word names a kind --only may keep, in any case (ARJ is arj): a
+// kind word of the records (zip1 ... unknown, missing, usage), zip for both
+// ZIP kinds, error for every error, or error-N for one.
 bool isSelectableKind(std::string_view word);
 
 // Reads the arguments after the program name. The views point into

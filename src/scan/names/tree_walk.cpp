@@ -16,9 +16,11 @@ struct Level {
   std::size_t next = 0;
 };
 
-// Whether the walk takes an entry of this kind found at depth, whose name
-// (NUL-ended) is name: a regular file it visits, or a directory it lists.
-bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char* name) {
+// Whether the walk takes an entry of this kind found at depth, whose path
+// (NUL-ended) is path, its part below the walked directory belowName bytes
+// in: a regular file it visits, or a directory it lists.
+bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char* path,
+           std::size_t belowName) {
   if (kind == EntryKind::Regular) {
     if (!rules.visitsFileAt(depth)) return false;
   } else if (kind == EntryKind::Directory) {
@@ -26,7 +28,7 @@ bool takes(const WalkRules& rules, EntryKind kind, std::size_t depth, const char
   } else {
     return false;
   }
-  return !rules.excludes(name);
+  return !rules.excludes(path, belowName, kind == EntryKind::Directory);
 }
 
 // What came of a directory the walk went to enter.
@@ -67,9 +69,11 @@ Entering enter(FileSystem& files, const WalkRoot& root, const WalkRules& rules,
   if (listings) {
     const DirectoryListing& entered = levels.back().entries;
     const std::size_t depth = levels.size();
+    const std::string& prefix = levels.back().prefix;
     listings->entered(relative, entered, [&](std::size_t at) {
       return entered.kind(at) == EntryKind::Directory &&
-             takes(rules, EntryKind::Directory, depth, std::string(entered.name(at)).c_str());
+             takes(rules, EntryKind::Directory, depth,
+                   (prefix + std::string(entered.name(at))).c_str(), root.prefix.size());
     });
   }
   return Entering::Entered;
@@ -102,7 +106,7 @@ bool walkTree(FileSystem& files, const WalkRoot& root, const std::string& path,
     child.assign(level.prefix);
     child += level.entries.name(at);
     // The entries of the deepest level lie one deeper than it.
-    if (!takes(rules, kind, levels.size(), child.c_str() + level.prefix.size())) continue;
+    if (!takes(rules, kind, levels.size(), child.c_str(), root.prefix.size())) continue;
     if (regular) {
       if (!visit(child, true)) return false;
       continue;

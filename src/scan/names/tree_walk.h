@@ -53,8 +53,8 @@ class WalkListings {
 // refuses its listing is visited itself too, and examined like any other
 // name (one that became a link gets no record, as its open is refused).
 // The rules pass over, unvisited and unlisted, a file deeper than the
-// deepest depth and a directory at it, and an entry whose name an exclude
-// matches (path itself is never excluded); with one file system, a
+// deepest depth and a directory at it, and an entry an exclude matches by
+// its name or its path (path itself is never excluded); with one file system, a
 // subdirectory whose listing tells another device than path's is neither
 // visited nor walked. Rules that walk nothing (depth 0) visit path itself.
 // Returns false when visit stopped the walk. The directories it is in are

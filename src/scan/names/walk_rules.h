@@ -1,7 +1,7 @@
 #pragma once
 // What a walk of -r passes over: entries deeper than --max-depth, entries
-// whose name matches an --exclude glob, and with --one-file-system the
-// directories on another device than the directory walked.
+// an --exclude glob matches, and with --one-file-system the directories on
+// another device than the directory walked.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,17 +26,29 @@ class WalkRules {
   // Whether a directory found at depth is listed and walked: only above
   // the deepest depth, whose entries would be deeper still.
   bool entersDirectoryAt(std::size_t depth) const;
-  // Whether an entry of this name (its last part alone, no slash) matches
-  // an --exclude glob, as fnmatch without flags matches it: case counts,
-  // and * and ? match a leading dot too.
-  bool excludes(const char* name) const;
+  // Whether the entry at path (NUL-ended: "NAME/sub/file", the name walked
+  // and the entry's path below it, which begins belowName bytes in, with
+  // no leading slash), a directory or not, matches an --exclude glob, as
+  // fnmatch without flags matches it (case counts, and * and ? match a
+  // leading dot and a slash too). A glob's trailing slashes make it match
+  // directories only. What is left, when it holds a slash, is matched as
+  // find -path matches: against the whole path, and against the path below
+  // the name walked (there with its leading slashes dropped, which anchor
+  // it at the name walked); a glob with no slash, against the last part.
+  bool excludes(const char* path, std::size_t belowName, bool directory) const;
   // Whether directories on another device than the directory walked are
   // passed over, so that each listing must tell its device.
   bool oneFileSystem() const { return oneFileSystem_; }
 
  private:
+  struct Exclude {
+    std::string glob;      // NUL-ended, for fnmatch; no trailing slash
+    std::size_t anchor;    // the leading slashes of glob, dropped below the name
+    bool directoriesOnly;  // it was given with a trailing slash
+    bool wholePath;        // it holds a slash: matched against the paths
+  };
   int maxDepth_ = kEveryDepth;
-  std::vector<std::string> excludes_;  // NUL-ended copies, for fnmatch
+  std::vector<Exclude> excludes_;
   bool oneFileSystem_ = false;
 };
 

@@ -75,7 +75,12 @@ ExtensionAgreement extensionAgreement(std::string_view name, std::string_view fo
   for (const ExtensionRow& row : kExtensions) {
     if (!matches(row, extension)) continue;
     if (contains(row.kinds, format)) return ExtensionAgreement::Agrees;
-    return unknown && !row.namesFormat ? ExtensionAgreement::Unnamed : ExtensionAgreement::Differs;
+    // A part of a split set or a volume holds no archive of its own when
+    // its cut falls inside an entry, as in every middle part of a split
+    // ZIP: unknown there says nothing against its extension.
+    const bool volume = row.match == Match::Volume;
+    return unknown && (!row.namesFormat || volume) ? ExtensionAgreement::Unnamed
+                                                   : ExtensionAgreement::Differs;
   }
   return ExtensionAgreement::Unnamed;
 }

@@ -21,6 +21,8 @@ enum class ExtensionAgreement {
 //   .arc, .ark, .pak                      name arc6, arc and pka
 //   .exe, .com (self-extractors)          name every archive kind, and no
 //                                         archive format for unknown
+// A split part or a volume (.z01, .a01 ...) names no archive format for
+// unknown either: a middle part of a split ZIP starts inside an entry.
 // Agrees when the extension names format; Differs when it names an archive
 // format and format is another kind or unknown; Unnamed for every other
 // extension, and for a record with no kind found (missing, error-NN,

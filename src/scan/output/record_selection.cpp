@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scan/output/extension_kind.h"
+#include "text/ascii_case.h"
 
 namespace vorka {
 namespace {
@@ -17,10 +18,15 @@ bool names(std::string_view kind, std::string_view format) {
 
 }  // namespace
 
+RecordSelection::RecordSelection(const std::vector<std::string_view>& kinds, bool mismatched)
+    : mismatched_(mismatched) {
+  for (const std::string_view kind : kinds) kinds_.push_back(asciiLowered(kind));
+}
+
 bool RecordSelection::keeps(const ScanRecord& record, std::string_view name) const {
   if (!kinds_.empty() &&
       std::none_of(kinds_.begin(), kinds_.end(),
-                   [&](std::string_view kind) { return names(kind, record.format); })) {
+                   [&](const std::string& kind) { return names(kind, record.format); })) {
     return false;
   }
   return !mismatched_ ||

@@ -1,8 +1,8 @@
 #pragma once
 // Which records of a run are kept: by their kind (--only) and by whether
 // their name's extension names another archive format (--mismatched).
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "scan/output/scan_record.h"
@@ -11,12 +11,12 @@ namespace vorka {
 
 class RecordSelection {
  public:
-  // Keeps the records of kinds (the words --only takes: zip1 ... usage,
-  // zip for both ZIP kinds, error for every error, error-N for one); every
-  // kind when kinds is empty. With mismatched, of those only the records
-  // whose extension names another archive format than the file holds.
-  RecordSelection(std::vector<std::string_view> kinds, bool mismatched)
-      : kinds_(std::move(kinds)), mismatched_(mismatched) {}
+  // Keeps the records of kinds (the words --only takes, in any case:
+  // zip1 ... usage, zip for both ZIP kinds, error for every error, error-N
+  // for one); every kind when kinds is empty. With mismatched, of those
+  // only the records whose extension names another archive format than the
+  // file holds.
+  RecordSelection(const std::vector<std::string_view>& kinds, bool mismatched);
 
   // Whether any record may be passed over: the run's exit status then says
   // whether a record was kept, as grep's says whether a line was.
@@ -25,7 +25,7 @@ class RecordSelection {
   bool keeps(const ScanRecord& record, std::string_view name) const;
 
  private:
-  std::vector<std::string_view> kinds_;
+  std::vector<std::string> kinds_;  // in small letters, as the records' words are
   bool mismatched_;
 };
 

@@ -1,10 +1,22 @@
 #include "scan/output/record_sink.h"
 
+#include <cerrno>
+
 #include "scan/output/progress_count.h"
 
 namespace vorka {
 
-bool RecordSink::take(const std::optional<ScanRecord>& record, std::string_view name) {
+bool RecordSink::take(const std::optional<ScanRecord>& given, std::string_view name) {
+  // A directory examined as a file (its read refused with EISDIR) in a run
+  // without -r: marked so that its reason tells how to walk it.
+  const bool directory = noWalk_ && given && given->systemError == EISDIR;
+  std::optional<ScanRecord> marked;
+  if (directory) {
+    ++directories_;
+    marked = given;
+    marked->walkable = true;
+  }
+  const std::optional<ScanRecord>& record = directory ? marked : given;
   if (record && record->refusedBy != NameRule::None) ++refusals_[indexOf(record->refusedBy)];
   if (progress_ != nullptr) progress_->examined(name);
   if (record && selection_.keeps(*record, name)) {

@@ -3,6 +3,7 @@
 // in its form, gathered in the block writer (or, for --count, added to a
 // tally instead), and counted for the exit status and by the name rule
 // that refused them.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ class RecordSink {
   bool take(const std::optional<ScanRecord>& record, std::string_view name);
   // Tells count of every name taken from now on, kept or not.
   void tellProgress(ProgressCount& count) { progress_ = &count; }
+  // The run walks no directory (no -r): a directory's record is marked
+  // walkable, its reason saying that -r walks it, and counted in
+  // directories().
+  void tellNoWalk() { noWalk_ = true; }
   // Writes out what is gathered (before a wait, and at the end); 0 or the
   // errno of the first write that failed.
   int flush() { return writer_.flush(); }
@@ -48,6 +53,9 @@ class RecordSink {
   bool keptOne() const { return keptOne_; }
   // How many of the records taken so far each name rule refused.
   const RefusalCounts& refusals() const { return refusals_; }
+  // How many of the records taken so far, kept or not, were of a directory
+  // examined as a file in a run that walks none.
+  std::uint64_t directories() const { return directories_; }
 
  private:
   BlockWriter& writer_;
@@ -59,6 +67,8 @@ class RecordSink {
   bool keptOne_ = false;
   RefusalCounts refusals_{};
   ProgressCount* progress_ = nullptr;
+  bool noWalk_ = false;
+  std::uint64_t directories_ = 0;
   std::string text_;  // the record being made, its memory kept from one to the next
 };
 

@@ -49,6 +49,11 @@ void RecordTally::add(const ScanRecord& record) {
   if (word != kKindWords.end()) ++kinds_[static_cast<std::size_t>(word - kKindWords.begin())];
 }
 
+std::uint64_t RecordTally::total() const {
+  return std::accumulate(kinds_.begin(), kinds_.end(), std::uint64_t{0}) +
+         std::accumulate(errors_.begin(), errors_.end(), std::uint64_t{0});
+}
+
 void RecordTally::appendLines(std::string& into) const {
   for (const std::size_t kind : byFrequency(kinds_)) {
     if (kinds_[kind] == 0) break;
@@ -66,13 +71,13 @@ void RecordTally::appendLines(std::string& into) const {
     into += errorReason(static_cast<ErrorNumber>(number));
     into += '\n';
   }
+  into += std::to_string(total());
+  into += "\ttotal\n";
 }
 
 void RecordTally::appendJson(std::string& into) const {
-  const std::uint64_t total = std::accumulate(kinds_.begin(), kinds_.end(), std::uint64_t{0}) +
-                              std::accumulate(errors_.begin(), errors_.end(), std::uint64_t{0});
   into += "{\"total\":";
-  into += std::to_string(total);
+  into += std::to_string(total());
   into += ",\"kinds\":{";
   const char* separator = "";
   for (const std::size_t kind : byFrequency(kinds_)) {

@@ -27,14 +27,17 @@ class RecordTally {
   // Appends the counts to into, as lines: COUNT<TAB>KIND<LF> for each kind
   // counted, the most frequent first (a tie in the order of the kinds),
   // then COUNT<TAB>error-NN<TAB>REASON<LF> for each error number counted,
-  // by number, REASON that number's reason in words (errorReason). Nothing
-  // when nothing was counted.
+  // by number, REASON that number's reason in words (errorReason), and last
+  // COUNT<TAB>total<LF>, every record counted (0<TAB>total alone when
+  // nothing was).
   void appendLines(std::string& into) const;
   // Appends the counts to into as one JSON object on a line:
   // {"total":N,"kinds":{KIND:COUNT,...},"errors":[{"format":"error-NN",
   // "error":NN,"reason":REASON,"count":COUNT},...]}, the kinds and the
   // errors in the order of appendLines, N every record counted.
   void appendJson(std::string& into) const;
+  // Every record counted.
+  std::uint64_t total() const;
 
  private:
   std::array<std::uint64_t, kKindCount> kinds_{};

@@ -14,7 +14,7 @@ extern const std::string_view kScanHelp;
 extern const std::string_view kScanVersion;
 
 // The one line written to standard error when there are no names to read:
-// none given and standard input is a terminal.
+// none given, standard input is a terminal, and no -r to walk '.'.
 extern const std::string_view kScanUsageLine;
 
 // The line that follows a usage error.

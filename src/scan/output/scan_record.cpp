@@ -95,6 +95,7 @@ std::string recordReason(const ScanRecord& record) {
   if (record.systemError != 0) {
     if (record.site == RaiseSite::CurrentDirectory) reason = "no current directory: ";
     appendSystemErrorWords(reason, record.systemError);
+    if (record.walkable) reason += "; use -r to walk it";
     return reason;
   }
   reason = errorReason(static_cast<ErrorNumber>(record.error));

@@ -41,6 +41,9 @@ struct ScanRecord {
   unsigned char refusedCharacter = 0;
   std::size_t pathLength = 0;
   std::string refusedPart;
+  // A directory examined as a file in a run that walks none: its reason
+  // says that -r walks it.
+  bool walkable = false;
 };
 
 // The record of an examination's outcome: by the signature tests, or under
@@ -59,8 +62,9 @@ ScanRecord usageRecord(Examination examination = Examination::Signature);
 // rules refuse (','): \"a,b.zip\"", "a control character (0x1B): ..."),
 // for a path over the limit its length. A failure the system's refusal
 // caused: its words and errno name ("Permission denied (EACCES)"), after
-// "no current directory: " when the current directory was refused. Every
-// other failure: the words of its error number (errorReason).
+// "no current directory: " when the current directory was refused, and
+// for a walkable directory "; use -r to walk it" after them. Every other
+// failure: the words of its error number (errorReason).
 std::string recordReason(const ScanRecord& record);
 
 // Appends record, for name, to into in form; the two name forms write the
