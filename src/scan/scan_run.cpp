@@ -117,10 +117,12 @@ enum class ListEnd { Read, OutputFailed, Unreadable };
 // scan does. As with one thread, the names before it are examined before
 // the list is opened, and every name of the list while it is open
 // (examiner finishes them before it is closed), so that under a descriptor
-// limit each name gets the answer one thread gives.
+// limit each name gets the answer one thread gives. With share, a list
+// that is a regular file tells it its size, and how much of it is read
+// as its names are.
 template <typename Scan>
 ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanConsole& console,
-                 NameExaminer& examiner, const Scan& scan) {
+                 NameExaminer& examiner, ProgressCount* share, const Scan& scan) {
   int handle = 0;
   const bool standardInput = list == "-";
   if (!standardInput) {
@@ -140,11 +142,17 @@ ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanCo
     if (!standardInput) files.close(handle);
     return ListEnd::Unreadable;
   }
+  if (share != nullptr && !standardInput) {
+    const FileFacts facts = files.fileFacts(handle);
+    if (facts.error != 0 || facts.kind != FileKind::Regular) share = nullptr;
+    if (share != nullptr) share->listSize(facts.size);
+  }
   ListEnd end = ListEnd::Read;
   {
     NameStream stream(files, handle, separator);
     std::string name;
     while (end == ListEnd::Read && stream.next(name)) {
+      if (share != nullptr) share->listRead(stream.bytesTaken());
       if (!scan(name)) end = ListEnd::OutputFailed;
     }
     if (end == ListEnd::Read && stream.error() != 0) {
@@ -275,9 +283,11 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     if (!going) break;
   }
   const char separator = options.nullSeparated ? '\0' : '\n';
+  // The line shows the share of the list read when the run reads one.
+  ProgressCount* const listShare = progress && lists.size() == 1 ? &progressCount : nullptr;
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, runFiles, out, examiner, scan);
+    const ListEnd end = scanList(list, separator, runFiles, out, examiner, listShare, scan);
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       if (options.count) writeTally(tally, options.json, writer);
