@@ -20,6 +20,7 @@
 #include "scan/engine/name_examiner.h"
 #include "scan/engine/name_record.h"
 #include "scan/names/name_stream.h"
+#include "scan/names/option_file.h"
 #include "scan/output/record_sink.h"
 #include "scan/output/record_tally.h"
 #include "scan/output/refusal_summary.h"
@@ -309,12 +310,17 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }
 
-int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
-                   const MakeFileSystem& makeFiles, int automaticJobs, ScanConsole& console) {
+int runScanGuarded(int argumentCount, const char* const* arguments, std::string_view optionFile,
+                   FileSystem& files, const MakeFileSystem& makeFiles, int automaticJobs,
+                   ScanConsole& console) {
   int status = kScanTrouble;
   const std::optional<RunTimeError> failure = trapFailure([&] {
-    status = runScan(parseScanOptions(argumentCount, arguments), files, makeFiles, automaticJobs,
-                     console);
+    const ConfiguredOptions configured(argumentCount, arguments, optionFile, files);
+    if (!configured.readFailure().empty()) {
+      console.writeError(configured.readFailure());
+      return;
+    }
+    status = runScan(configured.options(), files, makeFiles, automaticJobs, console);
   });
   if (!failure) return status;
   if (failure->errorNumber == ErrorNumber::OutOfMemory) {
