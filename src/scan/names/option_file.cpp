@@ -71,7 +71,8 @@ ConfiguredOptions::ConfiguredOptions(int argumentCount, const char* const* argum
     }
     // The program's name, the file's arguments, then the command line's.
     arguments_.push_back(argumentCount > 0 ? arguments[0] : "vorka-scan");
-    for (const std::string& line : lines_) arguments_.push_back(line.c_str());
+    for (const std::string& line : lines_)
+      arguments_.push_back(line.c_str());
     const ScanOptions fileAlone =
         readScanArguments(static_cast<int>(arguments_.size()), arguments_.data());
     if (std::string problem = problemOfTheFile(fileAlone); !problem.empty()) {
@@ -79,7 +80,8 @@ ConfiguredOptions::ConfiguredOptions(int argumentCount, const char* const* argum
       options_.problem = fileTitle(optionFile) + ": " + problem;
       return;
     }
-    for (int index = 1; index < argumentCount; ++index) arguments_.push_back(arguments[index]);
+    for (int index = 1; index < argumentCount; ++index)
+      arguments_.push_back(arguments[index]);
     options_ = parseScanOptions(static_cast<int>(arguments_.size()), arguments_.data());
     return;
   }
