@@ -38,8 +38,6 @@ class ProgressCount {
   void listSize(std::uint64_t size) { listSize_.store(size, std::memory_order_relaxed); }
   void listRead(std::uint64_t read) { listRead_.store(read, std::memory_order_relaxed); }
 
-  // Any thread: the names examined so far.
-  std::uint64_t examinedSoFar() const { return examined_.load(std::memory_order_acquire); }
   // The reader's: the count, and the directory of the name it ends at
   // (empty while that name has none), as they stand now.
   ProgressSnapshot snapshot() const VORKA_EXCLUDES(lock_);
