@@ -33,6 +33,7 @@ check() {  # check EXPECTED WORD...
 }
 check "${helped% }"                                              vorka-scan --
 check "--posix-names"                                            vorka-scan --po
+check "--no-progress --no-config"                                vorka-scan --no
 check "--files-from="                                            vorka-scan a --files
 check "$short${helped% }"                                       vorka-scan -
 check "1 2 4 8 16 32 64 128 256"                                 vorka-scan -j ""

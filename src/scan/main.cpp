@@ -1,8 +1,10 @@
 // vorka-scan [OPTION]... [NAME]...: what vorka tells of each of many names,
 // one record a name, in one process.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "scan/names/option_file.h"
 #include "scan/output/posix_scan_console.h"
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
@@ -47,5 +49,9 @@ int main(int argc, char** argv) {
   vorka::PosixScanConsole console;
   vorka::PosixFileSystem files;
   const vorka::MakeFileSystem makeFiles = [] { return std::make_unique<vorka::PosixFileSystem>(); };
-  return vorka::runScanGuarded(argc, argv, files, makeFiles, automaticJobs(), console);
+  // The file of default options, read through the file system like any
+  // other; empty or unset: none.
+  const char* const optionFile = std::getenv(vorka::kOptionFileVariable.data());
+  return vorka::runScanGuarded(argc, argv, optionFile != nullptr ? optionFile : "", files,
+                               makeFiles, automaticJobs(), console);
 }

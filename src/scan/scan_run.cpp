@@ -21,6 +21,7 @@
 #include "scan/engine/name_examiner.h"
 #include "scan/engine/name_record.h"
 #include "scan/names/name_stream.h"
+#include "scan/names/option_file.h"
 #include "scan/output/record_sink.h"
 #include "scan/output/record_tally.h"
 #include "scan/output/refusal_summary.h"
@@ -125,10 +126,12 @@ enum class ListEnd { Read, OutputFailed, Unreadable };
 // scan does. As with one thread, the names before it are examined before
 // the list is opened, and every name of the list while it is open
 // (examiner finishes them before it is closed), so that under a descriptor
-// limit each name gets the answer one thread gives.
+// limit each name gets the answer one thread gives. With share, a list
+// that is a regular file tells it its size, and how much of it is read
+// as its names are.
 template <typename Scan>
 ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanConsole& console,
-                 NameExaminer& examiner, const Scan& scan) {
+                 NameExaminer& examiner, ProgressCount* share, const Scan& scan) {
   int handle = 0;
   const bool standardInput = list == "-";
   if (!standardInput) {
@@ -148,11 +151,17 @@ ListEnd scanList(std::string_view list, char separator, ScanFiles& files, ScanCo
     if (!standardInput) files.close(handle);
     return ListEnd::Unreadable;
   }
+  if (share != nullptr && !standardInput) {
+    const FileFacts facts = files.fileFacts(handle);
+    if (facts.error != 0 || facts.kind != FileKind::Regular) share = nullptr;
+    if (share != nullptr) share->listSize(facts.size);
+  }
   ListEnd end = ListEnd::Read;
   {
     NameStream stream(files, handle, separator);
     std::string name;
     while (end == ListEnd::Read && stream.next(name)) {
+      if (share != nullptr) share->listRead(stream.bytesTaken());
       if (!scan(name)) end = ListEnd::OutputFailed;
     }
     if (end == ListEnd::Read && stream.error() != 0) {
@@ -290,9 +299,11 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     if (!going) break;
   }
   const char separator = options.nullSeparated ? '\0' : '\n';
+  // The line shows the share of the list read when the run reads one.
+  ProgressCount* const listShare = progress && lists.size() == 1 ? &progressCount : nullptr;
   for (const std::string_view list : lists) {
     if (!going) break;
-    const ListEnd end = scanList(list, separator, runFiles, out, examiner, scan);
+    const ListEnd end = scanList(list, separator, runFiles, out, examiner, listShare, scan);
     if (end == ListEnd::Unreadable) {
       examiner.finish();
       if (options.count) writeTally(tally, options.json, writer);
@@ -314,12 +325,17 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }
 
-int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
-                   const MakeFileSystem& makeFiles, int automaticJobs, ScanConsole& console) {
+int runScanGuarded(int argumentCount, const char* const* arguments, std::string_view optionFile,
+                   FileSystem& files, const MakeFileSystem& makeFiles, int automaticJobs,
+                   ScanConsole& console) {
   int status = kScanTrouble;
   const std::optional<RunTimeError> failure = trapFailure([&] {
-    status = runScan(parseScanOptions(argumentCount, arguments), files, makeFiles, automaticJobs,
-                     console);
+    const ConfiguredOptions configured(argumentCount, arguments, optionFile, files);
+    if (!configured.readFailure().empty()) {
+      console.writeError(configured.readFailure());
+      return;
+    }
+    status = runScan(configured.options(), files, makeFiles, automaticJobs, console);
   });
   if (!failure) return status;
   if (failure->errorNumber == ErrorNumber::OutOfMemory) {

@@ -40,8 +40,11 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
             int automaticJobs, ScanConsole& console);
 
 // The whole run from the arguments after the program name (as
-// parseScanOptions reads them) to the exit status: runScan on the parsed
-// options, with nothing thrown out of it. Memory that cannot be had outside
+// parseScanOptions reads them, after the options of the file optionFile
+// names, as ConfiguredOptions puts them together: none when it is empty)
+// to the exit status: runScan on the parsed options, with nothing thrown
+// out of it; an option file that cannot be read ends the run with its
+// line on console's standard error and status kScanTrouble. Memory that cannot be had outside
 // the examination of a name (for the options, the buffers, a list, the
 // walk, the records, a thread's file system) ends the run at once with
 // kScanOutOfMemory on console's standard error, written without taking
@@ -51,7 +54,8 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
 // for vorka.) A failure of another kind raised outside the examination
 // ends the run the same way, with "vorka-scan: failure: " and its message
 // text.
-int runScanGuarded(int argumentCount, const char* const* arguments, FileSystem& files,
-                   const MakeFileSystem& makeFiles, int automaticJobs, ScanConsole& console);
+int runScanGuarded(int argumentCount, const char* const* arguments, std::string_view optionFile,
+                   FileSystem& files, const MakeFileSystem& makeFiles, int automaticJobs,
+                   ScanConsole& console);
 
 }  // namespace vorka

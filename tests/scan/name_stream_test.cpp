@@ -50,6 +50,7 @@ TEST(NameStream, Table) {
     std::string name;
     while (stream.next(name)) names.push_back(name);
     EXPECT_EQ(names, row.names) << row.name;
+    EXPECT_EQ(stream.bytesTaken(), row.bytes.size()) << row.name;
     EXPECT_EQ(stream.error(), 0) << row.name;
     // The list is read in blocks, never more than a block at a time.
     for (const std::string& call : log) {
@@ -58,6 +59,19 @@ TEST(NameStream, Table) {
       }
     }
   }
+}
+
+TEST(NameStream, BytesTakenCountTheNamesReadAndTheirSeparators) {
+  testing::CallLog log;
+  FakeFileSystem files(log);
+  FakeFile list{"abc\n" + kLong + "\ng"};
+  list.pieces = {2, 3};
+  files.files["list"] = list;
+  NameStream stream(files, files.openForReading("list").handle, '\n');
+  std::vector<std::uint64_t> taken;
+  std::string name;
+  while (stream.next(name)) taken.push_back(stream.bytesTaken());
+  EXPECT_EQ(taken, (std::vector<std::uint64_t>{4, 5 + kLong.size(), 6 + kLong.size()}));
 }
 
 TEST(NameStream, ReadErrorEndsTheList) {

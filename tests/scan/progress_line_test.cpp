@@ -27,6 +27,7 @@ struct TextRow {
   int columns;
   std::string directory;
   std::string line;
+  ListProgress list = {};  // the list read: its bytes read and size
 };
 
 const TextRow kTextRows[] = {
@@ -60,11 +61,35 @@ const TextRow kTextRows[] = {
      "5 files, 2/s, 0:02, abcde\xcc\x81" "f"},
     {"narrower than the figures: cut at the end", 5, milliseconds(2000), 8, "abc", "5 files"},
     {"one column: nothing", 5, milliseconds(2000), 1, "abc", ""},
+    // A list of known size: 2 s for a quarter of it leaves 6 s.
+    {"a list's share read and the time left", 5, milliseconds(2000), 80, "d",
+     "5 files, 2/s, 0:02, 25%, 0:06 left, d", {250, 1000}},
+    {"the share rounds down, 100% only once all is read", 5, milliseconds(2000), 80, "",
+     "5 files, 2/s, 0:02, 99%, 0:00 left", {9999, 10000}},
+    {"all of it read: no time left", 5, milliseconds(2000), 80, "", "5 files, 2/s, 0:02, 100%",
+     {1000, 1000}},
+    {"a list grown past its size: 100%, no time left", 5, milliseconds(2000), 80, "",
+     "5 files, 2/s, 0:02, 100%", {1500, 1000}},
+    {"nothing of it read yet: no time left", 0, milliseconds(2000), 80, "",
+     "0 files, 0/s, 0:02, 0%", {0, 1000}},
+    {"hours left", 5, milliseconds(2000), 80, "", "5 files, 2/s, 0:02, 0%, 2:00:00 left",
+     {1, 3601}},
+    {"over 999 hours left: not shown", 5, milliseconds(3'600'000), 80, "",
+     "5 files, 0/s, 1:00:00, 0%", {1, 1'000'000}},
+    {"no size: no share", 5, milliseconds(2000), 80, "", "5 files, 2/s, 0:02", {100, 0}},
+    // "5 files, 2/s, 0:02, 25%" takes 23 cells, with ", 0:06 left" 34.
+    {"too narrow for the time left: left out whole", 5, milliseconds(2000), 34, "d",
+     "5 files, 2/s, 0:02, 25%, d", {250, 1000}},
+    {"too narrow for the share: left out whole", 5, milliseconds(2000), 23, "d",
+     "5 files, 2/s, 0:02, d", {250, 1000}},
+    {"the directory after the list's figures, cut to fit", 5, milliseconds(2000), 42,
+     "one/two/three", "5 files, 2/s, 0:02, 25%, 0:06 left, ...ee", {250, 1000}},
 };
 
 TEST(ProgressLineText, EachRow) {
   for (const TextRow& row : kTextRows) {
-    EXPECT_EQ(progressLineText(row.examined, row.elapsed, row.columns, row.directory), row.line)
+    EXPECT_EQ(progressLineText(row.examined, row.elapsed, row.columns, row.directory, row.list),
+              row.line)
         << row.name;
   }
 }
@@ -142,10 +167,16 @@ const DisplayRow kDisplayRows[] = {
     {"fitted to the columns the terminal reports", false, 24,
      {{Step::Examined, "one/two/three/f"}, {Step::DrawAt, "", 1500}},
      "\r1 file, 0/s, 0:01, ...e\033[K"},
-    {"the directory of the first name examined since the drawing before", false, {},
+    {"the directory of the name the count ends at, however many since the drawing before",
+     false, {},
      {{Step::Examined, "a/1"}, {Step::DrawAt, "", 1500}, {Step::Examined, "b/2"},
-      {Step::Examined, "c/3"}, {Step::DrawAt, "", 2000}},
-     "\r1 file, 0/s, 0:01, a\033[K\r3 files, 1/s, 0:02, b\033[K"},
+      {Step::Examined, "c/3"}, {Step::DrawAt, "", 2000}, {Step::Examined, "c/4"},
+      {Step::Examined, "d"}, {Step::DrawAt, "", 2500}},
+     "\r1 file, 0/s, 0:01, a\033[K\r3 files, 1/s, 0:02, c\033[K\r5 files, 2/s, 0:02\033[K"},
+    {"a name in the directory before it keeps it", false, {},
+     {{Step::Examined, "a/1"}, {Step::Examined, "b/2"}, {Step::Examined, "b/3"},
+      {Step::DrawAt, "", 1500}},
+     "\r3 files, 2/s, 0:01, b\033[K"},
 };
 
 TEST(ProgressDisplay, EachRow) {

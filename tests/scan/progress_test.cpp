@@ -2,7 +2,8 @@
 // run has lasted a second and is gone, leaving the records in place, when
 // the run ends, by the end of its names or by a signal such as Ctrl-C (one
 // the caller ignores stays ignored); in a pipe, or with --no-progress,
-// there is none; with --progress it is drawn even into a file. Each run
+// there is none; with --progress it is drawn even into a file; with a list
+// file it shows the share of it read and the time left. Each run
 // reads its names from a pipe the test writes, and is held open by the test
 // until the run sleeps in the kernel waiting for more; what is on screen or
 // in a stream is polled under a deadline, so that no fixed wait decides an
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -279,6 +281,111 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   ASSERT_TRUE(run.finish());
   EXPECT_EQ(run.status, 0);
   expectRecordsAlone(run.terminal(), records);
+}
+
+TEST(ProgressLine, WithAListFileItShowsTheShareReadAndTheTimeLeft) {
+  TemporaryDirectory directory;
+  // Names of one length, none there (each a quick record of its own), in
+  // a directory whose name would clear the screen if it reached it.
+  constexpr std::size_t kNames = 6000, kNameBytes = 100;
+  const std::string held = "held\x1b[2J";
+  std::string list;
+  for (std::size_t i = 0; i < kNames; ++i) {
+    std::string name = held + "/" + std::to_string(100000 + i);
+    name.resize(kNameBytes, 'n');
+    list += name + "\n";
+  }
+  directory.write("list", list);
+
+  // Standard output a pipe the test leaves unread until the end: the run
+  // stops at a write once it and the run's buffer are full (64 KiB each,
+  // some 1,200 records), well inside the list, while its line
+  // goes on being drawn on the terminal. One job: the names taken from the
+  // list are those examined, or one more.
+  ChildSetup setup;
+  setup.command = {scanBinary(), "-j", "1", "--posix-names", "-f", "list"};
+  setup.directory = directory.path();
+  setup.terminalRows = kRows;
+  setup.terminalColumns = kColumns;
+  setup.timeLimitSeconds = 20;
+  setup.descriptors = {{.number = STDIN_FILENO, .stream = ChildStream::Null, .flow = Flow::IntoChild},
+                       descriptorOf(STDOUT_FILENO, Sink::Pipe, {}),
+                       descriptorOf(STDERR_FILENO, Sink::Terminal, {})};
+  const ChildProcess child = startChild(setup);
+  const int records = child.end(STDOUT_FILENO);
+  fcntl(child.terminal, F_SETFL, fcntl(child.terminal, F_GETFL) | O_NONBLOCK);
+  std::string terminal;
+  const auto collect = [&] {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(child.terminal, buffer, sizeof buffer)) > 0) {
+      terminal.append(buffer, static_cast<std::size_t>(got));
+    }
+  };
+
+  // "C files, R/s, E, P%, T left, DIRECTORY" on the top row.
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (line.find(" left, ") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline && !hasEnded(child.pid)) {
+    pollfd end{child.terminal, POLLIN, 0};
+    poll(&end, 1, 20);
+    collect();
+    TerminalScreen screen(kRows, kColumns);
+    screen.feed(terminal);
+    line = screen.text(0);
+  }
+  const bool shown = line.find(" left, ") != std::string::npos;
+  // The rest of the records, then the end of the run.
+  std::string output;
+  {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(records, buffer, sizeof buffer)) > 0) {
+      output.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(records);
+  const ChildEnd end = waitForChild(child.pid);
+  collect();
+  close(child.terminal);
+  ASSERT_TRUE(shown) << terminal;
+
+  unsigned long long count = 0, rate = 0, percent = 0;
+  unsigned minutes = 0, seconds = 0, leftMinutes = 0, leftSeconds = 0;
+  int used = 0;
+  // The figures without the commas that group their thousands.
+  std::string figures;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ',' || i + 1 == line.size() || line[i + 1] == ' ') figures += line[i];
+  }
+  ASSERT_EQ(std::sscanf(figures.c_str(), "%llu files, %llu/s, %u:%u, %llu%%, %u:%u left, %n", &count,
+                        &rate, &minutes, &seconds, &percent, &leftMinutes, &leftSeconds, &used),
+            7)
+      << line;
+  ASSERT_GT(count, 0u) << line;
+  ASSERT_LT(count, kNames) << line;
+  // The share is that of the names taken so far, whole percents rounded
+  // down; the time left the time so far (in whole seconds as shown, so
+  // up to a second more) times the bytes left over those read.
+  const double elapsed = minutes * 60.0 + seconds, left = leftMinutes * 60.0 + leftSeconds;
+  const auto fits = [&](unsigned long long names) {
+    const double read = static_cast<double>(names * (kNameBytes + 1));
+    const double rest = static_cast<double>(list.size()) - read;
+    const auto share = static_cast<unsigned long long>(read * 100 / list.size());
+    return share == percent && left >= elapsed * rest / read - 1 &&
+           left <= (elapsed + 1) * rest / read + 1;
+  };
+  EXPECT_TRUE(fits(count) || fits(count + 1)) << line;
+  // The directory escaped, the whole line within the 59 cells it has.
+  EXPECT_EQ(figures.substr(static_cast<std::size_t>(used)), "held\\033[2J") << line;
+  EXPECT_LE(line.size(), static_cast<std::size_t>(kColumns - 1)) << line;
+  // Every name got its record, and the line is gone at the end.
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')), kNames);
+  TerminalScreen after(kRows, kColumns);
+  after.feed(terminal);
+  EXPECT_EQ(after.text(0), "") << terminal;
 }
 
 // A signal sent to a run while its line is on the terminal.

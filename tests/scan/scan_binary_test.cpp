@@ -302,6 +302,54 @@ TEST(ScanBinary, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
 }
 
+TEST(ScanBinary, DefaultOptionsFromTheFileTheVariableNames) {
+  TemporaryDirectory directory;
+  directory.write("a.zip", std::string("PK\x03\x04\x14", 5));
+  const std::string options = directory.write("options", "# every run\n--json\n");
+  const std::string missing = directory.path() + "/no\x1b[2J";
+  const std::string missingEscaped = directory.path() + "/no\\033[2J";
+  const std::string lines = "0\tzip2\ta.zip\n";
+  const struct {
+    const char* name;
+    std::string variable;  // VORKA_SCAN_CONFIG=...; empty: unset
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;  // its start
+    std::string errors;
+  } rows[] = {
+      {"the file's options first", "VORKA_SCAN_CONFIG=" + options, {"a.zip"}, 0, "{", ""},
+      {"--no-config: none of them", "VORKA_SCAN_CONFIG=" + options, {"--no-config", "a.zip"}, 0,
+       lines, ""},
+      {"unset: none", "", {"a.zip"}, 0, lines, ""},
+      {"empty: none", "VORKA_SCAN_CONFIG=", {"a.zip"}, 0, lines, ""},
+      {"a missing file ends the run, its name escaped", "VORKA_SCAN_CONFIG=" + missing,
+       {"a.zip"}, 2, "",
+       "vorka-scan: VORKA_SCAN_CONFIG '" + missingEscaped +
+           "': cannot read options: No such file or directory (ENOENT)\n"},
+      {"--help whatever the file", "VORKA_SCAN_CONFIG=" + missing, {"--help"}, 0,
+       "Usage: vorka-scan", ""},
+  };
+  for (const auto& row : rows) {
+    ScanOptionsForRun run;
+    run.arguments = row.arguments;
+    run.directory = directory.path();
+    if (!row.variable.empty()) run.environment = {row.variable};
+    const ScanResult result = runScanBinary(run);
+    EXPECT_EQ(result.status, row.status) << row.name;
+    EXPECT_TRUE(result.output.starts_with(row.output)) << row.name << ": " << result.output;
+    EXPECT_EQ(result.errors, row.errors) << row.name;
+  }
+  // vorka, the one-file command, reads no configuration.
+  RunOptions one;
+  one.arguments = {"a.zip"};
+  one.directory = directory.path();
+  const RunResult plain = runRedirected(one);
+  one.environment.push_back("VORKA_SCAN_CONFIG=" + missing);
+  const RunResult configured = runRedirected(one);
+  EXPECT_EQ(configured.status, plain.status);
+  EXPECT_EQ(configured.output, plain.output);
+}
+
 TEST(ScanBinary, OutputThatCannotBeWritten) {
   OddFiles odd;
   // Enough names for several blocks, so that writes fail mid-run too.

@@ -60,6 +60,8 @@ ScanResult runScanBinary(const ScanOptionsForRun& options) {
   setup.commandPrefix = options.commandPrefix;
   setup.directory = options.directory;
   setup.openFileLimit = options.openFileLimit;
+  setup.environment.insert(setup.environment.end(), options.environment.begin(),
+                           options.environment.end());
   setup.descriptors = {
       {.number = STDIN_FILENO,
        .stream = options.inputTerminal ? ChildStream::Terminal : ChildStream::Pipe,

@@ -24,6 +24,7 @@ struct ScanOptionsForRun {
   Output output = Output::Pipe;
   long openFileLimit = 0;                 // RLIMIT_NOFILE when not 0
   std::vector<std::string> commandPrefix; // runs the binary through this, e.g. strace
+  std::vector<std::string> environment;   // NAME=VALUE added to PATH and TERM
 };
 
 // The path of the vorka-scan binary under test.

@@ -709,7 +709,8 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
     // Nothing is thrown out of the run, whatever ran short.
     LockedFileSystem runFiles(files, lock);
     const int status =
-        runScanGuarded(static_cast<int>(argv.size()), argv.data(), runFiles, makeFiles, 1, console);
+        runScanGuarded(static_cast<int>(argv.size()), argv.data(), "", runFiles, makeFiles, 1,
+                       console);
     EXPECT_EQ(status, row.status) << row.name;
     EXPECT_EQ(console.output, row.output) << row.name;
     EXPECT_EQ(console.errors, row.errors) << row.name;

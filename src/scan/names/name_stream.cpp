@@ -12,6 +12,7 @@ bool NameStream::refill() {
   if (ended_) return false;
   const ReadAnswer answer =
       files_.read(handle_, reinterpret_cast<std::uint8_t*>(block_.get()), kBlockSize);
+  blocksBefore_ += end_;
   begin_ = 0;
   end_ = answer.count;
   if (answer.error != 0) error_ = answer.error;

@@ -2,6 +2,7 @@
 // Names read from a list (a file or standard input), one at a time, so
 // that a list of any length takes the memory of one block and one name.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ class NameStream {
   // read failed (error() then says how). An empty line is an empty name;
   // the end of the list after a separator is no name.
   bool next(std::string& name);
+  // The bytes of the list taken by the names read so far, their
+  // separators included.
+  std::uint64_t bytesTaken() const { return blocksBefore_ + begin_; }
   // The errno of the read that failed; 0 while none has.
   int error() const { return error_; }
 
@@ -35,6 +39,7 @@ class NameStream {
   int handle_;
   char separator_;
   std::unique_ptr<char[]> block_;
+  std::uint64_t blocksBefore_ = 0;  // the bytes of the blocks before this one
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

@@ -25,6 +25,7 @@ enum class OptionId {
   MaxDepth,
   Exclude,
   OneFileSystem,
+  NoConfig,
   Help,
   Version,
 };
@@ -54,6 +55,7 @@ constexpr OptionSpec kOptions[] = {
     {0, "max-depth", true, OptionId::MaxDepth},
     {0, "exclude", true, OptionId::Exclude},
     {0, "one-file-system", false, OptionId::OneFileSystem},
+    {0, "no-config", false, OptionId::NoConfig},
     {0, "help", false, OptionId::Help},
     {0, "version", false, OptionId::Version},
 };
@@ -202,6 +204,9 @@ void apply(ScanOptions& options, OptionId id, std::string_view value) {
     case OptionId::OneFileSystem:
       options.oneFileSystem = true;
       break;
+    case OptionId::NoConfig:
+      options.noConfig = true;
+      break;
     case OptionId::Help:
       if (options.action == ScanAction::Scan) options.action = ScanAction::Help;
       break;
@@ -313,6 +318,12 @@ bool isSelectableKind(std::string_view given) {
 }
 
 ScanOptions parseScanOptions(int argumentCount, const char* const* arguments) {
+  ScanOptions options = readScanArguments(argumentCount, arguments);
+  if (const std::string clash = clashOf(options); !clash.empty()) refuse(options, clash);
+  return options;
+}
+
+ScanOptions readScanArguments(int argumentCount, const char* const* arguments) {
   ScanOptions options;
   bool optionsEnded = false;
   for (int index = 1; index < argumentCount; ++index) {
@@ -327,7 +338,6 @@ ScanOptions parseScanOptions(int argumentCount, const char* const* arguments) {
       readShortOptions(options, argument, index, argumentCount, arguments);
     }
   }
-  if (const std::string clash = clashOf(options); !clash.empty()) refuse(options, clash);
   return options;
 }
 

@@ -50,6 +50,7 @@ struct ScanOptions {
   int maxDepth = kEveryDepth;          // --max-depth N: 0 the names given, 1 their entries, ...
   std::vector<std::string_view> excludes;  // --exclude GLOB, in order
   bool oneFileSystem = false;          // --one-file-system: no directory of another file system
+  bool noConfig = false;               // --no-config: no options from VORKA_SCAN_CONFIG's file
 
   // The form the records are written in: JSON or CSV when asked for,
   // whatever -0 says (which then only separates the names of a list); the
@@ -71,5 +72,9 @@ bool isSelectableKind(std::string_view word);
 // arguments, which must outlive the result. The first of --help, --version
 // and a usage error decides the action.
 ScanOptions parseScanOptions(int argumentCount, const char* const* arguments);
+// Reads them as parseScanOptions does, but leaves out its check of the
+// options that cannot be given together (or not without -r): for a part
+// of the options, which the rest may complete.
+ScanOptions readScanArguments(int argumentCount, const char* const* arguments);
 
 }  // namespace vorka

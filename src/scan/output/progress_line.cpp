@@ -69,10 +69,11 @@ void ProgressDisplay::keepDrawing() {
 void ProgressDisplay::drawAt(Clock::time_point now) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
   if (elapsed <= kQuiet) return;
+  const ProgressSnapshot figures = count_.snapshot();
   std::string line(kEraseLine.substr(0, 1));
-  line += progressLineText(count_.examinedSoFar(), elapsed,
+  line += progressLineText(figures.examined, elapsed,
                            console_.standardErrorColumns().value_or(kUsualColumns),
-                           count_.latestDirectory());
+                           figures.directory, figures.list);
   line += kEraseLine.substr(1);
   const MutexLock hold(lock_);
   if (stopped_ || (sharedTerminal_ && !outputEndsLine_)) return;

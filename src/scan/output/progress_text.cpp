@@ -42,6 +42,34 @@ void appendTime(std::string& into, std::chrono::milliseconds elapsed) {
   appendTwoDigits(into, seconds % 60);
 }
 
+// The longest time left shown, in seconds: 999 hours.
+constexpr double kLongestTimeLeft = 999.0 * 3600;
+
+// The figures of list after elapsed: ", 45%" and, when it can be told,
+// ", 0:12 left" (empty when list has no size).
+struct ListFigures {
+  std::string share;
+  std::string left;
+};
+ListFigures listFigures(std::chrono::milliseconds elapsed, ListProgress list) {
+  ListFigures figures;
+  if (list.size == 0) return figures;
+  const std::uint64_t read = list.read < list.size ? list.read : list.size;
+  // Whole percents, rounded down: 100% only once every byte is read.
+  auto percent = static_cast<std::uint64_t>(static_cast<double>(read) * 100.0 /
+                                            static_cast<double>(list.size));
+  if (read < list.size && percent >= 100) percent = 99;
+  figures.share = std::string(kBetween) + std::to_string(percent) + "%";
+  if (read == 0 || read == list.size || elapsed.count() <= 0) return figures;
+  const double left = static_cast<double>(elapsed.count()) / 1000.0 *
+                      static_cast<double>(list.size - read) / static_cast<double>(read);
+  if (left > kLongestTimeLeft) return figures;
+  figures.left = kBetween;
+  appendTime(figures.left, std::chrono::milliseconds(static_cast<std::int64_t>(left * 1000.0)));
+  figures.left += " left";
+  return figures;
+}
+
 // The character of escaped (printable ASCII and valid printable UTF-8
 // only, as appendEscapedName writes it) at at: its length in bytes and
 // its cells.
@@ -89,7 +117,7 @@ std::string_view directoryOf(std::string_view name) {
 }
 
 std::string progressLineText(std::uint64_t examined, std::chrono::milliseconds elapsed, int columns,
-                             std::string_view directory) {
+                             std::string_view directory, ListProgress list) {
   if (columns < 2) return {};
   const auto room = static_cast<std::size_t>(columns - 1);
   std::string line;
@@ -105,6 +133,13 @@ std::string progressLineText(std::uint64_t examined, std::chrono::milliseconds e
   if (line.size() >= room) {
     line.resize(room);
     return line;
+  }
+  // The list's figures whole or not at all: a time left cut short would
+  // read as another figure.
+  const ListFigures figures = listFigures(elapsed, list);
+  if (line.size() + figures.share.size() <= room) {
+    line += figures.share;
+    if (line.size() + figures.left.size() <= room) line += figures.left;
   }
   if (directory.empty()) return line;
   if (line.size() + kBetween.size() > room) return line;
