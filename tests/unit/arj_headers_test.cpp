@@ -16,6 +16,7 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
+using testing::CountingBytes;
 using testing::expectConfirmation;
 using testing::referenceCrc32;
 using testing::spanOf;
@@ -237,6 +238,29 @@ TEST(ArjHeaders, MainHeaderTable) {
     MemoryBytes bytes(spanOf(row.bytes));
     expectConfirmation(confirmArjAt(bytes, row.offset), row.expected, row.name);
   }
+}
+
+}  // namespace
+}  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The check looks at the first member's header and no further: an archive
+// of 1,000 members costs the reads one of one member costs.
+TEST(ArjHeaders, ReadsAsOftenHoweverManyMembers) {
+  const Bytes mainHeader = kRealArchive.substr(0, kRealMemberAt);
+  const Bytes member = kRealArchive.substr(kRealMemberAt, kRealDataAt + 6 - kRealMemberAt);
+  Bytes many = mainHeader;
+  for (int i = 0; i < 1000; ++i)
+    many += member;
+  many += kEndHeader;
+  CountingBytes oneBytes(spanOf(kRealArchive));
+  CountingBytes manyBytes(spanOf(many));
+  ASSERT_TRUE(confirmArjAt(oneBytes, 0));
+  ASSERT_TRUE(confirmArjAt(manyBytes, 0));
+  EXPECT_EQ(manyBytes.reads, oneBytes.reads);
+  EXPECT_LE(manyBytes.reads, 5);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
+using testing::CountingBytes;
 using testing::expectConfirmation;
 using testing::referenceCrc16;
 using testing::spanOf;
@@ -465,6 +466,32 @@ TEST(LzhHeaders, HeaderTable) {
   for (const Row& row : rows()) {
     MemoryBytes bytes(spanOf(row.bytes));
     expectConfirmation(confirmLzhAt(bytes, row.offset), row.expected, row.name);
+  }
+}
+
+}  // namespace
+}  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The check looks at the member after the first and no further: an
+// archive of 1,000 members costs the reads one of two members costs.
+TEST(LzhHeaders, ReadsAsOftenHoweverManyMembers) {
+  for (const Bytes& member : {kRealLevel0.substr(0, 39), kRealLevel1.substr(0, 47),
+                              kRealLevel2.substr(0, 49), level3HeaderWith([](Level2&) {})}) {
+    Bytes two;
+    for (int i = 0; i < 2; ++i)
+      two += member;
+    Bytes many;
+    for (int i = 0; i < 1000; ++i)
+      many += member;
+    CountingBytes twoBytes(spanOf(two));
+    CountingBytes manyBytes(spanOf(many));
+    ASSERT_TRUE(confirmLzhAt(twoBytes, 0)) << member.size();
+    ASSERT_TRUE(confirmLzhAt(manyBytes, 0)) << member.size();
+    EXPECT_EQ(manyBytes.reads, twoBytes.reads) << member.size();
+    EXPECT_LE(manyBytes.reads, 7) << member.size();
   }
 }
 
