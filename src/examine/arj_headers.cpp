@@ -31,8 +31,10 @@ constexpr std::uint8_t kMainHeaderType = 2;
 
 // A header's extended headers follow its CRC: each a size (LE16), that
 // many bytes and their CRC-32, the chain ended by a size of 0 (2 bytes
-// that every header has). arj writes none; a chain longer than this is
-// no archive's.
+// that every header has). arj writes none; a chain longer than this, or
+// an extended header longer than a basic header may be, is no archive's.
+// So the member's header after them lies within some 16 KiB of the main
+// header, and the stub search's copy of the file holds it.
 constexpr std::size_t kExtendedSizeBytes = 2;
 constexpr std::size_t kMostExtendedHeaders = 4;
 
@@ -50,7 +52,7 @@ std::optional<std::size_t> pastNul(std::span<const std::uint8_t> basic, std::siz
 }
 
 // The offset just past the extended headers that start at offset, or
-// nothing when their chain runs past the file or past the bound above.
+// nothing when their chain runs past the file or past the bounds above.
 // Each step reads the two bytes of one size.
 std::optional<std::uint64_t> pastExtendedHeaders(FileBytes& bytes, std::uint64_t offset) {
   for (std::size_t count = 0; count <= kMostExtendedHeaders; ++count) {
@@ -58,6 +60,7 @@ std::optional<std::uint64_t> pastExtendedHeaders(FileBytes& bytes, std::uint64_t
     if (!size) return std::nullopt;  // the file ends within it
     offset += kExtendedSizeBytes;
     if (*size == 0) return offset;
+    if (*size > kMostArjBasicHeader) return std::nullopt;
     offset += *size + kCrcSize;
   }
   return std::nullopt;

@@ -103,6 +103,13 @@ constexpr std::uint64_t kMostLevel1ExtendedBytes = 65535;
 // An archive's end: a header size of 0 where the next header would be.
 constexpr std::uint8_t kEndMark = 0;
 
+// How much of a member's header is checked: all of it, or, for the
+// member after the one confirmed, what its first 257 bytes hold: the
+// method, the level, the checksum of levels 0 and 1, the sizes. That
+// costs one read of the bytes where the first member's data end, however
+// far from the header those are.
+enum class Scope { Whole, Start };
+
 // One member's header, checked: the phrase that names its level, and the
 // offset just past its packed data.
 struct Member {
@@ -137,7 +144,8 @@ bool level1ExtensionsEnd(FileBytes& bytes, std::uint64_t at, std::size_t firstSi
 }
 
 std::optional<Member> level01At(FileBytes& bytes, std::uint64_t offset,
-                                std::span<const std::uint8_t> start, std::uint8_t level) {
+                                std::span<const std::uint8_t> start, std::uint8_t level,
+                                Scope scope) {
   const std::size_t headerSize = start[0];
   const std::size_t nameLength = start[kNameLengthAt];
   const std::size_t leastSize = level == 0 ? kLeastLevel0Size : kLeastLevel1Size;
@@ -146,7 +154,7 @@ std::optional<Member> level01At(FileBytes& bytes, std::uint64_t offset,
   if (!checksumHolds(start, headerSize)) return std::nullopt;
   const std::uint32_t compressedSize = *le32At(start, kCompressedSizeAt);
   const std::uint64_t dataAt = offset + kLevel01FirstBytes + headerSize;
-  if (level == 1) {
+  if (level == 1 && scope == Scope::Whole) {
     const std::size_t firstSize = *le16At(start, headerSize);
     // The walk reads again, so start is not used after it.
     if (!level1ExtensionsEnd(bytes, dataAt, firstSize, compressedSize)) return std::nullopt;
@@ -186,7 +194,7 @@ bool extendedHeadersHold(std::span<const std::uint8_t> header, const ExtendedLay
 
 std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
                                       std::span<const std::uint8_t> start,
-                                      const ExtendedLayout& layout) {
+                                      const ExtendedLayout& layout, Scope scope) {
   if (start.size() < layout.fixedPart) return std::nullopt;
   if (layout.unitFirst && *le16At(start, 0) != kLevel3SizeUnit) return std::nullopt;
   const std::uint64_t headerSize = *littleEndianAt(start, layout.headerSizeAt, layout.sizeWidth);
@@ -194,48 +202,54 @@ std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
   // The fixed part and a common header at the least.
   if (headerSize < layout.fixedPart + 1 + kCrcSize + layout.sizeWidth) return std::nullopt;
   const std::uint32_t compressedSize = *le32At(start, kCompressedSizeAt);
+  const Member member{layout.basis, offset + headerSize + compressedSize};
+  if (scope == Scope::Start) return member;
   const auto header = bytes.at(offset, static_cast<std::size_t>(headerSize));
   if (header.size() < headerSize) return std::nullopt;  // the file ends within it
   if (!extendedHeadersHold(header, layout)) return std::nullopt;
-  return Member{layout.basis, offset + headerSize + compressedSize};
+  return member;
 }
 
-// The member whose header is at offset: the header checked, and its
-// packed data within the file.
-std::optional<Member> memberAt(FileBytes& bytes, std::uint64_t offset) {
-  // The method and the level first, so that a file that starts otherwise
-  // costs no read past the bytes at hand.
-  const auto method = bytes.at(offset, kLevelAt + 1);
-  if (method.size() <= kLevelAt || !namesKnownMethod(method)) return std::nullopt;
-  const auto start = bytes.at(offset, kLongestLevel01Header);
+// The member whose header is at offset, start its first bytes (up to
+// 257): the header checked as far as scope says, and its packed data
+// within the file.
+std::optional<Member> memberFrom(FileBytes& bytes, std::uint64_t offset,
+                                 std::span<const std::uint8_t> start, Scope scope) {
   if (start.size() <= kLevelAt || !namesKnownMethod(start)) return std::nullopt;
   const std::uint8_t level = start[kLevelAt];
   std::optional<Member> member;
   if (level == 0 || level == 1) {
     if (start.size() <= kNameLengthAt) return std::nullopt;
-    member = level01At(bytes, offset, start, level);
+    member = level01At(bytes, offset, start, level, scope);
   } else if (level == 2 || level == 3) {
-    member = extendedLevelAt(bytes, offset, start, level == 2 ? kLevel2Layout : kLevel3Layout);
+    const ExtendedLayout& layout = level == 2 ? kLevel2Layout : kLevel3Layout;
+    member = extendedLevelAt(bytes, offset, start, layout, scope);
   }
   if (!member || member->dataEnd > bytes.size()) return std::nullopt;
   return member;
 }
 
 // Whether the archive goes on or ends at offset, where a member's packed
-// data end: the file ends there, or the end mark stands there, or another
-// member's header whose data fit the file. That member's own successor
-// is not looked at, so that the check costs a fixed number of reads.
+// data end: the file ends there, or the end mark stands there, or the
+// start of another member's header whose data fit the file. That
+// member's own successor is not looked at, so that the check costs one
+// read.
 bool chainGoesOnAt(FileBytes& bytes, std::uint64_t offset) {
   if (offset == bytes.size()) return true;
-  const auto next = bytes.at(offset, 1);
-  if (next.empty()) return false;
-  return next[0] == kEndMark || memberAt(bytes, offset).has_value();
+  const auto start = bytes.at(offset, kLongestLevel01Header);
+  if (start.empty()) return false;
+  return start[0] == kEndMark || memberFrom(bytes, offset, start, Scope::Start).has_value();
 }
 
 }  // namespace
 
 std::optional<Confirmation> confirmLzhAt(FileBytes& bytes, std::uint64_t offset) {
-  const auto member = memberAt(bytes, offset);
+  // The method and the level first, so that a file that starts otherwise
+  // costs no read past the bytes at hand.
+  const auto method = bytes.at(offset, kLevelAt + 1);
+  if (method.size() <= kLevelAt || !namesKnownMethod(method)) return std::nullopt;
+  const auto member =
+      memberFrom(bytes, offset, bytes.at(offset, kLongestLevel01Header), Scope::Whole);
   if (!member || !chainGoesOnAt(bytes, member->dataEnd)) return std::nullopt;
   return Confirmation{ArchiveKind::Lzh, offset, member->basis};
 }

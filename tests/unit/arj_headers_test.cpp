@@ -180,6 +180,12 @@ std::vector<Row> rows() {
                    extendedHeader(1000) + kNoMembers;
        }),
        0, kAtStart},
+      {"a main header, an extended header of 2,600 bytes",
+       arjHeaderWith([](MainHeader& h) { h.after = extendedHeader(2600) + kNoMembers; }), 0,
+       kAtStart},
+      {"a main header, an extended header of 2,601 bytes",
+       arjHeaderWith([](MainHeader& h) { h.after = extendedHeader(2601) + kNoMembers; }), 0,
+       std::nullopt},
       {"a main header of 5 extended headers", arjHeaderWith([](MainHeader& h) {
          h.after = extendedHeader(1) + extendedHeader(1) + extendedHeader(1) + extendedHeader(1) +
                    extendedHeader(1) + kNoMembers;

@@ -426,8 +426,17 @@ std::vector<Row> rows() {
       {"level 3, its data a byte past the file's end",
        level3HeaderWith([](Level2& f) { f.compressedSize = 7; }), 0, std::nullopt},
       {"level 3, then a level-1 member", kLevel3Header + kRealLevel1, 0, kLevel3},
-      {"level 3, then a level-3 member with its CRC off",
-       kLevel3Header + level3HeaderWith([](Level2& f) { f.crcFlip = 1; }), 0, std::nullopt},
+      {"level 3, then a level-3 member with its CRC off, the CRC not looked at",
+       kLevel3Header + level3HeaderWith([](Level2& f) { f.crcFlip = 1; }), 0, kLevel3},
+      {"level 3, then a level-3 member of size unit 2",
+       kLevel3Header + level3HeaderWith([](Level2& f) { f.sizeUnit = 2; }), 0, std::nullopt},
+      {"level 2, then a level-2 member whose header runs past the file's end",
+       level2Header({}) + cut(kRealLevel2, 30), 0, std::nullopt},
+      {"level 0, then a second member of an unknown method",
+       level01Header({}) + level01HeaderWith([](Level01& f) { f.method = "-lh8-"; }), 0,
+       std::nullopt},
+      {"level 0, then a second member of level 4",
+       level01Header({}) + level01HeaderWith([](Level01& f) { f.levelByte = 4; }), 0, std::nullopt},
       {"a directory, no data, then the end mark", level2HeaderWith([](Level2& f) {
          f.method = "-lhd-";
          f.compressedSize = 0;
@@ -475,8 +484,9 @@ TEST(LzhHeaders, HeaderTable) {
 namespace vorka {
 namespace {
 
-// The check looks at the member after the first and no further: an
-// archive of 1,000 members costs the reads one of two members costs.
+// The check looks at the start of the member after the first and no
+// further: an archive of 1,000 members costs the reads one of two
+// members costs, at most four.
 TEST(LzhHeaders, ReadsAsOftenHoweverManyMembers) {
   for (const Bytes& member : {kRealLevel0.substr(0, 39), kRealLevel1.substr(0, 47),
                               kRealLevel2.substr(0, 49), level3HeaderWith([](Level2&) {})}) {
@@ -491,7 +501,7 @@ TEST(LzhHeaders, ReadsAsOftenHoweverManyMembers) {
     ASSERT_TRUE(confirmLzhAt(twoBytes, 0)) << member.size();
     ASSERT_TRUE(confirmLzhAt(manyBytes, 0)) << member.size();
     EXPECT_EQ(manyBytes.reads, twoBytes.reads) << member.size();
-    EXPECT_LE(manyBytes.reads, 7) << member.size();
+    EXPECT_LE(manyBytes.reads, 4) << member.size();
   }
 }
 

@@ -182,8 +182,10 @@ class CountingBytes final : public FileBytes {
 };
 
 // The longest a header check reads from its offset: an LZH level-1 base
-// header and its extended headers.
+// header and its extended headers; and where an LZH member's data end,
+// the start of the next member's header, read apart.
 constexpr std::uint64_t kLongestHeaderRead = 257 + 65535;
+constexpr std::uint64_t kNextHeaderRead = 257;
 
 struct ReadRow {
   std::string name;
@@ -193,7 +195,8 @@ struct ReadRow {
 // Files of many candidates, each failing at its header check, and one
 // whose archive's header reaches past the window: the window and one
 // header's bytes, read once, in two reads (64 KiB and the longest
-// header fit in two of at most 72 KiB), however many candidates there are.
+// header fit in two of at most 72 KiB), however many candidates there
+// are, and for the archive one more, where its member's data end.
 TEST(StubSearch, ReadsTheWindowAndOneHeaderOnce) {
   const Bytes brokenLevel0 = flipped(kLzhLevel0, 1, 0x01);
   const Bytes brokenLevel2 = flipped(kLzhLevel2, 27, 0x01);
@@ -210,8 +213,10 @@ TEST(StubSearch, ReadsTheWindowAndOneHeaderOnce) {
     CountingBytes bytes(spanOf(row.bytes));
     const bool found = findArchiveBehindStub(bytes).has_value();
     EXPECT_EQ(found, row.name.starts_with("a level-2")) << row.name;
-    EXPECT_LE(bytes.reads, 2U) << row.name;
-    EXPECT_LE(bytes.bytesRead, kWindow + kLongestHeaderRead) << row.name;
+    const bool archive = row.name.starts_with("a level-2");
+    EXPECT_LE(bytes.reads, archive ? 3U : 2U) << row.name;
+    EXPECT_LE(bytes.bytesRead, kWindow + kLongestHeaderRead + (archive ? kNextHeaderRead : 0))
+        << row.name;
   }
 }
 
@@ -234,8 +239,7 @@ TEST(StubSearch, ChecksABoundedNumberOfCandidates) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.decoys) + " decoys");
     Bytes file = "MZ";
-    for (std::size_t i = 0; i < row.decoys; ++i)
-      file += decoy;
+    for (std::size_t i = 0; i < row.decoys; ++i) file += decoy;
     const std::uint64_t at = file.size();
     file += kArjMainHeader;
     MemoryBytes bytes(spanOf(file));
