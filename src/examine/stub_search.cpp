@@ -62,10 +62,10 @@ bool mayBeArjMainHeader(std::span<const std::uint8_t> here) {
 }
 
 // An LZH header's first bytes at here: a method's form, '-' 'l' or 'p',
-// two bytes and '-' from offset 2, and a level of 0 to 2 at 20.
+// two bytes and '-' from offset 2, and a level of 0 to 3 at 20.
 bool mayBeLzhHeader(std::span<const std::uint8_t> here) {
   return here.size() > 20 && here[2] == '-' && (here[3] == 'l' || here[3] == 'p') &&
-         here[6] == '-' && here[20] <= 2;
+         here[6] == '-' && here[20] <= 3;
 }
 
 // Copies the file's bytes from start into held, from its filled bytes on,

@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the header checks share: bytes assembled in a string,
 // the bitwise CRCs that their headers are made right with (apart from the
-// tables of the code under test), and the comparison of a confirmation
-// with the one a row expects.
+// tables of the code under test), a file in memory that counts its reads,
+// and the comparison of a confirmation with the one a row expects.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "examine/confirmation.h"
+#include "examine/file_bytes.h"
 
 namespace vorka::testing {
 
@@ -50,6 +51,21 @@ inline std::uint16_t referenceCrc16(const Bytes& bytes) {
   }
   return crc;
 }
+
+// A file's bytes in memory, counting the reads of them.
+class CountingBytes final : public FileBytes {
+ public:
+  explicit CountingBytes(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
+  std::uint64_t size() const override { return memory_.size(); }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    ++reads;
+    return memory_.at(offset, count);
+  }
+  int reads = 0;
+
+ private:
+  MemoryBytes memory_;
+};
 
 // Checks found against expected, row naming the case.
 inline void expectConfirmation(const std::optional<Confirmation>& found,

@@ -16,6 +16,7 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
+using testing::CountingBytes;
 using testing::expectConfirmation;
 using testing::referenceCrc16;
 using testing::spanOf;
@@ -118,43 +119,57 @@ Bytes level01HeaderWith(Change change) {
 const Bytes kCommon("\x00\x00\x00", 3);
 const Bytes kNameExtension = "\x01hello.txt";
 
-// The fields of a level-2 header to assemble, the data after it.
+// The fields of a level-2 or level-3 header to assemble, the data after
+// it. Level 3 holds the size unit 4 in bytes 0-1, the header's size at 24
+// (LE32) and every next size in 4 bytes.
 struct Level2 {
   int level = 2;
+  bool level3Layout = false;  // else level 2's
   std::string method = "-lh5-";
   std::vector<Bytes> extensions = {kCommon, kNameExtension};  // each one's type and data
   std::size_t padding = 0;                // bytes after the last extended header
   std::optional<std::size_t> headerSize;  // what the size says, else the header's own
   std::uint16_t crcFlip = 0;              // exclusive-ored into the right CRC
+  std::uint16_t sizeUnit = 4;             // level 3's bytes 0-1
+  std::uint32_t compressedSize = 6;       // the data's size
+  Bytes after = kData;                    // the bytes after the header
 };
 
 Bytes level2Header(const Level2& fields) {
+  const int width = fields.level3Layout ? 4 : 2;
   Bytes header(2, '\0');
   header += fields.method;
-  appendLe(header, kData.size(), 4);
+  appendLe(header, fields.compressedSize, 4);
   appendLe(header, kData.size(), 4);
   appendLe(header, 0x6b2929b3U, 4);
   header.push_back('\x20');
   header.push_back(static_cast<char>(fields.level));
   appendLe(header, 0x5a34, 2);
   header.push_back('U');
-  appendLe(header, fields.extensions.empty() ? 0 : fields.extensions[0].size() + 2, 2);
+  if (fields.level3Layout) appendLe(header, 0, 4);  // the header's size, filled below
+  appendLe(header, fields.extensions.empty() ? 0 : fields.extensions[0].size() + width, width);
   std::optional<std::size_t> crcAt;
   for (std::size_t i = 0; i < fields.extensions.size(); ++i) {
     const Bytes& extension = fields.extensions[i];
     if (extension.size() >= 3 && extension[0] == '\0' && !crcAt) crcAt = header.size() + 1;
     header += extension;
     const bool last = i + 1 == fields.extensions.size();
-    appendLe(header, last ? 0 : fields.extensions[i + 1].size() + 2, 2);
+    appendLe(header, last ? 0 : fields.extensions[i + 1].size() + width, width);
   }
   header += Bytes(fields.padding, '\0');
   const std::size_t size = fields.headerSize.value_or(header.size());
-  putLe16(header, 0, static_cast<std::uint16_t>(size));
+  if (fields.level3Layout) {
+    putLe16(header, 0, fields.sizeUnit);
+    putLe16(header, 24, static_cast<std::uint16_t>(size));
+    putLe16(header, 26, static_cast<std::uint16_t>(size >> 16));
+  } else {
+    putLe16(header, 0, static_cast<std::uint16_t>(size));
+  }
   if (crcAt) {
     const std::uint16_t crc = referenceCrc16((header + kData).substr(0, size));
     putLe16(header, *crcAt, static_cast<std::uint16_t>(crc ^ fields.crcFlip));
   }
-  return header + kData;
+  return header + fields.after;
 }
 
 template <typename Change>
@@ -163,6 +178,17 @@ Bytes level2HeaderWith(Change change) {
   change(fields);
   return level2Header(fields);
 }
+
+// A level-3 header with change made to its fields.
+template <typename Change>
+Bytes level3HeaderWith(Change change) {
+  Level2 fields;
+  fields.level = 3;
+  fields.level3Layout = true;
+  change(fields);
+  return level2Header(fields);
+}
+const Bytes kLevel3Header = level3HeaderWith([](Level2&) {});
 
 Bytes cut(const Bytes& bytes, std::size_t size) { return bytes.substr(0, size); }
 
@@ -174,6 +200,7 @@ Bytes flipped(Bytes bytes, std::size_t at, int bits) {
 const Confirmation kLevel0{ArchiveKind::Lzh, 0, "level 0 header"};
 const Confirmation kLevel1{ArchiveKind::Lzh, 0, "level 1 header"};
 const Confirmation kLevel2{ArchiveKind::Lzh, 0, "level 2 header"};
+const Confirmation kLevel3{ArchiveKind::Lzh, 0, "level 3 header"};
 
 struct Row {
   std::string name;
@@ -216,7 +243,8 @@ std::vector<Row> rows() {
        level01HeaderWith([](Level01& f) { f.headerSizeByte = 22 + 9 - 1; }), 0, std::nullopt},
       {"level 0, header size 0 (the end mark)",
        level01HeaderWith([](Level01& f) { f.headerSizeByte = 0; }), 0, std::nullopt},
-      {"level 0, the header ends the file", cut(level01Header({}), 2 + 31), 0, kLevel0},
+      {"level 0, the header ends the file, its data missing", cut(level01Header({}), 2 + 31), 0,
+       std::nullopt},
       {"level 0, the file ends a byte short of the header", cut(level01Header({}), 2 + 30), 0,
        std::nullopt},
       {"level 0, the file ends before the name's length", cut(level01Header({}), 21), 0,
@@ -246,11 +274,13 @@ std::vector<Row> rows() {
          f.firstExtensionSize = 2;
        }),
        0, std::nullopt},
-      {"level 1, extended headers that fill the compressed size", level01HeaderWith([](Level01& f) {
-         f.level = 1;
-         f.extensions = {kCommon, kNameExtension};
-         f.compressedSize = 5 + 12;
-       }),
+      {"level 1, extended headers that fill the compressed size",
+       cut(level01HeaderWith([](Level01& f) {
+             f.level = 1;
+             f.extensions = {kCommon, kNameExtension};
+             f.compressedSize = 5 + 12;
+           }),
+           2 + 34 + 5 + 12),
        0, kLevel1},
       {"level 1, extended headers past the compressed size", level01HeaderWith([](Level01& f) {
          f.level = 1;
@@ -310,14 +340,109 @@ std::vector<Row> rows() {
          f.padding = 4;
        }),
        0, std::nullopt},
-      {"level 2, level 3", level2HeaderWith([](Level2& f) { f.level = 3; }), 0, std::nullopt},
+      {"level 2, level 3 in level 2's layout", level2HeaderWith([](Level2& f) { f.level = 3; }), 0,
+       std::nullopt},
       {"level 2, a chain of 65 extended headers", level2HeaderWith([](Level2& f) {
          f.extensions = shortExtensions(64);
          f.extensions.insert(f.extensions.begin(), kCommon);
        }),
        0, std::nullopt},
-      {"lha's level 2 header, the header ends the file", cut(kRealLevel2, kRealLevel2HeaderSize), 0,
-       kLevel2},
+      {"lha's level 2 header, the header ends the file, its data missing",
+       cut(kRealLevel2, kRealLevel2HeaderSize), 0, std::nullopt},
+
+      // Level 3.
+      {"level 3", kLevel3Header, 0, kLevel3},
+      {"level 3, CRC's lowest bit off", level3HeaderWith([](Level2& f) { f.crcFlip = 0x0001; }), 0,
+       std::nullopt},
+      {"level 3, CRC's highest bit off", level3HeaderWith([](Level2& f) { f.crcFlip = 0x8000; }), 0,
+       std::nullopt},
+      {"level 3, a byte of the name changed", flipped(kLevel3Header, 32 + 7 + 1, 0x20), 0,
+       std::nullopt},
+      {"level 3, size unit 2", level3HeaderWith([](Level2& f) { f.sizeUnit = 2; }), 0,
+       std::nullopt},
+      {"level 3, size unit 0", level3HeaderWith([](Level2& f) { f.sizeUnit = 0; }), 0,
+       std::nullopt},
+      {"level 3, the common header last", level3HeaderWith([](Level2& f) {
+         f.extensions = {kNameExtension, kCommon};
+       }),
+       0, kLevel3},
+      {"level 3, no common header",
+       level3HeaderWith([](Level2& f) { f.extensions = {kNameExtension}; }), 0, std::nullopt},
+      {"level 3, a common header too short for its CRC", level3HeaderWith([](Level2& f) {
+         f.extensions = {Bytes(2, '\0'), kNameExtension};
+       }),
+       0, std::nullopt},
+      {"level 3, an extended header of 4 bytes", level3HeaderWith([](Level2& f) {
+         f.extensions = {kCommon, Bytes(), kNameExtension};
+       }),
+       0, std::nullopt},
+      {"level 3, the extended headers run a byte past the header",
+       level3HeaderWith([](Level2& f) { f.headerSize = 32 + 7 + 14 - 1; }), 0, std::nullopt},
+      {"level 3, a header of 65,535 bytes", level3HeaderWith([](Level2& f) {
+         f.extensions = {kCommon, "\x01" + Bytes(65535 - 32 - 7 - 5, 'n')};
+       }),
+       0, kLevel3},
+      {"level 3, a header of 65,536 bytes", level3HeaderWith([](Level2& f) {
+         f.extensions = {kCommon, "\x01" + Bytes(65536 - 32 - 7 - 5, 'n')};
+       }),
+       0, std::nullopt},
+      {"level 3, header size 2^32 - 1",
+       level3HeaderWith([](Level2& f) { f.headerSize = 0xFFFFFFFFU; }), 0, std::nullopt},
+      {"level 3, a chain of 65 extended headers", level3HeaderWith([](Level2& f) {
+         f.extensions = std::vector<Bytes>(64, "\x7f");
+         f.extensions.insert(f.extensions.begin(), kCommon);
+       }),
+       0, std::nullopt},
+      {"level 2 in level 3's layout", level3HeaderWith([](Level2& f) { f.level = 2; }), 0,
+       std::nullopt},
+
+      // Where the packed data end, the archive goes on or ends.
+      {"level 0, its data a byte past the file's end",
+       level01HeaderWith([](Level01& f) { f.compressedSize = 7; }), 0, std::nullopt},
+      {"level 0, its data 4 GiB past the file's end",
+       level01HeaderWith([](Level01& f) { f.compressedSize = 0xFFFFFFFFU; }), 0, std::nullopt},
+      {"level 0, its data a byte short of the file's end, the byte 0",
+       level01HeaderWith([](Level01& f) { f.compressedSize = 5; }).substr(0, 2 + 31 + 5) + '\0', 0,
+       kLevel0},
+      {"level 0, then text", level01Header({}) + "Text after the data.\n", 0, std::nullopt},
+      {"level 0, then the end mark and text", level01Header({}) + '\0' + "Text after the end.\n", 0,
+       kLevel0},
+      {"level 0, then a second member", level01Header({}) + kRealLevel0, 0, kLevel0},
+      {"level 0, then a second member with its checksum off",
+       level01Header({}) + flipped(kRealLevel0, 1, 0x01), 0, std::nullopt},
+      {"level 0, then a second member whose data run past the file's end",
+       level01Header({}) + cut(kRealLevel0, 2 + 31 + 5), 0, std::nullopt},
+      {"level 0, then a second member and text, the text not looked at",
+       level01Header({}) + cut(kRealLevel0, 2 + 31 + 6) + "Text after the data.\n", 0, kLevel0},
+      {"level 1, its data a byte past the file's end", level01HeaderWith([](Level01& f) {
+         f.level = 1;
+         f.extensions = {kCommon, kNameExtension};
+         f.compressedSize = 5 + 12 + 7;
+       }),
+       0, std::nullopt},
+      {"level 2, its data a byte past the file's end",
+       level2HeaderWith([](Level2& f) { f.compressedSize = 7; }), 0, std::nullopt},
+      {"level 2, then a level-3 member", level2Header({}) + kLevel3Header, 0, kLevel2},
+      {"level 3, its data a byte past the file's end",
+       level3HeaderWith([](Level2& f) { f.compressedSize = 7; }), 0, std::nullopt},
+      {"level 3, then a level-1 member", kLevel3Header + kRealLevel1, 0, kLevel3},
+      {"level 3, then a level-3 member with its CRC off, the CRC not looked at",
+       kLevel3Header + level3HeaderWith([](Level2& f) { f.crcFlip = 1; }), 0, kLevel3},
+      {"level 3, then a level-3 member of size unit 2",
+       kLevel3Header + level3HeaderWith([](Level2& f) { f.sizeUnit = 2; }), 0, std::nullopt},
+      {"level 2, then a level-2 member whose header runs past the file's end",
+       level2Header({}) + cut(kRealLevel2, 30), 0, std::nullopt},
+      {"level 0, then a second member of an unknown method",
+       level01Header({}) + level01HeaderWith([](Level01& f) { f.method = "-lh8-"; }), 0,
+       std::nullopt},
+      {"level 0, then a second member of level 4",
+       level01Header({}) + level01HeaderWith([](Level01& f) { f.levelByte = 4; }), 0, std::nullopt},
+      {"a directory, no data, then the end mark", level2HeaderWith([](Level2& f) {
+         f.method = "-lhd-";
+         f.compressedSize = 0;
+         f.after = Bytes(1, '\0');
+       }),
+       0, kLevel2},
   };
   // The common header first and a name of length bytes: 5 + length
   // bytes after the CRC, around the runs of zeros the CRC-16 is carried
@@ -350,6 +475,33 @@ TEST(LzhHeaders, HeaderTable) {
   for (const Row& row : rows()) {
     MemoryBytes bytes(spanOf(row.bytes));
     expectConfirmation(confirmLzhAt(bytes, row.offset), row.expected, row.name);
+  }
+}
+
+}  // namespace
+}  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The check looks at the start of the member after the first and no
+// further: an archive of 1,000 members costs the reads one of two
+// members costs, at most four.
+TEST(LzhHeaders, ReadsAsOftenHoweverManyMembers) {
+  for (const Bytes& member : {kRealLevel0.substr(0, 39), kRealLevel1.substr(0, 47),
+                              kRealLevel2.substr(0, 49), level3HeaderWith([](Level2&) {})}) {
+    Bytes two;
+    for (int i = 0; i < 2; ++i)
+      two += member;
+    Bytes many;
+    for (int i = 0; i < 1000; ++i)
+      many += member;
+    CountingBytes twoBytes(spanOf(two));
+    CountingBytes manyBytes(spanOf(many));
+    ASSERT_TRUE(confirmLzhAt(twoBytes, 0)) << member.size();
+    ASSERT_TRUE(confirmLzhAt(manyBytes, 0)) << member.size();
+    EXPECT_EQ(manyBytes.reads, twoBytes.reads) << member.size();
+    EXPECT_LE(manyBytes.reads, 4) << member.size();
   }
 }
 

@@ -20,12 +20,15 @@ using testing::Bytes;
 using testing::spanOf;
 
 // The main header of `arj a main.arj hello.txt` (arj 3.10), with the
-// extended header size 0 after it.
+// extended header size 0 after it, then the end header: an archive's
+// start and end, its member left out.
+const Bytes kArjEndHeader("\x60\xea\x00\x00", 4);
 const Bytes kArjMainHeader(
-    "\x60\xea\x2c\x00\x22\x0b\x01\x02\x10\x00\x02\xab\xb3\x29\x29\x6b\xb3\x29"
-    "\x29\x6b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-    "\x00\x00\x6d\x61\x69\x6e\x2e\x61\x72\x6a\x00\x00\xe9\xfd\x29\x58\x00\x00",
-    54);
+    Bytes("\x60\xea\x2c\x00\x22\x0b\x01\x02\x10\x00\x02\xab\xb3\x29\x29\x6b\xb3\x29"
+          "\x29\x6b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+          "\x00\x00\x6d\x61\x69\x6e\x2e\x61\x72\x6a\x00\x00\xe9\xfd\x29\x58\x00\x00",
+          54) +
+    kArjEndHeader);
 // `lha a0 l0.lzh hello.txt` and `lha a2 l2.lzh hello.txt` (jlha-utils
 // 0.1.6): the level-0 and level-2 archives of one stored member.
 const Bytes kLzhLevel0(
@@ -45,7 +48,8 @@ Bytes flipped(Bytes bytes, std::size_t at, int bits) {
 }
 
 // A level-2 header of size bytes (at least 43): the real one's fields,
-// its name extended header grown to fill it, its CRC made right.
+// its name extended header grown to fill it, its CRC made right; then
+// the real one's data and end mark.
 Bytes longLevel2Header(std::size_t size) {
   Bytes header = kLzhLevel2.substr(0, 43);
   header.insert(41, Bytes(size - 43, 'n'));  // the name's bytes, before its next size
@@ -58,11 +62,12 @@ Bytes longLevel2Header(std::size_t size) {
   const std::uint16_t crc = crc16Of(spanOf(header));
   header[27] = static_cast<char>(crc & 0xFFU);
   header[28] = static_cast<char>(crc >> 8);
-  return header;
+  return header + kLzhLevel2.substr(43);
 }
 
 // An ARJ main header as arj's, its comment grown so that its basic
-// header is size bytes long (at least 44), its CRC made right.
+// header is size bytes long (at least 44), its CRC made right; then the
+// extended header size 0 and the end header.
 Bytes arjMainHeaderOfBasicSize(std::size_t size) {
   Bytes basic = kArjMainHeader.substr(4, 44);
   basic.insert(43, Bytes(size - 44, 'c'));  // before the comment's NUL
@@ -73,7 +78,7 @@ Bytes arjMainHeaderOfBasicSize(std::size_t size) {
   const std::uint32_t crc = crc32Of(spanOf(basic));
   for (int i = 0; i < 4; ++i)
     header.push_back(static_cast<char>(crc >> (8 * i)));
-  return header;
+  return header + Bytes(2, '\0') + kArjEndHeader;
 }
 
 // A stub of size bytes, a program's start and filler that holds no
@@ -133,7 +138,7 @@ std::vector<Row> rows() {
       {"window 200,000, ARJ at 65,536", behindStub(65536, kArjMainHeader), 200000, arjAt(65536)},
       {"window 200,000, ARJ at 65,537", behindStub(65537, kArjMainHeader), 200000, arjAt(65537)},
       {"a broken ARJ header before an LZH one",
-       behindStub(100, flipped(kArjMainHeader, 48, 0x01)) + Bytes(146, '\x90') + kLzhLevel0,
+       behindStub(100, flipped(kArjMainHeader, 48, 0x01)) + Bytes(142, '\x90') + kLzhLevel0,
        kWindow, lzhAt(300, "level 0 header")},
       {"an LZH header with its checksum off before an ARJ one",
        behindStub(100, flipped(kLzhLevel0, 1, 0x01)) + Bytes(160, '\x90') + kArjMainHeader, kWindow,
@@ -177,8 +182,10 @@ class CountingBytes final : public FileBytes {
 };
 
 // The longest a header check reads from its offset: an LZH level-1 base
-// header and its extended headers.
+// header and its extended headers; and where an LZH member's data end,
+// the start of the next member's header, read apart.
 constexpr std::uint64_t kLongestHeaderRead = 257 + 65535;
+constexpr std::uint64_t kNextHeaderRead = 257;
 
 struct ReadRow {
   std::string name;
@@ -188,7 +195,8 @@ struct ReadRow {
 // Files of many candidates, each failing at its header check, and one
 // whose archive's header reaches past the window: the window and one
 // header's bytes, read once, in two reads (64 KiB and the longest
-// header fit in two of at most 72 KiB), however many candidates there are.
+// header fit in two of at most 72 KiB), however many candidates there
+// are, and for the archive one more, where its member's data end.
 TEST(StubSearch, ReadsTheWindowAndOneHeaderOnce) {
   const Bytes brokenLevel0 = flipped(kLzhLevel0, 1, 0x01);
   const Bytes brokenLevel2 = flipped(kLzhLevel2, 27, 0x01);
@@ -205,8 +213,10 @@ TEST(StubSearch, ReadsTheWindowAndOneHeaderOnce) {
     CountingBytes bytes(spanOf(row.bytes));
     const bool found = findArchiveBehindStub(bytes).has_value();
     EXPECT_EQ(found, row.name.starts_with("a level-2")) << row.name;
-    EXPECT_LE(bytes.reads, 2U) << row.name;
-    EXPECT_LE(bytes.bytesRead, kWindow + kLongestHeaderRead) << row.name;
+    const bool archive = row.name.starts_with("a level-2");
+    EXPECT_LE(bytes.reads, archive ? 3U : 2U) << row.name;
+    EXPECT_LE(bytes.bytesRead, kWindow + kLongestHeaderRead + (archive ? kNextHeaderRead : 0))
+        << row.name;
   }
 }
 
