@@ -82,8 +82,11 @@ class FileSystem {
   virtual ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) = 0;
   // Reads as read does, but where read would wait for bytes (a pipe,
   // FIFO, terminal or device with none yet, a FIFO before its first
-  // writer) answers at once with wouldWait and EAGAIN: for a file that was
-  // found as a regular one, which never waits.
+  // writer) answers at once with wouldWait and EAGAIN, whatever handle it
+  // is (standard input, or a file whose reads waited before): for a file
+  // that was found as a regular one, which never waits, a stream that may
+  // not be waited for here, and to learn whether a read would wait.
+  // noWriterYet is told for a FIFO opened here whose reads have not waited.
   virtual ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) = 0;
   // Reads up to count bytes of a regular file from offset on, leaving the
   // file's position where it was; 0 at or past the end. EINTR is retried.
