@@ -73,28 +73,6 @@ int readWaiting(int handle) {
   return 0;
 }
 
-// Whether a read of handle answers now: bytes are there, the writer has
-// gone, or the handle fails. The kernel's poll decides, never the open
-// file's O_NONBLOCK flag: readWaiting clears that flag, standard input
-// comes without it, and another program may share the open file. A file
-// that is always ready (a regular one, a device without poll) is ready.
-bool readAnswersNow(int handle) {
-  pollfd ready{handle, POLLIN, 0};
-  for (;;) {
-    const int count = poll(&ready, 1, 0);
-    if (count >= 0) return count > 0;
-    if (errno != EINTR) return true;  // the read reports the failure
-  }
-}
-
-// Whether reads of handle's open file never wait (O_NONBLOCK, as it is
-// opened here until a read waits in it): such a read may be made to learn
-// what the file holds even when it would wait.
-bool readsWithoutWaiting(int handle) {
-  const int flags = fcntl(handle, F_GETFL);
-  return flags >= 0 && (flags & O_NONBLOCK) != 0;
-}
-
 // The kind of the entry name of the open directory handle, from its
 // d_type, or from lstat when the file system leaves that unknown.
 EntryKind entryKindOf(int directory, const dirent& entry) {
@@ -159,18 +137,10 @@ bool PosixFileSystem::entryExists(const char* path) {
 
 namespace {
 
-// Reads up to count bytes of handle (opened here without waiting, or one
-// the program was given, as standard input) as PosixFileSystem::read does,
-// or with mayWait false as readWithoutWaiting.
+// Reads up to count bytes of handle, opened without waiting, as
+// PosixFileSystem::read does, or with mayWait false as readWithoutWaiting.
 ReadAnswer readBytes(int handle, std::uint8_t* into, std::size_t count, bool mayWait) {
   for (;;) {
-    // A read that would wait: where the open file's reads wait, that is
-    // all there is to say (a FIFO read so has had its writer, as a waiting
-    // open or read of it waited for one); otherwise the read tells, at
-    // once, whether a FIFO's first writer has come.
-    if (!mayWait && !readAnswersNow(handle) && !readsWithoutWaiting(handle)) {
-      return {0, EAGAIN, true};
-    }
     const ssize_t got = ::read(handle, into, count);
     if (got > 0) return {static_cast<std::size_t>(got), 0};
     if (got < 0 && errno == EINTR) continue;
@@ -208,6 +178,20 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
 ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into,
                                                std::size_t count) {
   return readBytes(handle, into, count, false);
+}
+
+bool PosixFileSystem::readWouldWait(int handle) {
+  // poll answers for the handle as it is now, whatever its open file's
+  // O_NONBLOCK flag says: readWaiting clears that flag, standard input
+  // comes without it, and another program may share the open file. A FIFO
+  // before its first writer reports nothing yet, as one whose writer has
+  // sent nothing: a read waits for either.
+  pollfd ready{handle, POLLIN, 0};
+  for (;;) {
+    const int count = poll(&ready, 1, 0);
+    if (count >= 0) return count == 0;
+    if (errno != EINTR) return false;  // the read reports the failure
+  }
 }
 
 ReadAnswer PosixFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t* into,

@@ -64,6 +64,7 @@ class LockedFileSystem final : public FileSystem {
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
     return locked(&FileSystem::readWithoutWaiting, handle, into, count);
   }
+  bool readWouldWait(int handle) override { return locked(&FileSystem::readWouldWait, handle); }
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override {
     return locked(&FileSystem::readAt, handle, offset, into, count);
@@ -174,7 +175,7 @@ TEST(ScanRun, PosixNamesFromAList) {
   scan.files.files["nul"] = FakeFile{header("\x60\xEA")};
   EXPECT_EQ(scan.run({"--posix-names", "-f", "list"}), 1);
   EXPECT_EQ(scan.console.output, "255\terror-64\tnul\\000byte.zip\n0\tusage\t\n");
-  EXPECT_EQ(scan.log, (CallLog{"open list", "read 65536", "read 65536", "close"}));
+  EXPECT_EQ(scan.log, (CallLog{"open list", "poll", "read 65536", "poll", "read 65536", "close"}));
 }
 
 TEST(ScanRun, ExitStatusTable) {

@@ -101,12 +101,19 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
 ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
   const Handle& open = handles_.at(handle);
   const auto found = files.find(open.path);
-  if (found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
+  if (!open.readsWait && found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
     log_.push_back("read " + std::to_string(count));
     log_.push_back("no-wait");
-    return {0, EAGAIN, true, found->second.writerLate && open.piece == 0 && !open.readsWait};
+    return {0, EAGAIN, true, found->second.writerLate && open.piece == 0};
   }
   return read(handle, into, count);
+}
+
+bool FakeFileSystem::readWouldWait(int handle) {
+  log_.push_back("poll");
+  const Handle& open = handles_.at(handle);
+  const auto found = files.find(open.path);
+  return found != files.end() && found->second.waitsBefore.count(open.piece) != 0;
 }
 
 void FakeFileSystem::giveStandardInput(FakeFile file) {

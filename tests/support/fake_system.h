@@ -6,7 +6,8 @@
 // (is it a directory), "exists PATH", "close", "getcwd", "serial N",
 // "list PATH" (a directory listing, then "device PATH" when its device is
 // asked for), "open-entry PATH" (an open that does
-// not follow a last link), "wait" (a read that waits for its bytes), "write",
+// not follow a last link), "wait" (a read that waits for its bytes),
+// "poll" (whether a read would wait), "write",
 // "wait-key MS RESTORE-BYTES", "exit STATUS".
 #include <cerrno>
 #include <cstdint>
@@ -102,10 +103,12 @@ class FakeFileSystem : public FileSystem {
   // reads wait (its open file no longer opened without waiting).
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   // As read, but a piece whose read waits answers wouldWait instead ("read
-  // N" and "no-wait" in the log), whatever the handle's reads do: by the
-  // bytes pending alone. noWriterYet only while the handle's reads do not
-  // wait, as the real seam tells it.
+  // N" and "no-wait" in the log), while the handle's reads do not wait;
+  // once they do (standard input, or after a read that waited) it waits
+  // as read does, as the real seam's read does on such a handle.
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  // "poll": whether the handle's next piece waits, whatever its reads do.
+  bool readWouldWait(int handle) override;
   // "pread OFFSET N": the bytes from offset, readError refusing it too.
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override;
