@@ -82,9 +82,18 @@ class FileSystem {
   virtual ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) = 0;
   // Reads as read does, but where read would wait for bytes (a pipe,
   // FIFO, terminal or device with none yet, a FIFO before its first
-  // writer) answers at once with wouldWait and EAGAIN: for a file that was
-  // found as a regular one, which never waits.
+  // writer) answers at once with wouldWait and EAGAIN: for a file opened
+  // here none of whose reads has waited (its read itself answers so), as a
+  // file that was found as a regular one, or a name's stream before its
+  // first wait. Any other handle (standard input, a file whose read has
+  // waited) may wait in it as in read: ask readWouldWait first.
   virtual ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) = 0;
+  // Whether a read of handle would wait now for bytes (as above), asked of
+  // the kernel for any handle, whatever its reads did before and however
+  // the program came by it: standard input as much as a file opened here.
+  // Nothing is read. A handle that is always ready (a regular file, a
+  // device that cannot tell) answers false.
+  virtual bool readWouldWait(int handle) = 0;
   // Reads up to count bytes of a regular file from offset on, leaving the
   // file's position where it was; 0 at or past the end. EINTR is retried.
   virtual ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,

@@ -180,6 +180,20 @@ ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into,
   return readBytes(handle, into, count, false);
 }
 
+bool PosixFileSystem::readWouldWait(int handle) {
+  // poll answers for the handle as it is now, whatever its open file's
+  // O_NONBLOCK flag says: readWaiting clears that flag, standard input
+  // comes without it, and another program may share the open file. A FIFO
+  // before its first writer reports nothing yet, as one whose writer has
+  // sent nothing: a read waits for either.
+  pollfd ready{handle, POLLIN, 0};
+  for (;;) {
+    const int count = poll(&ready, 1, 0);
+    if (count >= 0) return count == 0;
+    if (errno != EINTR) return false;  // the read reports the failure
+  }
+}
+
 ReadAnswer PosixFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                                    std::size_t count) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return {0, 0};

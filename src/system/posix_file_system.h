@@ -16,6 +16,7 @@ class PosixFileSystem final : public FileSystem {
   bool entryExists(const char* path) override;
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  bool readWouldWait(int handle) override;
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override;
   void close(int handle) override;

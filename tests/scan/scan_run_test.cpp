@@ -64,6 +64,7 @@ class LockedFileSystem final : public FileSystem {
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
     return locked(&FileSystem::readWithoutWaiting, handle, into, count);
   }
+  bool readWouldWait(int handle) override { return locked(&FileSystem::readWouldWait, handle); }
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override {
     return locked(&FileSystem::readAt, handle, offset, into, count);
@@ -174,7 +175,7 @@ TEST(ScanRun, PosixNamesFromAList) {
   scan.files.files["nul"] = FakeFile{header("\x60\xEA")};
   EXPECT_EQ(scan.run({"--posix-names", "-f", "list"}), 1);
   EXPECT_EQ(scan.console.output, "255\terror-64\tnul\\000byte.zip\n0\tusage\t\n");
-  EXPECT_EQ(scan.log, (CallLog{"open list", "read 65536", "read 65536", "close"}));
+  EXPECT_EQ(scan.log, (CallLog{"open list", "poll", "read 65536", "poll", "read 65536", "close"}));
 }
 
 TEST(ScanRun, ExitStatusTable) {
@@ -342,6 +343,52 @@ TEST(ScanRun, RecordsAreWrittenBeforeAWaitAndOneByOneOnATerminal) {
     scan.files.files["slow"].waitsBefore = {0};
     scan.run(row.arguments);
     EXPECT_EQ(scan.console.writes, row.writes);
+  }
+}
+
+TEST(ScanRun, AListThatWaitsForEachNameHasEveryRecordOutAtEachWait) {
+  // Three names, each read of the list after one of them waiting: at each
+  // wait the records of the names before it are written, on standard input
+  // (whose reads wait from the start) as on a list opened by -f, with one
+  // thread and with several.
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool standardInput;
+    char separator;
+  } rows[] = {
+      {"names on standard input", {}, true, '\n'},
+      {"-f -", {"-f", "-"}, true, '\n'},
+      {"-f LIST", {"-f", "list"}, false, '\n'},
+      {"-0 -f -", {"-0", "-f", "-"}, true, '\0'},
+  };
+  for (const auto& row : rows) {
+    for (const char* jobs : {"1", "4"}) {
+      SCOPED_TRACE(std::string(row.name) + ", -j " + jobs);
+      ScanFixture scan;
+      scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+      scan.files.files["b.arj"] = FakeFile{header("\x60\xEA")};
+      scan.files.files["c.zip"] = FakeFile{header("PK\x03\x04\x14")};
+      const char separator = row.separator;
+      FakeFile list{std::string("a.zip") + separator + "b.arj" + separator + "c.zip" + separator};
+      list.pieces = {6, 6, 6};
+      list.waitsBefore = {1, 2, 3};
+      if (row.standardInput) {
+        scan.files.giveStandardInput(list);
+      } else {
+        scan.files.files["list"] = list;
+      }
+      std::vector<std::string> seenAtEachWait;
+      scan.files.whileWaiting = [&] { seenAtEachWait.push_back(scan.console.output); };
+      std::vector<std::string> arguments = {"-j", jobs};
+      arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+      EXPECT_EQ(scan.run(arguments), 0);
+      const std::string a = std::string("0\tzip2\ta.zip") + separator;
+      const std::string b = std::string("11\tarj\tb.arj") + separator;
+      const std::string c = std::string("0\tzip2\tc.zip") + separator;
+      EXPECT_EQ(seenAtEachWait, (std::vector<std::string>{a, a + b, a + b + c}));
+      EXPECT_EQ(scan.console.output, a + b + c);
+    }
   }
 }
 

@@ -85,7 +85,11 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
   if (found == files.end() || found->second.kind == FileKind::Directory) return {0, EISDIR};
   const FakeFile& file = found->second;
   if (file.readError != 0) return {0, file.readError};
-  if (file.waitsBefore.count(open.piece) != 0) log_.push_back("wait");
+  if (file.waitsBefore.count(open.piece) != 0) {
+    log_.push_back("wait");
+    open.readsWait = true;
+    if (whileWaiting) whileWaiting();
+  }
   std::size_t take = std::min(count, file.bytes.size() - open.position);
   if (open.piece < file.pieces.size()) take = std::min(take, file.pieces[open.piece]);
   ++open.piece;
@@ -97,12 +101,24 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
 ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
   const Handle& open = handles_.at(handle);
   const auto found = files.find(open.path);
-  if (found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
+  if (!open.readsWait && found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
     log_.push_back("read " + std::to_string(count));
     log_.push_back("no-wait");
     return {0, EAGAIN, true, found->second.writerLate && open.piece == 0};
   }
   return read(handle, into, count);
+}
+
+bool FakeFileSystem::readWouldWait(int handle) {
+  log_.push_back("poll");
+  const Handle& open = handles_.at(handle);
+  const auto found = files.find(open.path);
+  return found != files.end() && found->second.waitsBefore.count(open.piece) != 0;
+}
+
+void FakeFileSystem::giveStandardInput(FakeFile file) {
+  files[kFakeStandardInput] = std::move(file);
+  handles_[0] = Handle{kFakeStandardInput, 0, 0, true};
 }
 
 void FakeFileSystem::close(int handle) {

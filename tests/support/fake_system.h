@@ -6,10 +6,12 @@
 // (is it a directory), "exists PATH", "close", "getcwd", "serial N",
 // "list PATH" (a directory listing, then "device PATH" when its device is
 // asked for), "open-entry PATH" (an open that does
-// not follow a last link), "wait" (a read that waits for its bytes), "write",
+// not follow a last link), "wait" (a read that waits for its bytes),
+// "poll" (whether a read would wait), "write",
 // "wait-key MS RESTORE-BYTES", "exit STATUS".
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +47,9 @@ struct FakeFile {
   bool writerLate = false;         // a FIFO whose first writer comes at its first wait
 };
 
+// The path under which standardInput's file is kept in files.
+inline constexpr const char* kFakeStandardInput = "(standard input)";
+
 // Thrown by exitProcess, so that a test sees the end of the program.
 struct FakeExit {
   int status;
@@ -78,6 +83,14 @@ class FakeFileSystem : public FileSystem {
   // the system's limit).
   std::size_t openLimit = static_cast<std::size_t>(-1);
   int limitError = EMFILE;
+  // Called as each read waits, after its "wait" (what the test would see
+  // of the run while it waits).
+  std::function<void()> whileWaiting;
+
+  // Standard input (handle 0) becomes file, kept in files as
+  // kFakeStandardInput. Its reads wait from the start, as an inherited
+  // descriptor's do.
+  void giveStandardInput(FakeFile file);
 
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
@@ -86,10 +99,16 @@ class FakeFileSystem : public FileSystem {
   FileFacts fileFacts(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
+  // A piece whose read waits logs "wait" first; from then on the handle's
+  // reads wait (its open file no longer opened without waiting).
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   // As read, but a piece whose read waits answers wouldWait instead ("read
-  // N" and "no-wait" in the log).
+  // N" and "no-wait" in the log), while the handle's reads do not wait;
+  // once they do (standard input, or after a read that waited) it waits
+  // as read does, as the real seam's read does on such a handle.
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  // "poll": whether the handle's next piece waits, whatever its reads do.
+  bool readWouldWait(int handle) override;
   // "pread OFFSET N": the bytes from offset, readError refusing it too.
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override;
@@ -107,10 +126,14 @@ class FakeFileSystem : public FileSystem {
   std::size_t openCount() const { return handles_.size(); }
 
  private:
+  // An open file: what it is, where its reads are, and whether they wait
+  // (its blocking state: not as this seam opens a file, but as standard
+  // input comes, and after a read that waited).
   struct Handle {
     std::string path;
     std::size_t position = 0;
     std::size_t piece = 0;
+    bool readsWait = false;
   };
   OpenAnswer open(const char* path);
   // The path of relative beneath the open directory, and whether a linked

@@ -26,6 +26,7 @@ class ForwardingFileSystem : public FileSystem {
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
     return files_.readWithoutWaiting(handle, into, count);
   }
+  bool readWouldWait(int handle) override { return files_.readWouldWait(handle); }
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override {
     return files_.readAt(handle, offset, into, count);

@@ -119,6 +119,7 @@ OpenAnswer ScanFiles::openEntryForReading(const char* path) { return openName(pa
 OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
   name_.size = 0;
   name_.given = 0;
+  name_.waited = false;
   if (resume_ != nullptr && resume_->handle >= 0 && resume_->path == path) {
     // The stream parked for this name: opened again, it would be another
     // reader of the FIFO, so its open file is taken up where it was left.
@@ -157,13 +158,20 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
 ReadAnswer ScanFiles::read(int handle, std::uint8_t* into, std::size_t count) {
   if (handle >= 0 && handle == name_.handle) return readName(into, count);
   // A list's, or standard input as the list.
-  return readWaiting(handle, into, count);
+  return readWaiting(nullptr, handle, into, count);
 }
 
-ReadAnswer ScanFiles::readWaiting(int handle, std::uint8_t* into, std::size_t count) {
-  const ReadAnswer answer = system_.readWithoutWaiting(handle, into, count);
-  if (!answer.wouldWait) return answer;
+ReadAnswer ScanFiles::readWaiting(Open* open, int handle, std::uint8_t* into, std::size_t count) {
+  if (open != nullptr && !open->waited) {
+    // Opened here without waiting, and no read of it has waited: the read
+    // itself says whether it would, costing no call to ask.
+    const ReadAnswer answer = system_.readWithoutWaiting(handle, into, count);
+    if (!answer.wouldWait) return answer;
+  } else if (!system_.readWouldWait(handle)) {
+    return system_.read(handle, into, count);
+  }
   if (beforeWaiting_) beforeWaiting_();
+  if (open != nullptr) open->waited = true;
   return system_.read(handle, into, count);
 }
 
@@ -195,7 +203,7 @@ ReadAnswer ScanFiles::readName(std::uint8_t* into, std::size_t count) {
     if (answer.wouldWait) replaced_ = true;
     return answer;
   }
-  if (rule_ == StreamRule::Wait) return readWaiting(open.handle, into, count);
+  if (rule_ == StreamRule::Wait) return readWaiting(&open, open.handle, into, count);
   if (open.size == open.bytes.size()) {
     // A stream read on past the first bytes (the confirming examination
     // reads it to its window): the rest is the run's own thread's to read

@@ -127,6 +127,7 @@ class ScanFiles final : public FileSystem {
   // or parks. A resumed stream's bytes come first.
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
+  bool readWouldWait(int handle) override { return system_.readWouldWait(handle); }
   // A regular file's bytes at offset: never waits, so it is the system's.
   ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                     std::size_t count) override {
@@ -156,6 +157,9 @@ class ScanFiles final : public FileSystem {
     std::array<std::uint8_t, kHeaderProbeSize> bytes{};
     std::size_t size = 0;
     std::size_t given = 0;
+    // A read of it has waited: its reads wait from then on, so whether the
+    // next would is asked of the system (readWouldWait).
+    bool waited = false;
   };
   // Opens a name's file: path, or beneath the open directory by path.
   OpenAnswer openName(const char* path, bool entry, int beneath = -1);
@@ -164,9 +168,11 @@ class ScanFiles final : public FileSystem {
   void park(bool noWriterYet);
   // Reads the name's file as the thread's rule says.
   ReadAnswer readName(std::uint8_t* into, std::size_t count);
-  // Reads without waiting; where that would wait, tells beforeWaiting and
-  // waits.
-  ReadAnswer readWaiting(int handle, std::uint8_t* into, std::size_t count);
+  // Reads handle, telling beforeWaiting first when the read would wait:
+  // open, a name's file, is asked by a read without waiting until one of
+  // its reads has waited; any other handle (a list, standard input), and
+  // open from then on, by readWouldWait.
+  ReadAnswer readWaiting(Open* open, int handle, std::uint8_t* into, std::size_t count);
   // Takes a descriptor by attempt, through the gate when there is one (as
   // DescriptorGate::take), asking onStarved_ for one under StreamRule::Wait
   // when none is to be waited for. 0 or the refusal that stands.

@@ -11,33 +11,45 @@
 // writes them. Workers: examine the names given, one at a time. The walk
 // (-r, walk_aside.h): lists the directories and hands their paths over;
 // once the workers outrun it, listers list ahead the directories it
-// enters next (listings_ahead.h).
+// enters next (listings_ahead.h). The progress line's timer
+// (progress_line.h): draws the line on standard error.
 //
-// The one rule: no thread but the giver ever waits for another program,
-// and the giver waits for one only for what one thread would wait for
-// then: a list's next names, or the stream whose record leads, after
-// writing out every record before it. A worker whose read would wait
-// parks the stream (its file stays open, a standing lease) and takes the
-// next name; a worker refused a descriptor with none to wait for defers its
-// name; the giver examines both in their turn, as one thread does.
+// The one rule: no thread but the giver and the timer ever waits for
+// another program. The giver waits for one only for what one thread would
+// wait for then: a list's next names, or the stream whose record leads,
+// after writing out every record before it. The timer waits for one only
+// for standard error to take its line (T2), and the giver waits for that
+// only where it writes to standard error or the line's screen next (G5,
+// J4). A worker whose read would wait parks the stream (its file stays
+// open, a standing lease) and takes the next name; a worker refused a
+// descriptor with none to wait for defers its name; the giver examines
+// both in their turn, as one thread does.
 //
 // Every wait, who waits for whom, and why none closes a cycle:
 //   W1 worker -> giver    for a name to take (namesGiven_). It holds no
 //                         descriptor and no undecided name then.
 //   W2 worker -> gate     for a passing lease to end (descriptor_gate.h).
 //                         Passing leases are held by workers examining (no
-//                         wait but the disk), the walk listing (likewise),
-//                         a thread starting, and the giver reading the
-//                         leading stream or a name in its turn (G3): each
-//                         ends without waiting for the waiter. Standing
-//                         leases (the list, parked streams) are never
-//                         waited for.
+//                         wait but the disk), the walk and the listers
+//                         listing (likewise), a thread starting, and the
+//                         giver reading the leading stream or a name in its
+//                         turn (G3): each ends without waiting for the
+//                         waiter. Standing leases (the list, parked
+//                         streams) are never waited for.
 //   K1 walk -> gate       for a listing's descriptor: as W2.
 //   K2 walk -> giver      for room, while the queue is full.
 //   K3 walk -> lister     for a listing made ahead that a lister is making
-//                         (listings_ahead.h); the lister waits for the walk
-//                         only for a listing to make (L1), holding none,
-//                         and otherwise only as W2 (L2).
+//                         (made_): it ends without waiting for any thread
+//                         but as L2.
+//   L1 lister -> walk     for a listing to make (asked_), holding none.
+//   L2 lister -> gate     for a listing's descriptor: as W2.
+//   T1 timer -> clock     for its next drawing (stopAsked_, a timed wait
+//                         that stop() cuts short), holding nothing.
+//   T2 timer -> program   for standard error to take the line, holding the
+//                         line's lock: a terminal stopped by Control-S, or
+//                         a pipe its reader leaves full, keeps it there.
+//   T3 timer -> giver     for the progress count's lock, which the giver
+//                         holds only to copy a directory's name (G6).
 //   G1 giver -> worker    for the leading record (leadingDecided_). Its
 //                         worker waits only as W2.
 //   G2 giver -> walk      for paths, while the walk's queue is empty.
@@ -49,20 +61,44 @@
 //                         none passing, a stream a worker parked untouched
 //                         for a later name is closed instead, its name
 //                         examined afresh in its turn (closeOneParked).
+//   G5 giver -> timer     for the line's lock, held across T2, as the giver
+//                         writes to standard error (a complaint, the line's
+//                         erasure) or a record to the terminal the line is
+//                         on: each a write to what T2 waits for, which one
+//                         thread drawing the line itself would wait for too.
+//   G6 giver -> timer     for the progress count's lock, which the timer
+//                         holds only to copy the directory's name (T3).
+// The joins, each after telling the thread to stop:
+//   J1 giver -> workers   the pool's destructor: each worker ends after the
+//                         name it examines, waiting only as W2.
+//   J2 giver -> walk      the walk aside, at its end or stopped (its queue
+//                         no longer waits for room, K2): it ends after the
+//                         listing it makes, once its listers have (J3).
+//   J3 walk -> listers    ~ListingsAhead: each ends after the listing it
+//                         makes, waiting only as L2.
+//   J4 giver -> timer     the progress line's stop(): the timer ends after
+//                         the drawing it makes, waiting only as T2 and T3.
 // A cycle needs an edge into the giver from a thread it waits for. W1 is
 // taken with no undecided name, so the giver is not waiting for that
-// worker (G1); K2 with the queue full, so not for the walk (G2); K3 for a
-// lister busy making a listing, which waits for no thread but as W2; W2
-// and K1 on the giver's own lease while the giver waits for a program
-// alone (G3), never for a thread. Between workers and the walk every wait is for a
-// passing lease, whose holder waits for no thread. A program that waits
-// for a record after the leading one, or for a later name's stream to be
-// opened, waits as it would for one thread, which has not opened it yet.
+// worker (G1, J1); K2 with the queue full, so not for the walk (G2), and a
+// walk stopped no longer takes it (J2); K3 for a lister busy making a
+// listing, which waits for no thread but as L2, and L1 holding nothing the
+// walk waits for; T3 for a lock held only for a copy, never across a wait
+// (as G6), so the timer the giver waits for (G5, J4) waits only for the
+// program (T2) and the clock (T1); W2, K1 and L2 on the giver's own lease
+// while the giver waits for a program alone (G3), never for a thread.
+// Between workers, the walk and the listers every wait is for a passing
+// lease, whose holder waits for no thread. A program that waits for a
+// record after the leading one, or for a later name's stream to be opened,
+// waits as it would for one thread, which has not opened it yet.
 //
-// Memory: the four handshakes below (a worker's state and giverWaitsFor_;
-// the giver's given_ and workersWaiting_) each store one atomic and then
-// load another, on both sides: they are correct only because every such
-// access is sequentially consistent, the atomics' default, kept here.
+// Memory: the two handshakes of the wake-ups store one atomic and then
+// load another, on both sides: a worker stores its slot's state, then
+// loads giverWaitsFor_, while the giver stores giverWaitsFor_, then loads
+// that state; the giver stores the window's given_, then loads
+// workersWaiting_, while a worker adds itself to workersWaiting_, then
+// loads given_. They are correct only because every such access is
+// sequentially consistent, the atomics' default, kept here.
 #include <atomic>
 #include <cstddef>
 #include <functional>
