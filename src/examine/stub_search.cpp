@@ -97,6 +97,7 @@ class HeldStretch final : public FileBytes {
       : file_(file),
         cost_(cost),
         start_(start),
+        end_(end),
         most_(static_cast<std::size_t>(
             std::min(end - start + kTail, file.size() - std::min(start, file.size())))) {
     held_.resize(std::min(most_, kMostBytesAtOnce));
@@ -104,6 +105,11 @@ class HeldStretch final : public FileBytes {
   }
 
   std::uint64_t size() const override { return file_.size(); }
+
+  // Whether the checks of offset read within the stretch, and the first
+  // offset past those whose checks do.
+  bool covers(std::uint64_t offset) const { return offset >= start_ && offset < end_; }
+  std::uint64_t end() const { return end_; }
 
   // The bytes held from offset on (none past them).
   std::span<const std::uint8_t> heldFrom(std::uint64_t offset) const {
@@ -154,6 +160,7 @@ class HeldStretch final : public FileBytes {
   FileBytes& file_;
   SearchCost& cost_;
   std::uint64_t start_;
+  std::uint64_t end_;
   std::size_t most_;
   bool lengthened_ = false;
   std::vector<std::uint8_t> held_;
@@ -186,17 +193,20 @@ std::optional<Confirmation> searchStretch(HeldStretch& stretch, SearchCost& cost
 }
 
 // The first offset from from up to to that confirms, a chunk at a time;
-// first, when given, holds the first chunk's bytes already.
+// those whose checks start holds are searched in it, without a read.
 std::optional<Confirmation> searchOffsets(FileBytes& bytes, SearchCost& cost, std::uint64_t from,
-                                          std::uint64_t to, HeldStretch* first = nullptr) {
-  for (std::uint64_t chunkStart = from; chunkStart < to && !cost.gaveUp; chunkStart += kChunk) {
-    const std::uint64_t chunkEnd = std::min(to, chunkStart + kChunk);
-    if (first != nullptr && chunkStart == from) {
-      if (auto found = searchStretch(*first, cost, chunkStart, chunkEnd)) return found;
+                                          std::uint64_t to, HeldStretch& start) {
+  for (std::uint64_t chunkStart = from; chunkStart < to && !cost.gaveUp;) {
+    if (start.covers(chunkStart)) {
+      const std::uint64_t chunkEnd = std::min(to, start.end());
+      if (auto found = searchStretch(start, cost, chunkStart, chunkEnd)) return found;
+      chunkStart = chunkEnd;
       continue;
     }
+    const std::uint64_t chunkEnd = std::min(to, chunkStart + kChunk);
     HeldStretch stretch(bytes, cost, chunkStart, chunkEnd);
     if (auto found = searchStretch(stretch, cost, chunkStart, chunkEnd)) return found;
+    chunkStart = chunkEnd;
   }
   return std::nullopt;
 }
@@ -220,10 +230,10 @@ std::optional<Confirmation> findArchiveBehindStub(FileBytes& bytes, std::uint64_
   if (end && *end < fileSize) {
     const std::uint64_t behind = std::max<std::uint64_t>(*end, 1);
     const std::uint64_t to = behind + std::min(window, fileSize - behind);
-    if (auto found = searchOffsets(bytes, cost, behind, to)) return found;
+    if (auto found = searchOffsets(bytes, cost, behind, to, start)) return found;
   }
   const std::uint64_t to = end ? std::min(firstEnd, *end) : firstEnd;
-  return searchOffsets(bytes, cost, 1, to, &start);
+  return searchOffsets(bytes, cost, 1, to, start);
 }
 
 }  // namespace vorka
