@@ -100,6 +100,9 @@ class HeldStretch final : public FileBytes {
         end_(end),
         most_(static_cast<std::size_t>(
             std::min(end - start + kTail, file.size() - std::min(start, file.size())))) {
+    // Room for the whole stretch, so that the held bytes never move while
+    // a candidate's view of them is in use.
+    held_.reserve(most_);
     held_.resize(std::min(most_, kMostBytesAtOnce));
     hold(0);
   }
