@@ -14,14 +14,16 @@ namespace {
 // The magic numbers that open a container, each long enough that no
 // program and no archive of the four kinds starts with it.
 constexpr auto kContainerMagics = std::to_array<std::string_view>({
-    {"\xFD" "7zXZ\x00", 6},            // xz
-    {"7z\xBC\xAF\x27\x1C", 6},         // 7z
-    {"Rar!\x1A\x07\x00", 7},           // RAR 1.5 to 4
-    {"Rar!\x1A\x07\x01\x00", 8},       // RAR 5
-    {"070701", 6},                     // cpio, new character form
-    {"070702", 6},                     // cpio, new form with checksums
-    {"070707", 6},                     // cpio, old character form
-    {"!<arch>\n", 8},                  // ar
+    {"\xFD"
+     "7zXZ\x00",
+     6},                          // xz
+    {"7z\xBC\xAF\x27\x1C", 6},    // 7z
+    {"Rar!\x1A\x07\x00", 7},      // RAR 1.5 to 4
+    {"Rar!\x1A\x07\x01\x00", 8},  // RAR 5
+    {"070701", 6},                // cpio, new character form
+    {"070702", 6},                // cpio, new form with checksums
+    {"070707", 6},                // cpio, old character form
+    {"!<arch>\n", 8},             // ar
 });
 
 // A tar header: 512 bytes, the checksum's eight bytes at 148 (octal digits
@@ -34,15 +36,17 @@ constexpr std::size_t kTarMagicAt = 257;
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view magic) {
   return bytes.size() >= magic.size() &&
-         std::equal(magic.begin(), magic.end(), bytes.begin(),
-                    [](char want, std::uint8_t got) { return static_cast<std::uint8_t>(want) == got; });
+         std::equal(magic.begin(), magic.end(), bytes.begin(), [](char want, std::uint8_t got) {
+           return static_cast<std::uint8_t>(want) == got;
+         });
 }
 
 // The tar checksum field's number: octal digits after any spaces, ended
 // by a NUL or a space; nothing for any other field.
 std::optional<unsigned> tarChecksumField(std::span<const std::uint8_t> field) {
   std::size_t at = 0;
-  while (at < field.size() && field[at] == ' ') ++at;
+  while (at < field.size() && field[at] == ' ')
+    ++at;
   const std::size_t first = at;
   unsigned value = 0;
   while (at < field.size() && field[at] >= '0' && field[at] <= '7') {
@@ -73,7 +77,9 @@ bool tarChecksumHolds(std::span<const std::uint8_t> header) {
 bool startsWithTarHeader(std::span<const std::uint8_t> header) {
   if (header.size() < kTarHeaderSize) return false;
   const auto magic = header.subspan(kTarMagicAt);
-  const bool posix = startsWith(magic, {"ustar\x00" "00", 8});
+  const bool posix = startsWith(magic, {"ustar\x00"
+                                        "00",
+                                        8});
   const bool gnu = startsWith(magic, {"ustar  \x00", 8});
   return (posix || gnu) && tarChecksumHolds(header);
 }
@@ -91,7 +97,8 @@ bool startsWithBzip2Header(std::span<const std::uint8_t> header) {
     return false;
   }
   const auto mark = header.subspan(4, 6);
-  return startsWith(mark, "\x31\x41\x59\x26\x53\x59") || startsWith(mark, "\x17\x72\x45\x38\x50\x90");
+  return startsWith(mark, "\x31\x41\x59\x26\x53\x59") ||
+         startsWith(mark, "\x17\x72\x45\x38\x50\x90");
 }
 
 }  // namespace

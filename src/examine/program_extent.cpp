@@ -48,13 +48,13 @@ std::optional<std::uint64_t> numberAt(std::span<const std::uint8_t> bytes, std::
   if (!bigEndian) return littleEndianAt(bytes, offset, count);
   if (offset > bytes.size() || bytes.size() - offset < count) return std::nullopt;
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < count; ++i) value = (value << 8) | bytes[offset + i];
+  for (std::size_t i = 0; i < count; ++i)
+    value = (value << 8) | bytes[offset + i];
   return value;
 }
 
 // at + size when it is at most limit, else nothing.
-std::optional<std::uint64_t> endWithin(std::uint64_t at, std::uint64_t size,
-                                       std::uint64_t limit) {
+std::optional<std::uint64_t> endWithin(std::uint64_t at, std::uint64_t size, std::uint64_t limit) {
   if (at > limit || size > limit - at) return std::nullopt;
   return at + size;
 }
@@ -107,9 +107,9 @@ std::optional<std::uint64_t> mzEnd(std::span<const std::uint8_t> header, std::ui
 // The furthest end of the entries of a table that take bytes of the file:
 // offset and size fields at offsetAt and sizeAt of each entry (of at least
 // their bytes), a section of no bytes passed over when sections is set.
-std::optional<std::uint64_t> entriesEnd(FileBytes& bytes, const ElfLayout& layout,
-                                        bool bigEndian, std::uint64_t at, std::size_t count,
-                                        std::size_t entrySize, bool sections) {
+std::optional<std::uint64_t> entriesEnd(FileBytes& bytes, const ElfLayout& layout, bool bigEndian,
+                                        std::uint64_t at, std::size_t count, std::size_t entrySize,
+                                        bool sections) {
   const std::uint64_t fileSize = bytes.size();
   const std::size_t offsetAt = sections ? layout.sectionOffsetAt : layout.segmentOffsetAt;
   const std::size_t sizeAt = sections ? layout.sectionSizeAt : layout.segmentSizeAt;
@@ -145,7 +145,9 @@ std::optional<std::uint64_t> elfEnd(FileBytes& bytes, std::span<const std::uint8
   const ElfLayout& layout = header[4] == 1 ? kElf32 : kElf64;
   const bool bigEndian = header[5] == 2;
   if (header.size() < layout.headerSize) return std::nullopt;
-  const auto word = [&](std::size_t at) { return *numberAt(header, at, layout.wordSize, bigEndian); };
+  const auto word = [&](std::size_t at) {
+    return *numberAt(header, at, layout.wordSize, bigEndian);
+  };
   const auto half = [&](std::size_t at) {
     return static_cast<std::size_t>(*numberAt(header, at, 2, bigEndian));
   };
@@ -158,13 +160,14 @@ std::optional<std::uint64_t> elfEnd(FileBytes& bytes, std::span<const std::uint8
   const auto programTable = tableEnd(programAt, programs, programEntry, fileSize);
   const auto sectionTable = tableEnd(sectionAt, sections, sectionEntry, fileSize);
   if (!programTable || !sectionTable) return std::nullopt;
-  const auto segments = entriesEnd(bytes, layout, bigEndian, programAt, programs, programEntry, false);
+  const auto segments =
+      entriesEnd(bytes, layout, bigEndian, programAt, programs, programEntry, false);
   if (!segments) return std::nullopt;
   const auto sectionsEnd =
       entriesEnd(bytes, layout, bigEndian, sectionAt, sections, sectionEntry, true);
   if (!sectionsEnd) return std::nullopt;
-  return std::max({std::uint64_t{layout.headerSize}, *programTable, *sectionTable, *segments,
-                   *sectionsEnd});
+  return std::max(
+      {std::uint64_t{layout.headerSize}, *programTable, *sectionTable, *segments, *sectionsEnd});
 }
 
 }  // namespace

@@ -344,28 +344,28 @@ Bytes arcArchive() {
   return member + "hello\n" + Bytes("\x1a\x00", 2);
 }
 
+// The count octal digits of value.
+std::string octalDigits(std::size_t value, std::size_t count) {
+  std::string digits(count, '0');
+  for (std::size_t i = count; value != 0 && i > 0; value /= 8)
+    digits[--i] = static_cast<char>('0' + value % 8);
+  return digits;
+}
+
 // A ustar (or GNU) tar header of a member of size bytes, its checksum
 // right, less by off.
 Bytes tarHeader(std::size_t size, bool gnu = false, int off = 0) {
   Bytes header(512, '\0');
   header.replace(0, 9, "inner.arj");
   header.replace(100, 7, "0000644");
-  header.replace(124, 11, "00000000000");
-  const std::string octal = [&] {
-    std::string digits(11, '0');
-    for (std::size_t n = size, i = 11; n != 0 && i > 0; n /= 8) digits[--i] = static_cast<char>('0' + n % 8);
-    return digits;
-  }();
-  header.replace(124, 11, octal);
+  header.replace(124, 11, octalDigits(size, 11));
   header[156] = '0';
   header.replace(257, 8, gnu ? Bytes("ustar  \0", 8) : Bytes("ustar\0" "00", 8));
   unsigned sum = 8 * ' ';
   for (std::size_t i = 0; i < 512; ++i)
     if (i < 148 || i >= 156) sum += static_cast<std::uint8_t>(header[i]);
   sum -= static_cast<unsigned>(off);
-  std::string field(6, '0');
-  for (std::size_t i = 6; i > 0; sum /= 8) field[--i] = static_cast<char>('0' + sum % 8);
-  header.replace(148, 8, field + Bytes("\0 ", 2));
+  header.replace(148, 8, octalDigits(sum, 6) + Bytes("\0 ", 2));
   return header;
 }
 
