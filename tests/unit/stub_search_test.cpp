@@ -451,8 +451,8 @@ TEST(StubSearch, NoSearchInAContainerOrADamagedArchive) {
        std::nullopt},
       {"a damaged ARC member, ARJ after it", arcArchive().substr(0, 25) + kArjMainHeader,
        std::nullopt},
-      {"an LZH method's form at 2 with level 3, ARJ after it",
-       Bytes("\0\0-lh5-", 7) + Bytes(13, '\0') + "\x03" + kArjMainHeader, arjAt(21)},
+      {"an LZH method's form at 2 but for its last '-', ARJ after it",
+       Bytes("\0\0-lh5x", 7) + Bytes(14, '\0') + kArjMainHeader, arjAt(21)},
       {"0x1A and a method past 11, ARJ after it", Bytes("\x1a\x0cname\0", 7) + kArjMainHeader,
        arjAt(7)},
   };
