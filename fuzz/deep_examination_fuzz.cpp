@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "examine/deep_examination.h"
+#include "examine/stub_search.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -40,5 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(found.offset == 0 || found.offset < size);
   // A bounded number of reads, however the headers are made.
   FUZZ_CHECK(bytes.reads <= 64);
+  // The search behind a stub alone: two reads for each of its two
+  // stretches (behind a program, and the file's start) and at most 8
+  // past them (a program's tables, an ARC member's end), whatever the
+  // candidates' extended headers and sizes say.
+  CopyingBytes stub({data, size});
+  const auto behind = vorka::findArchiveBehindStub(stub);
+  FUZZ_CHECK(!behind || (behind->offset > 0 && behind->offset < size));
+  FUZZ_CHECK(stub.reads <= 2 * 2 + 8);
   return 0;
 }

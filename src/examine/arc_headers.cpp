@@ -47,20 +47,13 @@ bool holdsName(std::span<const std::uint8_t> header) {
   return name[0] != 0 && std::find(name.begin(), name.end(), std::uint8_t{0}) != name.end();
 }
 
-// A member header's start within header: the marker, a member's method
-// and a name.
-bool startsMember(std::span<const std::uint8_t> header) {
-  return header.size() >= kHeaderStart && header[0] == kArcMarker && isMemberMethod(header[1]) &&
-         holdsName(header);
-}
-
 // What stands where a member ends, at offset: the end of the file, the
 // end mark, or the start of another member's header.
 bool followsMember(FileBytes& bytes, std::uint64_t offset) {
   if (offset == bytes.size()) return true;
   const auto next = bytes.at(offset, kHeaderStart);
   if (next.size() >= 2 && next[0] == kArcMarker && next[1] == kEndMark) return true;
-  return startsMember(next);
+  return startsArcMember(next);
 }
 
 ArchiveKind kindOfMethod(std::uint8_t method) {
@@ -71,17 +64,25 @@ ArchiveKind kindOfMethod(std::uint8_t method) {
 
 }  // namespace
 
-std::optional<Confirmation> confirmArcAtStart(FileBytes& bytes) {
-  const auto header = bytes.at(0, kHeaderSize);
-  if (!startsMember(header)) return std::nullopt;
+bool startsArcMember(std::span<const std::uint8_t> here) {
+  return here.size() >= kHeaderStart && here[0] == kArcMarker && isMemberMethod(here[1]) &&
+         holdsName(here);
+}
+
+std::optional<Confirmation> confirmArcAtStart(FileBytes& bytes) { return confirmArcAt(bytes, 0); }
+
+std::optional<Confirmation> confirmArcAt(FileBytes& bytes, std::uint64_t offset) {
+  const auto header = bytes.at(offset, kHeaderSize);
+  if (!startsArcMember(header)) return std::nullopt;
   const std::uint8_t method = header[1];
   const std::size_t headerSize = method == kOldStored ? kOldHeaderSize : kHeaderSize;
   if (header.size() < headerSize) return std::nullopt;  // the file ends within it
-  const std::uint64_t memberEnd = headerSize + std::uint64_t{*le32At(header, kCompressedSizeAt)};
+  const std::uint64_t memberEnd =
+      offset + headerSize + std::uint64_t{*le32At(header, kCompressedSizeAt)};
   if (memberEnd > bytes.size()) return std::nullopt;
   // followsMember reads again, so header is not used after it.
   if (!followsMember(bytes, memberEnd)) return std::nullopt;
-  return Confirmation{kindOfMethod(method), 0, "member header"};
+  return Confirmation{kindOfMethod(method), offset, "member header"};
 }
 
 }  // namespace vorka

@@ -2,7 +2,9 @@
 // The ARC check of the confirming examination. Pure: it reads only through
 // FileBytes, and every length read from a header is checked against the
 // file before it is used.
+#include <cstdint>
 #include <optional>
+#include <span>
 
 #include "examine/confirmation.h"
 #include "examine/file_bytes.h"
@@ -18,5 +20,14 @@ namespace vorka {
 // written only by PKWARE's archivers, is pka, and every other method arc.
 // Nothing when these do not all hold.
 std::optional<Confirmation> confirmArcAtStart(FileBytes& bytes);
+
+// The same checks for an ARC member at offset (behind a stub), the member
+// ending within the file from there ("member header", the offset given).
+std::optional<Confirmation> confirmArcAt(FileBytes& bytes, std::uint64_t offset);
+
+// Whether here starts with a member header's first bytes: the marker, a
+// member's method and a name ended within its 13 bytes. The cheap test a
+// search runs before confirmArcAt.
+bool startsArcMember(std::span<const std::uint8_t> here);
 
 }  // namespace vorka

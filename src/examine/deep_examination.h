@@ -11,7 +11,9 @@ namespace vorka {
 
 // The first of these that confirms: at the file's start, a ZIP archive, an
 // ARJ main header, an LZH header, an ARC member; then a ZIP archive found
-// from its end; then an ARJ or LZH archive behind a stub. Else Unknown.
+// from its end; then an ARJ, LZH or ARC archive behind a stub, unless the
+// file starts with another container's header or a damaged archive's
+// (findArchiveBehindStub). Else Unknown.
 Confirmation confirmArchive(FileBytes& bytes);
 
 }  // namespace vorka

@@ -133,5 +133,21 @@ TEST(ArcHeaders, MemberTable) {
   }
 }
 
+// The offset form makes the same checks: each row behind 100 bytes that
+// hold no member confirms, or does not, as at the start, at 100.
+TEST(ArcHeaders, MemberTableAtAnOffset) {
+  const Bytes front(100, 'x');
+  for (const Row& row : rows()) {
+    const Bytes file = front + row.bytes;
+    MemoryBytes bytes(spanOf(file));
+    const auto found = confirmArcAt(bytes, front.size());
+    EXPECT_EQ(found.has_value(), row.expected.has_value()) << row.name;
+    if (!found || !row.expected) continue;
+    EXPECT_EQ(found->kind, row.expected->kind) << row.name;
+    EXPECT_EQ(found->offset, front.size()) << row.name;
+    EXPECT_EQ(found->basis, row.expected->basis) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorka

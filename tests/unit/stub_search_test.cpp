@@ -253,3 +253,285 @@ TEST(StubSearch, ChecksABoundedNumberOfCandidates) {
 
 }  // namespace
 }  // namespace vorka
+
+namespace vorka {
+namespace {
+
+using testing::appendLe;
+using testing::Bytes;
+using testing::spanOf;
+
+// Writes the count-byte number value at at of bytes, in either byte order.
+void put(Bytes& bytes, std::size_t at, std::uint64_t value, int count, bool bigEndian = false) {
+  for (int i = 0; i < count; ++i) {
+    const int shift = 8 * (bigEndian ? count - 1 - i : i);
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> shift);
+  }
+}
+
+// A DOS program whose MZ header's page count and last page's bytes say
+// it is size bytes long (at least 64), filler after the header.
+Bytes mzProgram(std::size_t size) {
+  Bytes program(size, '\x90');
+  program.replace(0, 64, Bytes(64, '\0'));
+  program.replace(0, 2, "MZ");
+  put(program, 2, size % 512, 2);
+  put(program, 4, (size + 511) / 512, 2);
+  return program;
+}
+
+// A PE program of two sections, the second's raw data ending at size (at
+// least 0x1200): a DOS stub whose page count says 128 bytes, the PE
+// header at 0x40, the section table after an optional header of 0xE0
+// bytes.
+Bytes peProgram(std::size_t size) {
+  Bytes program = mzProgram(size);
+  put(program, 2, 128, 2);
+  put(program, 4, 1, 2);
+  put(program, 0x3C, 0x40, 4);
+  program.replace(0x40, 4, Bytes("PE\0\0", 4));
+  put(program, 0x40 + 6, 2, 2);     // sections
+  put(program, 0x40 + 20, 0xE0, 2);  // the optional header's size
+  put(program, 0x40 + 24 + 60, 0x200, 4);  // the headers' size
+  const std::size_t table = 0x40 + 24 + 0xE0;
+  put(program, table + 16, 0x1000, 4);
+  put(program, table + 20, 0x200, 4);
+  put(program, table + 40 + 16, size - 0x1200, 4);
+  put(program, table + 40 + 20, 0x1200, 4);
+  return program;
+}
+
+// An ELF file of size bytes (32 or 64 bits, either byte order): one
+// segment from 0, a null section, one of bytes ending where the section
+// headers start, one without bytes (its size past the file's end), the
+// section headers last.
+Bytes elfProgram(std::size_t size, bool is64, bool bigEndian) {
+  Bytes program(size, '\x90');
+  const std::size_t word = is64 ? 8 : 4;
+  const std::size_t headerSize = is64 ? 64 : 52;
+  const std::size_t segmentSize = is64 ? 56 : 32;
+  const std::size_t sectionSize = is64 ? 64 : 40;
+  const std::size_t tableAt = size - 3 * sectionSize;
+  program.replace(0, headerSize + segmentSize, Bytes(headerSize + segmentSize, '\0'));
+  program.replace(tableAt, 3 * sectionSize, Bytes(3 * sectionSize, '\0'));
+  program.replace(0, 4, "\x7f" "ELF");
+  program[4] = is64 ? 2 : 1;
+  program[5] = bigEndian ? 2 : 1;
+  program[6] = 1;
+  const std::size_t fields = is64 ? 32 : 28;  // the two tables' offsets, then their sizes
+  put(program, fields, headerSize, static_cast<int>(word), bigEndian);
+  put(program, fields + word, tableAt, static_cast<int>(word), bigEndian);
+  const std::size_t sizes = is64 ? 54 : 42;
+  put(program, sizes, segmentSize, 2, bigEndian);
+  put(program, sizes + 2, 1, 2, bigEndian);
+  put(program, sizes + 4, sectionSize, 2, bigEndian);
+  put(program, sizes + 6, 3, 2, bigEndian);
+  // The segment: its type (loadable) and its bytes in the file.
+  put(program, headerSize, 1, 4, bigEndian);
+  put(program, headerSize + (is64 ? 32 : 16), 0x1000, static_cast<int>(word), bigEndian);
+  // The sections: type, then offset and size.
+  const std::size_t offsetAt = is64 ? 24 : 16;
+  const std::size_t bytesSection = tableAt + sectionSize;
+  put(program, bytesSection + 4, 1, 4, bigEndian);
+  put(program, bytesSection + offsetAt, 0x1000, static_cast<int>(word), bigEndian);
+  put(program, bytesSection + offsetAt + word, tableAt - 0x1000, static_cast<int>(word), bigEndian);
+  const std::size_t noBytesSection = bytesSection + sectionSize;
+  put(program, noBytesSection + 4, 8, 4, bigEndian);
+  put(program, noBytesSection + offsetAt, tableAt, static_cast<int>(word), bigEndian);
+  put(program, noBytesSection + offsetAt + word, 1 << 20, static_cast<int>(word), bigEndian);
+  return program;
+}
+
+// A stored ARC member of 6 bytes, then the end mark.
+Bytes arcArchive() {
+  Bytes member = "\x1a\x02hello.txt";
+  member += Bytes(4, '\0');
+  appendLe(member, 6, 4);
+  appendLe(member, 0x5d95, 2);
+  appendLe(member, 0x6bab, 2);
+  appendLe(member, 0x5a34, 2);
+  appendLe(member, 6, 4);
+  return member + "hello\n" + Bytes("\x1a\x00", 2);
+}
+
+// The count octal digits of value.
+std::string octalDigits(std::size_t value, std::size_t count) {
+  std::string digits(count, '0');
+  for (std::size_t i = count; value != 0 && i > 0; value /= 8)
+    digits[--i] = static_cast<char>('0' + value % 8);
+  return digits;
+}
+
+// A ustar (or GNU) tar header of a member of size bytes, its checksum
+// right, less by off.
+Bytes tarHeader(std::size_t size, bool gnu = false, int off = 0) {
+  Bytes header(512, '\0');
+  header.replace(0, 9, "inner.arj");
+  header.replace(100, 7, "0000644");
+  header.replace(124, 11, octalDigits(size, 11));
+  header[156] = '0';
+  header.replace(257, 8, gnu ? Bytes("ustar  \0", 8) : Bytes("ustar\0" "00", 8));
+  unsigned sum = 8 * ' ';
+  for (std::size_t i = 0; i < 512; ++i)
+    if (i < 148 || i >= 156) sum += static_cast<std::uint8_t>(header[i]);
+  sum -= static_cast<unsigned>(off);
+  header.replace(148, 8, octalDigits(sum, 6) + Bytes("\0 ", 2));
+  return header;
+}
+
+struct ProgramRow {
+  std::string name;
+  Bytes bytes;
+  std::optional<Confirmation> expected;
+};
+
+// Where a program says it ends, the archive behind it is found up to 64
+// KiB past that end, the first 64 KiB searched as well; a program whose
+// headers run past the file is searched as any other file.
+TEST(StubSearch, ProgramTable) {
+  constexpr std::size_t kBig = 70000;  // past the first 64 KiB
+  const std::vector<ProgramRow> programRows = {
+      {"MZ of 70,000 bytes, ARJ at its end", mzProgram(kBig) + kArjMainHeader, arjAt(kBig)},
+      {"MZ of 70,000 bytes, LZH at its end", mzProgram(kBig) + kLzhLevel2,
+       lzhAt(kBig, "level 2 header")},
+      {"MZ of 70,000 bytes, ARC at its end", mzProgram(kBig) + arcArchive(),
+       Confirmation{ArchiveKind::Arc, kBig, "member header"}},
+      {"MZ of 70,001 bytes, ARJ at 70,000", mzProgram(kBig + 1).substr(0, kBig) + kArjMainHeader,
+       std::nullopt},
+      {"MZ of 70,000 bytes, ARJ 8 bytes past its end",
+       mzProgram(kBig) + Bytes(8, '\0') + kArjMainHeader, arjAt(kBig + 8)},
+      {"MZ of 70,000 bytes, ARJ 64 KiB less one past its end",
+       mzProgram(kBig) + Bytes(kWindow - 1, '\0') + kArjMainHeader, arjAt(kBig + kWindow - 1)},
+      {"MZ of 70,000 bytes, ARJ 64 KiB past its end",
+       mzProgram(kBig) + Bytes(kWindow, '\0') + kArjMainHeader, std::nullopt},
+      {"MZ of 70,000 bytes, ARJ at 1,000 within it",
+       [&] {
+         Bytes file = mzProgram(kBig) + Bytes(16, '\0');
+         return file.replace(1000, kArjMainHeader.size(), kArjMainHeader);
+       }(),
+       arjAt(1000)},
+      {"MZ of 1,000 bytes, ARJ at its end", mzProgram(1000) + kArjMainHeader, arjAt(1000)},
+      {"MZ whose page count runs past the file, ARJ at 70,000",
+       mzProgram(kBig + 1000).substr(0, kBig) + kArjMainHeader, std::nullopt},
+      {"PE of 70,144 bytes, ARJ at its end", peProgram(70144) + kArjMainHeader, arjAt(70144)},
+      {"PE whose section runs past the file, ARJ at 70,144",
+       peProgram(80000).substr(0, 70144) + kArjMainHeader, std::nullopt},
+      {"ELF 64-bit, little-endian, of 70,000 bytes, ARJ at its end",
+       elfProgram(kBig, true, false) + kArjMainHeader, arjAt(kBig)},
+      {"ELF 32-bit, big-endian, of 70,000 bytes, ARJ at its end",
+       elfProgram(kBig, false, true) + kArjMainHeader, arjAt(kBig)},
+      {"ELF whose section headers run past the file, ARJ at 69,872",
+       elfProgram(kBig, true, false).substr(0, kBig - 128) + kArjMainHeader, std::nullopt},
+  };
+  for (const ProgramRow& row : programRows) {
+    MemoryBytes bytes(spanOf(row.bytes));
+    const auto found = findArchiveBehindStub(bytes);
+    EXPECT_EQ(found.has_value(), row.expected.has_value()) << row.name;
+    if (!found || !row.expected) continue;
+    EXPECT_EQ(found->kind, row.expected->kind) << row.name;
+    EXPECT_EQ(found->offset, row.expected->offset) << row.name;
+    EXPECT_EQ(found->basis, row.expected->basis) << row.name;
+  }
+}
+
+// A file that starts with another container's header, or with a header
+// of the archives searched for that did not confirm, holds no archive
+// behind a stub; a start that only resembles one is searched.
+TEST(StubSearch, NoSearchInAContainerOrADamagedArchive) {
+  const Bytes arj = kArjMainHeader + Bytes(512 - kArjMainHeader.size(), '\0');
+  const std::vector<ProgramRow> startRows = {
+      {"a ustar header, ARJ after it", tarHeader(arj.size()) + arj, std::nullopt},
+      {"a GNU tar header, ARJ after it", tarHeader(arj.size(), true) + arj, std::nullopt},
+      {"a ustar header, its checksum one off", tarHeader(arj.size(), false, 1) + arj, arjAt(512)},
+      {"a gzip header, ARJ after it", Bytes("\x1f\x8b\x08\x00\0\0\0\0\0\x03", 10) + kArjMainHeader,
+       std::nullopt},
+      {"a gzip header with a reserved flag, ARJ after it",
+       Bytes("\x1f\x8b\x08\x20\0\0\0\0\0\x03", 10) + kArjMainHeader, arjAt(10)},
+      {"a bzip2 header, ARJ after it", Bytes("BZh91AY&SY") + kArjMainHeader, std::nullopt},
+      {"an xz header, ARJ after it", Bytes("\xfd" "7zXZ\0\0\0", 8) + kArjMainHeader,
+       std::nullopt},
+      {"a 7z header, ARJ after it", Bytes("7z\xbc\xaf\x27\x1c\0\x04", 8) + kArjMainHeader,
+       std::nullopt},
+      {"a RAR header, ARJ after it", Bytes("Rar!\x1a\x07\x00", 7) + kArjMainHeader, std::nullopt},
+      {"a cpio header, ARJ after it", Bytes("070701") + kArjMainHeader, std::nullopt},
+      {"an ar header, ARJ after it", Bytes("!<arch>\n") + kArjMainHeader, std::nullopt},
+      {"a damaged ARJ main header, LZH after it",
+       flipped(kArjMainHeader, 48, 0x01) + Bytes(100, '\0') + kLzhLevel0, std::nullopt},
+      {"a damaged LZH header, ARJ after it", flipped(kLzhLevel2, 27, 0x01) + kArjMainHeader,
+       std::nullopt},
+      {"a damaged ARC member, ARJ after it", arcArchive().substr(0, 25) + kArjMainHeader,
+       std::nullopt},
+      {"an LZH method's form at 2 but for its last '-', ARJ after it",
+       Bytes("\0\0-lh5x", 7) + Bytes(14, '\0') + kArjMainHeader, arjAt(21)},
+      {"0x1A and a method past 11, ARJ after it", Bytes("\x1a\x0cname\0", 7) + kArjMainHeader,
+       arjAt(7)},
+  };
+  for (const ProgramRow& row : startRows) {
+    MemoryBytes bytes(spanOf(row.bytes));
+    const auto found = findArchiveBehindStub(bytes);
+    EXPECT_EQ(found.has_value(), row.expected.has_value()) << row.name;
+    if (!found || !row.expected) continue;
+    EXPECT_EQ(found->offset, row.expected->offset) << row.name;
+  }
+}
+
+// Reads a few times whatever the file holds: LZH level-1 candidates whose
+// extended headers lead past the first read are walked in the copy, a
+// program's overlay costs its stretch and its tables, and checks that
+// read past the copies give up after a few such reads.
+TEST(StubSearch, ReadsAFewTimesWhateverTheFileHolds) {
+  // 256 level-1 headers 27 bytes apart, their checksums right, each
+  // with a first extended header of 64,000 bytes and after it a chain
+  // of 3-byte ones that never ends.
+  Bytes chains = behindStub(10000, "");
+  for (int i = 0; i < 256; ++i) {
+    Bytes header(27, '\0');
+    header[0] = 25;
+    header.replace(2, 5, "-lh0-");
+    put(header, 7, 0xFFFFFF, 4);
+    header[20] = 1;
+    put(header, 25, 64000, 2);
+    unsigned sum = 0;
+    for (std::size_t j = 2; j < 27; ++j) sum += static_cast<std::uint8_t>(header[j]);
+    header[1] = static_cast<char>(sum);
+    chains += header;
+  }
+  chains += Bytes(10000 + 27 + 64000 - 2 - chains.size(), '\0');
+  chains += repeated(Bytes("\x03\x00\x00", 3), 27 * 256 + 64 * 3 + 3);
+  chains += Bytes(1024, '\0');
+  {
+    CountingBytes bytes(spanOf(chains));
+    EXPECT_FALSE(findArchiveBehindStub(bytes).has_value());
+    EXPECT_LE(bytes.reads, 2U) << "256 chains of extended headers";
+  }
+  {
+    const Bytes program = elfProgram(200000, true, false) + kArjMainHeader;
+    CountingBytes bytes(spanOf(program));
+    EXPECT_TRUE(findArchiveBehindStub(bytes).has_value());
+    // The start, its section headers, the overlay's stretch.
+    EXPECT_LE(bytes.reads, 3U) << "an ELF program's overlay";
+  }
+  // ARC decoys whose sizes reach past the tail each cost a read of the
+  // file where they end: after 8 the search gives up.
+  const Bytes decoy = [] {
+    Bytes member = arcArchive().substr(0, 29);
+    put(member, 15, 300000, 4);
+    return member;
+  }();
+  const struct {
+    std::size_t decoys;
+    bool found;
+  } arcRows[] = {{8, true}, {9, false}};
+  for (const auto& row : arcRows) {
+    SCOPED_TRACE(std::to_string(row.decoys) + " ARC decoys");
+    Bytes file = "MZ";
+    for (std::size_t i = 0; i < row.decoys; ++i) file += decoy;
+    file += kArjMainHeader + Bytes(400000, '\0');
+    CountingBytes bytes(spanOf(file));
+    EXPECT_EQ(findArchiveBehindStub(bytes).has_value(), row.found);
+    EXPECT_LE(bytes.reads, 2U + 8U);
+  }
+}
+
+}  // namespace
+}  // namespace vorka
