@@ -1,6 +1,7 @@
 // The confirming examination of a named file through the seam: what it
-// reads of the file. A file that its first bytes decide costs its size and
-// nothing more; one whose header lies past them, one read of the file's
+// reads of the file. A file whose header lies in its first bytes costs its
+// size and, for a ZIP archive, one read for the header after its first
+// entry's data; one whose header lies past them, one read of the file's
 // head; one that does not confirm at its start, a read of its end and of
 // its stub window, never all of a large file. A refused read or fstat is
 // the outcome's failure.
@@ -57,7 +58,8 @@ TEST(ConfirmingExamination, ReadsOnlyWhatTheStartLeavesUndecided) {
     std::uint64_t mostBytesAt;
   };
   const Row rows[] = {
-      {"a ZIP local header, within the first bytes", fixture("zip-deflated.zip"), "zip2", 1, 0},
+      {"a ZIP local header within the first bytes, the next header after its data",
+       fixture("zip-deflated.zip"), "zip2", 2, 4096},
       {"an ARJ main header, past them", fixture("arj-default.arj"), "arj", 2, 4096},
       {"an ARC member, and the next member where it says", fixture("several.arc"), "arc6", 3,
        4096 + 64},
