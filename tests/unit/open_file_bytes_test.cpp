@@ -30,6 +30,24 @@ std::string fixture(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The count-byte little-endian form of value.
+std::string le(std::uint64_t value, std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A ZIP archive of one stored entry "a" of size bytes: local header, data,
+// central header, end record.
+std::string storedZip(std::size_t size) {
+  const std::string local = "PK\3\4" + le(10, 2) + le(0, 12) + le(size, 4) + le(size, 4) +
+                            le(1, 2) + le(0, 2) + "a" + std::string(size, 'd');
+  const std::string central = "PK\1\2" + le(10, 2) + le(10, 2) + le(0, 12) + le(size, 4) +
+                              le(size, 4) + le(1, 2) + le(0, 12) + le(0, 4) + "a";
+  return local + central + "PK\5\6" + le(0, 4) + le(1, 2) + le(1, 2) + le(central.size(), 4) +
+         le(local.size(), 4) + le(0, 2);
+}
+
 // The calls on the file after its open and its first read, and the bytes
 // read at offsets.
 struct Reads {
@@ -60,6 +78,10 @@ TEST(ConfirmingExamination, ReadsOnlyWhatTheStartLeavesUndecided) {
   const Row rows[] = {
       {"a ZIP local header within the first bytes, the next header after its data",
        fixture("zip-deflated.zip"), "zip2", 2, 4096},
+      {"a ZIP whose first entry runs past the head: 4 bytes after its data, not its end",
+       storedZip(100 * 1024), "zip1", 2, 4},
+      {"the first part of a split set, its first entry's data running on", fixture("zip-split.z01"),
+       "zip2", 1, 0},
       {"an ARJ main header, past them", fixture("arj-default.arj"), "arj", 2, 4096},
       {"an ARC member, and the next member where it says", fixture("several.arc"), "arc6", 3,
        4096 + 64},

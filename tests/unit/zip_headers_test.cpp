@@ -228,7 +228,7 @@ const Row kRows[] = {
      zipFile({.method = 8, .centralMethod = 200}), found(kZip2, 0, kLocal), kNothing},
     {"method 200, the local header's version apart", with(zipFile({.method = 200}), 4, le(10, 1)),
      kNothing, kNothing},
-    {"method 200, the local header's name apart", with(zipFile({.method = 200}), 26, le(2, 2)),
+    {"method 200, the local header's name apart", with(zipFile({.method = 200}), 26, le(0, 2)),
      kNothing, kNothing},
     {"method 200 in a last part", with(zipFile({.method = 200, .thisDisk = 3}), 0, "X"), kNothing,
      kNothing},
