@@ -30,7 +30,7 @@ std::string fixture(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The count-byte little-endian form of value.
+// The count-byte little-endian form of value (count at most 8).
 std::string le(std::uint64_t value, std::size_t count) {
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -40,10 +40,11 @@ std::string le(std::uint64_t value, std::size_t count) {
 // A ZIP archive of one stored entry "a" of size bytes: local header, data,
 // central header, end record.
 std::string storedZip(std::size_t size) {
-  const std::string local = "PK\3\4" + le(10, 2) + le(0, 12) + le(size, 4) + le(size, 4) +
-                            le(1, 2) + le(0, 2) + "a" + std::string(size, 'd');
-  const std::string central = "PK\1\2" + le(10, 2) + le(10, 2) + le(0, 12) + le(size, 4) +
-                              le(size, 4) + le(1, 2) + le(0, 12) + le(0, 4) + "a";
+  const std::string zeros(12, '\0');
+  const std::string local = "PK\3\4" + le(10, 2) + zeros + le(size, 4) + le(size, 4) + le(1, 2) +
+                            le(0, 2) + "a" + std::string(size, 'd');
+  const std::string central = "PK\1\2" + le(10, 2) + le(10, 2) + zeros + le(size, 4) +
+                              le(size, 4) + le(1, 2) + zeros + le(0, 4) + "a";
   return local + central + "PK\5\6" + le(0, 4) + le(1, 2) + le(1, 2) + le(central.size(), 4) +
          le(local.size(), 4) + le(0, 2);
 }
