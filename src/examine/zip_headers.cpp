@@ -262,9 +262,9 @@ std::optional<CentralEntry> firstCentralHeader(FileBytes& bytes, std::uint64_t s
 }
 
 // Where the directory that end describes starts in the file, when its
-// fields can describe a directory of entries, on this disk, lying wholly
-// before end.endsAt with the bytes before the archive (where it lies less
-// where end says) not fewer than none. Reads nothing.
+// fields can describe a directory of one entry or more on this disk,
+// lying wholly before end.endsAt and starting no nearer the file's start
+// than its stated offset. Reads nothing.
 std::optional<std::uint64_t> directoryStart(const DirectoryEnd& end) {
   if (end.directoryDisk != end.thisDisk || end.entries == 0 || end.directorySize > end.endsAt) {
     return std::nullopt;
