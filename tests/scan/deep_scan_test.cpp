@@ -135,7 +135,8 @@ TEST(DeepScan, AStreamIsConfirmedFromTheBytesItGives) {
 
 TEST(DeepScan, AStreamLongerThanWhatIsReadOfItIsOnlyItsStart) {
   // A stream is read to 72 KiB at most; what follows is unknown, neither
-  // its end nor bytes that can be checked.
+  // its end nor bytes that can be checked: a ZIP whose first entry's data
+  // runs past them shows no header after it.
   std::ifstream fixture(VORKA_FIXTURES "/deep/zip-stored.zip", std::ios::binary);
   const std::string zip{std::istreambuf_iterator<char>(fixture), {}};
   ASSERT_FALSE(zip.empty());
@@ -143,6 +144,7 @@ TEST(DeepScan, AStreamLongerThanWhatIsReadOfItIsOnlyItsStart) {
   std::string longEntry("PK\x03\x04\x0a\0\0\0\0\0\0\0\0\0\0\0\0\0", 18);
   longEntry += std::string("\xa0\x86\x01\0\xa0\x86\x01\0\x01\0\0\0r", 13);
   longEntry += std::string(100000, '\0');
+  longEntry += "PK\x01\x02";  // the central directory after it, which a file would show
   const std::size_t window = 72 * 1024;
   const struct {
     const char* what;
@@ -150,7 +152,7 @@ TEST(DeepScan, AStreamLongerThanWhatIsReadOfItIsOnlyItsStart) {
     std::string record;
   } rows[] = {
       {"a ZIP whose first entry runs past it", longEntry,
-       "\"status\":1,\"format\":\"zip1\",\"offset\":0,\"basis\":\"local header\""},
+       "\"status\":98,\"format\":\"unknown\",\"offset\":null,\"basis\":null"},
       {"a ZIP that ends where the reading stops, more after it",
        std::string(window - zip.size(), 'x') + zip + std::string(100000, 'y'),
        "\"status\":98,\"format\":\"unknown\",\"offset\":null,\"basis\":null"},

@@ -1,6 +1,7 @@
 // The confirming examination of a named file through the seam: what it
-// reads of the file. A file that its first bytes decide costs its size and
-// nothing more; one whose header lies past them, one read of the file's
+// reads of the file. A file whose header lies in its first bytes costs its
+// size and, for a ZIP archive, one read for the header after its first
+// entry's data; one whose header lies past them, one read of the file's
 // head; one that does not confirm at its start, a read of its end and of
 // its stub window, never all of a large file. A refused read or fstat is
 // the outcome's failure.
@@ -27,6 +28,25 @@ using testing::FakeFileSystem;
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(VORKA_DEEP_FIXTURES) + "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The count-byte little-endian form of value (count at most 8).
+std::string le(std::uint64_t value, std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A ZIP archive of one stored entry "a" of size bytes: local header, data,
+// central header, end record.
+std::string storedZip(std::size_t size) {
+  const std::string zeros(12, '\0');
+  const std::string local = "PK\3\4" + le(10, 2) + zeros + le(size, 4) + le(size, 4) + le(1, 2) +
+                            le(0, 2) + "a" + std::string(size, 'd');
+  const std::string central = "PK\1\2" + le(10, 2) + le(10, 2) + zeros + le(size, 4) +
+                              le(size, 4) + le(1, 2) + zeros + le(0, 4) + "a";
+  return local + central + "PK\5\6" + le(0, 4) + le(1, 2) + le(1, 2) + le(central.size(), 4) +
+         le(local.size(), 4) + le(0, 2);
 }
 
 // The calls on the file after its open and its first read, and the bytes
@@ -57,7 +77,12 @@ TEST(ConfirmingExamination, ReadsOnlyWhatTheStartLeavesUndecided) {
     std::uint64_t mostBytesAt;
   };
   const Row rows[] = {
-      {"a ZIP local header, within the first bytes", fixture("zip-deflated.zip"), "zip2", 1, 0},
+      {"a ZIP local header within the first bytes, the next header after its data",
+       fixture("zip-deflated.zip"), "zip2", 2, 4096},
+      {"a ZIP whose first entry runs past the head: 4 bytes after its data, not its end",
+       storedZip(100 * 1024), "zip1", 2, 4},
+      {"the first part of a split set, its first entry's data running on", fixture("zip-split.z01"),
+       "zip2", 1, 0},
       {"an ARJ main header, past them", fixture("arj-default.arj"), "arj", 2, 4096},
       {"an ARC member, and the next member where it says", fixture("several.arc"), "arc6", 3,
        4096 + 64},

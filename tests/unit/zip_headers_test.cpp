@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,13 +36,19 @@ struct Local {
   std::uint16_t flags = 0;
   std::uint16_t method = 8;
   std::uint32_t compressed = 3;  // the data's size
+  std::string extra{};
 };
 
-// A local header named "a", no extra field.
+// A local header named "a".
 std::string localHeader(const Local& l) {
   return "PK\3\4"s + le(l.version, 2) + le(l.flags, 2) + le(l.method, 2) +
          le(0, 8) /* time, date, CRC */ + le(l.compressed, 4) + le(l.compressed, 4) +
-         le(1, 2) + le(0, 2) + "a";
+         le(1, 2) + le(l.extra.size(), 2) + "a" + l.extra;
+}
+
+// The ZIP64 field of a local header's extra field: both sizes.
+std::string localZip64Field(std::uint64_t size) {
+  return le(1, 2) + le(16, 2) + le(size, 8) + le(size, 8);
 }
 
 struct Central {
@@ -81,6 +88,9 @@ struct Archive {
   bool adjusted = false;  // offsets from the file's start, as a self-extractor's
   std::uint8_t version = 20;
   std::uint16_t method = 8;
+  std::uint16_t centralMethod = 0xFFFF;  // the central header's, when not method
+  // The local header's sizes after the data, in a data descriptor.
+  bool streamed = false;
   std::uint16_t thisDisk = 0;
   std::uint16_t entryDisk = 0;
   // A ZIP64 end record and locator, the end record's fields escaped, and
@@ -93,9 +103,16 @@ struct Archive {
 
 std::string zipFile(const Archive& a) {
   const std::uint64_t origin = a.adjusted ? 0 : a.front.size();
-  std::string file = a.front + localHeader({.version = a.version, .method = a.method}) + "xyz";
+  std::string file = a.front +
+                     localHeader({.version = a.version,
+                                  .flags = static_cast<std::uint16_t>(a.streamed ? 8 : 0),
+                                  .method = a.method,
+                                  .compressed = a.streamed ? 0u : 3u}) +
+                     "xyz";
+  if (a.streamed) file += "PK\7\x08"s + le(0, 4) + le(3, 4) + le(3, 4);
   const std::uint64_t directoryAt = file.size();
-  Central central{.version = a.version, .method = a.method, .disk = a.entryDisk,
+  const std::uint16_t centralMethod = a.centralMethod == 0xFFFF ? a.method : a.centralMethod;
+  Central central{.version = a.version, .method = centralMethod, .disk = a.entryDisk,
                   .localOffset = static_cast<std::uint32_t>(a.front.size() - origin)};
   if (a.zip64) {
     central.extra = "UT"s + le(1, 2) + "x" + le(1, 2) + le(24, 2) + le(3, 8) + le(3, 8) +
@@ -117,6 +134,25 @@ std::string zipFile(const Archive& a) {
           le(directoryAt - origin, 8) + a.extensible;
   file += "PK\6\7"s + le(a.thisDisk, 4) + le(recordAt - origin, 8) + le(a.thisDisk + 1, 4);
   return file + endRecord({0xFFFF, 0xFFFF, kEscaped, kEscaped, a.comment}) + a.trailing;
+}
+
+// A tar header of a member of size bytes; its checksum is right unless
+// spoilt.
+std::string tarHeader(std::uint64_t size, bool spoilt = false) {
+  std::string block(512, '\0');
+  block.replace(0, 9, "inner.zip");
+  block.replace(100, 7, "0000644");
+  char octal[16];
+  std::snprintf(octal, sizeof octal, "%011llo", static_cast<unsigned long long>(size));
+  block.replace(124, 11, octal);
+  block.replace(148, 8, "        ");
+  block.replace(156, 1, "0");
+  block.replace(257, 8, "ustar\0"s + "00");
+  unsigned sum = 0;
+  for (const char c : block) sum += static_cast<unsigned char>(c);
+  std::snprintf(octal, sizeof octal, "%06o", sum + (spoilt ? 1 : 0));
+  block.replace(148, 7, std::string(octal) + '\0');
+  return block;
 }
 
 // A file's bytes that no check may keep a span of past its next read:
@@ -152,6 +188,8 @@ std::optional<Confirmation> found(ArchiveKind kind, std::uint64_t offset, std::s
 constexpr std::string_view kLocal = "local header";
 constexpr std::string_view kByEnd = "end of central directory";
 constexpr std::string_view kLastPart = "end of central directory, last part";
+constexpr std::string_view kAfter = "end of central directory, bytes after it";
+constexpr std::string_view kLastPartAfter = "end of central directory, last part, bytes after it";
 constexpr auto kZip1 = ArchiveKind::Zip1;
 constexpr auto kZip2 = ArchiveKind::Zip2;
 
@@ -159,6 +197,10 @@ const std::string kPlain = zipFile({});
 const std::size_t kPlainEnd = kPlain.size() - 22;  // its end record
 const std::string kZip64 = zipFile({.zip64 = true});
 const std::string kLongestComment(0xFFFF, 'c');
+// kPlain as the one member of a tar archive: its header, the member padded
+// to a block, the two blocks of zeros that end the archive.
+const std::string kInTar =
+    tarHeader(kPlain.size()) + kPlain + std::string(1024 + 512 - kPlain.size() % 512, '\0');
 
 struct Row {
   const char* name;
@@ -176,15 +218,47 @@ const Row kRows[] = {
     {"version 63", zipFile({.version = 63}), found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
     {"version 64", zipFile({.version = 64}), kNothing, kNothing},
     {"method 99", zipFile({.method = 99}), found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
-    {"method 7", zipFile({.method = 7}), kNothing, kNothing},
-    // A local header alone: its name and data must fit in the file.
-    {"local header and data", localHeader({}) + "xyz", found(kZip2, 0, kLocal), kNothing},
+    // An unknown method: only where the local and central headers agree
+    // on it, which the start alone does not show.
+    {"method 7", zipFile({.method = 7}), kNothing, found(kZip2, 0, kByEnd)},
+    {"method 200", zipFile({.method = 200}), kNothing, found(kZip2, 0, kByEnd)},
+    {"method 200 in the local header, 8 in the central",
+     zipFile({.method = 200, .centralMethod = 8}), kNothing, kNothing},
+    {"method 8 in the local header, 200 in the central",
+     zipFile({.method = 8, .centralMethod = 200}), found(kZip2, 0, kLocal), kNothing},
+    {"method 200, the local header's version apart", with(zipFile({.method = 200}), 4, le(10, 1)),
+     kNothing, kNothing},
+    {"method 200, the local header's name apart", with(zipFile({.method = 200}), 26, le(0, 2)),
+     kNothing, kNothing},
+    {"method 200 in a last part", with(zipFile({.method = 200, .thisDisk = 3}), 0, "X"), kNothing,
+     kNothing},
+    // A local header at the start: its name and data must fit in the file,
+    // and after the data comes a header of the format, not the file's end.
+    {"local header and data", localHeader({}) + "xyz", kNothing, kNothing},
+    {"local header, then another", localHeader({}) + "xyz" + localHeader({}) + "xyz",
+     found(kZip2, 0, kLocal), kNothing},
+    {"local header, then the archive extra data record",
+     localHeader({}) + "xyz" + "PK\6\x08" + le(0, 4), found(kZip2, 0, kLocal), kNothing},
+    {"local header, then text", localHeader({}) + "xyz" + "Please read", kNothing, kNothing},
+    {"local header, a central header cut", localHeader({}) + "xyz" + "PK\1", kNothing, kNothing},
+    {"all-zero local header", "PK\3\4" + std::string(26, '\0'), kNothing, kNothing},
+    {"all-zero local header, zeros after", "PK\3\4" + std::string(96, '\0'), kNothing, kNothing},
+    {"streamed entry, sizes after the data", zipFile({.streamed = true}), found(kZip2, 0, kLocal),
+     found(kZip2, 0, kByEnd)},
     {"local header cut in its name", localHeader({}).substr(0, 30), kNothing, kNothing},
     {"local header cut in its fixed part", localHeader({}).substr(0, 29), kNothing, kNothing},
     {"data past the file", localHeader({}) + "xy", kNothing, kNothing},
-    {"data past the file, sizes after it", localHeader({.flags = 8, .compressed = 99}),
+    {"data past the file, sizes after it", localHeader({.flags = 8, .compressed = 99}), kNothing,
+     kNothing},
+    {"ZIP64 sizes, no ZIP64 field", localHeader({.compressed = kEscaped}), kNothing, kNothing},
+    {"ZIP64 sizes in the ZIP64 field",
+     localHeader({.compressed = kEscaped, .extra = localZip64Field(3)}) + "xyz" +
+         centralHeader({}),
      found(kZip2, 0, kLocal), kNothing},
-    {"ZIP64 sizes", localHeader({.compressed = kEscaped}), found(kZip2, 0, kLocal), kNothing},
+    {"ZIP64 data past the file",
+     localHeader({.compressed = kEscaped, .extra = localZip64Field(5000)}) + "xyz" +
+         centralHeader({}),
+     kNothing, kNothing},
     {"text after PK34", "PK\3\4 marks a local header, and this line is text.", kNothing,
      kNothing},
     {"Please read", "Please read this file first.\n", kNothing, kNothing},
@@ -193,10 +267,16 @@ const Row kRows[] = {
     // the offsets count the marker, found from the end as bytes in front.
     {"split marker", zipFile({.front = "PK\7\x08", .adjusted = true}),
      found(kZip2, 0, "split marker"), found(kZip2, 4, kByEnd)},
-    {"spanned marker", "PK00" + localHeader({.version = 10}) + "xyz",
-     found(kZip1, 0, "spanned marker"), kNothing},
+    {"spanned marker", zipFile({.front = "PK00", .adjusted = true, .version = 10}),
+     found(kZip1, 0, "spanned marker"), found(kZip1, 4, kByEnd)},
+    {"spanned marker, its entry alone", "PK00" + localHeader({.version = 10}) + "xyz", kNothing,
+     kNothing},
     {"split marker, data on in the next part", "PK\7\x08" + localHeader({.compressed = 5000}),
      found(kZip2, 0, "split marker"), kNothing},
+    {"split marker, the part ending with the data", "PK\7\x08" + localHeader({}) + "xyz",
+     found(kZip2, 0, "split marker"), kNothing},
+    {"split marker, text after the data", "PK\7\x08" + localHeader({}) + "xyz" + "Please read",
+     kNothing, kNothing},
     {"spanned marker, data past the file", "PK00" + localHeader({.compressed = 5000}), kNothing,
      kNothing},
     {"split marker then text", "PK\7\x08Please read", kNothing, kNothing},
@@ -206,17 +286,54 @@ const Row kRows[] = {
      found(kZip1, 0, "empty archive"), kNothing},
     {"empty archive, a byte after", endRecord({.entries = 0}) + "x", kNothing, kNothing},
     {"end record of one entry at the start", endRecord({}), kNothing, kNothing},
+    // An end record of no entries behind other bytes holds no archive of
+    // them.
     {"empty archive, 8 bytes in front", "12345678" + endRecord({.entries = 0}), kNothing,
-     found(kZip1, 8, kByEnd)},
+     kNothing},
     {"empty archive, adjusted", "12345678" + endRecord({.entries = 0, .directoryOffset = 8}),
-     kNothing, found(kZip1, 8, kByEnd)},
+     kNothing, kNothing},
     // Bytes in front, as offsets from the archive's start or adjusted to
     // the file's: the first entry's local header is the archive's start.
     {"8 bytes in front", zipFile({.front = "12345678"}), kNothing, found(kZip2, 8, kByEnd)},
     {"adjusted self-extractor", zipFile({.front = "MZ" + std::string(98, 's'), .adjusted = true}),
      kNothing, found(kZip2, 100, kByEnd)},
-    // The end record must end the file and point within it.
-    {"trailing byte", zipFile({.trailing = "x"}), found(kZip2, 0, kLocal), kNothing},
+    // The end record within the last 65,557 bytes, its comment within the
+    // file, bytes after it or none; it must point within the file.
+    {"trailing byte", zipFile({.trailing = "x"}), found(kZip2, 0, kLocal), found(kZip2, 0, kAfter)},
+    {"padded with Ctrl-Z to a block of 128",
+     zipFile({.trailing = std::string(128 - kPlain.size() % 128, '\x1A')}), found(kZip2, 0, kLocal),
+     found(kZip2, 0, kAfter)},
+    {"self-extractor, zeros after",
+     zipFile({.front = "MZ" + std::string(98, 's'), .adjusted = true,
+              .trailing = std::string(4096, '\0')}),
+     kNothing, found(kZip2, 100, kAfter)},
+    {"8 bytes in front, a signature after",
+     zipFile({.front = "12345678", .trailing = "\x30\x82\x01\x00 signed"}), kNothing,
+     found(kZip2, 8, kAfter)},
+    {"ZIP64, bytes after", zipFile({.zip64 = true, .trailing = std::string(100, '\0')}),
+     found(kZip2, 0, kLocal), found(kZip2, 0, kAfter)},
+    {"comment and bytes after it filling the search",
+     zipFile({.comment = std::string(0xFFFF - 100, 'c'), .trailing = std::string(100, '\0')}),
+     found(kZip2, 0, kLocal), found(kZip2, 0, kAfter)},
+    {"longest comment and a byte after it",
+     zipFile({.comment = kLongestComment, .trailing = "x"}), found(kZip2, 0, kLocal), kNothing},
+    {"comment running past the file's end", with(kPlain, kPlainEnd + 20, le(1, 2)),
+     found(kZip2, 0, kLocal), kNothing},
+    {"false end records of no entries after it",
+     zipFile({.trailing = [] {
+       std::string records;
+       for (int i = 0; i < 10; ++i) records += endRecord({.entries = 0});
+       return records;
+     }()}),
+     found(kZip2, 0, kLocal), found(kZip2, 0, kAfter)},
+    // A ZIP archive inside a tar archive is its member: bytes before it,
+    // the tar's end blocks after it.
+    {"member of a tar", kInTar, kNothing, kNothing},
+    {"behind a spoilt tar header, zeros after",
+     tarHeader(kPlain.size(), true) + kPlain + std::string(1024, '\0'), kNothing,
+     found(kZip2, 512, kAfter)},
+    {"behind a tar header, nothing after", tarHeader(kPlain.size()) + kPlain, kNothing,
+     found(kZip2, 512, kByEnd)},
     {"comment", zipFile({.comment = "hello"}), found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
     {"longest comment", zipFile({.comment = kLongestComment}), found(kZip2, 0, kLocal),
      found(kZip2, 0, kByEnd)},
@@ -228,8 +345,8 @@ const Row kRows[] = {
      found(kZip2, 0, kLocal), kNothing},
     {"central header's name past its directory", with(kPlain, 34 + 28, le(2, 2)),
      found(kZip2, 0, kLocal), kNothing},
-    {"first entry's data running into the directory", with(kPlain, 18, le(40, 4)),
-     found(kZip2, 0, kLocal), kNothing},
+    {"first entry's data running into the directory", with(kPlain, 18, le(40, 4)), kNothing,
+     kNothing},
     {"no local header where the central header says", with(kPlain, 0, "X"), kNothing,
      kNothing},
     {"central header's version 64", with(kPlain, 34 + 6, le(64, 1)), found(kZip2, 0, kLocal),
@@ -262,6 +379,11 @@ const Row kRows[] = {
      found(kZip1, 0, kLastPart)},
     {"last part, ZIP64", with(zipFile({.thisDisk = 3, .zip64 = true}), 0, "X"), kNothing,
      found(kZip2, 0, kLastPart)},
+    {"last part, bytes after it",
+     with(zipFile({.thisDisk = 3, .trailing = std::string(100, '\x1A')}), 0, "X"), kNothing,
+     found(kZip2, 0, kLastPartAfter)},
+    {"last part, the directory alone",
+     centralHeader({}) + endRecord({.thisDisk = 1, .directorySize = 47}), kNothing, kNothing},
     {"last part holding the first entry", zipFile({.thisDisk = 3, .entryDisk = 3}),
      found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
     {"last part without the first entry's header", with(zipFile({.thisDisk = 3, .entryDisk = 3}), 0, "X"),
