@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "examine/byte_order.h"
-#include "examine/tar_header.h"
+#include "examine/container_headers.h"
 
 namespace vorka {
 namespace {
@@ -416,10 +416,14 @@ std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes) {
     }
     const bool bytesAfter = recordAndComment < size - position;
     if (auto found = confirmDirectory(bytes, end, bytesAfter)) {
-      // A tar archive ends in blocks of zeros after its last member: a ZIP
-      // archive with bytes before and after it, in a file that starts
-      // with a tar header, is a member of that tar, not the file's.
-      if (bytesAfter && found->offset > 0 && startsWithTarHeader(bytes)) return std::nullopt;
+      // A ZIP archive with bytes before and after it, in a file that
+      // starts with another container's header (a tar, which ends in
+      // blocks of zeros after its last member; a compressed stream of
+      // stored blocks, which ends in its check), is a member of that
+      // container, not the file's.
+      if (bytesAfter && found->offset > 0 && startsWithContainerHeader(bytes)) {
+        return std::nullopt;
+      }
       return found;
     }
   }
