@@ -654,12 +654,13 @@ TEST(ScanBinary, KernelTraceOfARun) {
       }
     }
     // One open per name and one for the list; a read of the header per file
-    // (the list's blocks besides); the records in few writes.
+    // (the list's blocks besides); the records in few writes, each a full
+    // block of the pipe's PIPE_BUF bytes but for the last.
     EXPECT_EQ(opens, 3001);
     EXPECT_EQ(closes, 1501);
     EXPECT_EQ(getcwds, row.getcwds);
     EXPECT_LE(reads, 1500 + 3);
-    EXPECT_LE(writes, 2);
+    EXPECT_LE(writes, static_cast<long>(run.output.size() / (4096 - 32)) + 1);
   }
 }
 
