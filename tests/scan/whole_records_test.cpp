@@ -61,9 +61,7 @@ int heldIn(int handle) {
 }
 
 // Whether the pipe read as handle holds its capacity, less a page at most.
-bool fullPipe(int handle) {
-  return heldIn(handle) > fcntl(handle, F_GETPIPE_SZ) - 4096;
-}
+bool fullPipe(int handle) { return heldIn(handle) > fcntl(handle, F_GETPIPE_SZ) - 4096; }
 
 // Reads count bytes from handle into into; false when they are not there.
 bool readSome(int handle, std::size_t count, std::string& into) {
@@ -112,8 +110,8 @@ TEST(WholeRecords, APipeThatIsNotReadHoldsWholeRecordsInEveryForm) {
     std::vector<std::string> arguments;
     char end;  // the byte every record ends with
   } rows[] = {
-      {"lines", {}, '\n'},        {"-0", {"-0"}, '\0'},   {"--json", {"--json"}, '\n'},
-      {"--csv", {"--csv"}, '\n'}, {"-l", {"-l"}, '\n'},   {"-l -0", {"-l", "-0"}, '\0'},
+      {"lines", {}, '\n'},        {"-0", {"-0"}, '\0'}, {"--json", {"--json"}, '\n'},
+      {"--csv", {"--csv"}, '\n'}, {"-l", {"-l"}, '\n'}, {"-l -0", {"-l", "-0"}, '\0'},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.form);
