@@ -2,15 +2,14 @@
 // Room to start in: a check made at the program's entry, before the C
 // library starts, of the address space a limit on it (ulimit -v) leaves.
 // The statically linked C library takes memory before main (its thread
-// block, its first heap, the C++ runtime's exception pool) and, when the
-// limit leaves none, dies of a null pointer or ends with a message of its
-// own. Entered through
+// block, its first heap) and, when the limit leaves none, dies of a null
+// pointer or ends with a message of its own (status 127). Entered through
 // vorka_start (the binary's entry point, where the build sets it), the
 // program instead ends, when the room cannot be reserved, with its own
-// out-of-memory message and status through
-// vorkaWithoutRoomToStart, which each program defines with
-// endBeforeStart. Below the room the kernel needs to load the binary at
-// all it refuses the exec itself: nothing of the program runs.
+// out-of-memory answer through vorkaWithoutRoomToStart, which each
+// program defines with endBeforeStart. Below the room the kernel needs to
+// load the binary at all it refuses the exec itself, and ends the process
+// by SIGSEGV before any of it runs.
 #include <cstddef>
 
 namespace vorka {
