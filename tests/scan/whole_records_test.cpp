@@ -60,9 +60,6 @@ int heldIn(int handle) {
   return ioctl(handle, FIONREAD, &bytes) == 0 ? bytes : -1;
 }
 
-// Whether the pipe read as handle holds its capacity, less a page at most.
-bool fullPipe(int handle) { return heldIn(handle) > fcntl(handle, F_GETPIPE_SZ) - 4096; }
-
 // Reads count bytes from handle into into; false when they are not there.
 bool readSome(int handle, std::size_t count, std::string& into) {
   std::vector<char> buffer(count);
@@ -77,34 +74,24 @@ bool readSome(int handle, std::size_t count, std::string& into) {
   return true;
 }
 
-// Waits, up to twenty seconds, until the pipe read as handle, from which
-// taken bytes were read, holds a page more than it had left: the writer
-// has filled some of the room.
-bool waitUntilRefilled(int handle, std::size_t taken) {
-  const int left = fcntl(handle, F_GETPIPE_SZ) - static_cast<int>(taken);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (heldIn(handle) >= left + 4096) return true;
-    std::this_thread::yield();
-  }
-  return false;
-}
-
-// Waits, up to twenty seconds, until pid sleeps in a write; false at once
-// when it has ended instead, or the time is up.
-bool waitUntilSleepingInAWrite(pid_t pid) {
+// Waits, up to twenty seconds, until pid sleeps in a write while the pipe
+// read as handle holds at least bytes; false at once when it has ended
+// instead, or the time is up.
+bool waitUntilWaitingWith(pid_t pid, int handle, int bytes) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     if (hasEnded(pid)) return false;
-    if (sleepsInAWrite(pid)) return true;
+    if (heldIn(handle) >= bytes && sleepsInAWrite(pid)) return true;
     std::this_thread::yield();
   }
   return false;
 }
 
 TEST(WholeRecords, APipeThatIsNotReadHoldsWholeRecordsInEveryForm) {
-  // 20,000 names not found, of many lengths, so that records straddle
-  // every block's end and fill the pipe many times over.
+  // A name of 20,000 control characters, whose record (escaped but for -0)
+  // is longer than a block, then 20,000 names not found, of many lengths,
+  // so that records straddle every block's end and fill the pipe, grown to
+  // 1 MiB to hold the long record, over again.
   const struct {
     const char* form;
     std::vector<std::string> arguments;
@@ -116,7 +103,8 @@ TEST(WholeRecords, APipeThatIsNotReadHoldsWholeRecordsInEveryForm) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.form);
     TemporaryDirectory directory;
-    std::string list;
+    const std::string longName(20000, '\x01');
+    std::string list = longName + row.end;
     for (int i = 0; i < 20000; ++i) {
       list += "gone-" + std::to_string(i) + std::string(i % 97, 'n') + ".zip";
       list += row.end;
@@ -130,6 +118,8 @@ TEST(WholeRecords, APipeThatIsNotReadHoldsWholeRecordsInEveryForm) {
     reading.directory = directory.path();
     const ScanResult whole = runScanBinary(reading);
     ASSERT_EQ(whole.status, 1) << whole.errors;
+    const std::size_t longRecordEnd = whole.output.find(row.end, longName.size()) + 1;
+    ASSERT_GT(longRecordEnd, row.end == '\0' ? 4096u : 65536u);
 
     ChildSetup setup;
     setup.command = {scanBinary()};
@@ -140,13 +130,17 @@ TEST(WholeRecords, APipeThatIsNotReadHoldsWholeRecordsInEveryForm) {
         {.number = STDOUT_FILENO, .stream = ChildStream::Pipe, .flow = Flow::OutOfChild},
         {.number = STDERR_FILENO, .stream = ChildStream::Null, .flow = Flow::OutOfChild}};
     const ChildProcess child = startChild(setup);
-    // The reader takes 10,000 bytes and stops: the run fills the room that
-    // leaves, and waits again.
+    // The run fills the pipe (all but a few bytes of each page a block
+    // takes) and waits; the reader takes 10,000 bytes and stops: the run
+    // fills some of the room that leaves, and waits again.
     const int pipe = child.end(STDOUT_FILENO);
+    constexpr int kPipeSize = 1 << 20;
+    ASSERT_EQ(fcntl(pipe, F_SETPIPE_SZ, kPipeSize), kPipeSize);
     std::string held;
-    bool sleeping = waitUntilSleepingInAWrite(child.pid) && fullPipe(pipe) &&
-                    readSome(pipe, 10000, held) && waitUntilRefilled(pipe, held.size());
-    sleeping = sleeping && waitUntilSleepingInAWrite(child.pid);
+    bool sleeping = waitUntilWaitingWith(child.pid, pipe, kPipeSize - kPipeSize / 8);
+    const int full = heldIn(pipe);
+    sleeping = sleeping && readSome(pipe, 10000, held) &&
+               waitUntilWaitingWith(child.pid, pipe, full - 10000 + 2048);
     kill(child.pid, SIGKILL);
     waitForChild(child.pid);
     held += readToTheEnd(pipe);
@@ -154,6 +148,7 @@ TEST(WholeRecords, APipeThatIsNotReadHoldsWholeRecordsInEveryForm) {
     ASSERT_TRUE(sleeping) << "the run never waited for the pipe";
     ASSERT_FALSE(held.empty());
     EXPECT_LT(held.size(), whole.output.size());
+    EXPECT_GT(held.size(), longRecordEnd);
     EXPECT_EQ(held.back(), row.end) << "the pipe holds " << held.size() << " bytes";
     EXPECT_TRUE(whole.output.starts_with(held));
   }
