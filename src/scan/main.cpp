@@ -56,7 +56,7 @@ constexpr auto kOutOfMemoryBytes = [] {
 
 // Without the room to start in: the line and status the run ends with when
 // memory cannot be had.
-extern "C" [[gnu::no_stack_protector]] void vorkaWithoutRoomToStart() {
+extern "C" VORKA_NO_STACK_GUARD void vorkaWithoutRoomToStart() {
   vorka::endBeforeStart(2, kOutOfMemoryBytes.data(), kOutOfMemoryBytes.size(), vorka::kScanTrouble);
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 // One system call, with no errno (there is no thread block yet): the
 // kernel's answer, -4095 to -1 for an error.
-[[gnu::no_stack_protector]] long systemCall(long number, long a = 0, long b = 0, long c = 0,
-                                            long d = 0, long e = 0, long f = 0) {
+VORKA_NO_STACK_GUARD long systemCall(long number, long a = 0, long b = 0, long c = 0, long d = 0,
+                                     long e = 0, long f = 0) {
   long answer;
   register long r10 asm("r10") = d;
   register long r8 asm("r8") = e;
@@ -25,8 +25,8 @@ namespace {
 
 }  // namespace
 
-[[gnu::no_stack_protector]] void endBeforeStart(int descriptor, const char* text, std::size_t size,
-                                                int status) {
+VORKA_NO_STACK_GUARD void endBeforeStart(int descriptor, const char* text, std::size_t size,
+                                         int status) {
   while (size > 0) {
     const long written =
         systemCall(SYS_write, descriptor, reinterpret_cast<long>(text), static_cast<long>(size));
@@ -43,7 +43,7 @@ namespace {
 
 // Reserves the room for a moment, inaccessible and never touched, as a
 // thread's room is asked for (thread_footprint): the limit counts it.
-extern "C" [[gnu::used, gnu::no_stack_protector]] void vorkaCheckStartRoom() {
+extern "C" [[gnu::used]] VORKA_NO_STACK_GUARD void vorkaCheckStartRoom() {
   const long size = static_cast<long>(vorka::kStartRoomBytes);
   const long room = vorka::systemCall(SYS_mmap, 0, size, PROT_NONE,
                                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

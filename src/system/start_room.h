@@ -12,6 +12,10 @@
 // by SIGSEGV before any of it runs.
 #include <cstddef>
 
+// For the functions that run at the entry: no stack guard, whose value is
+// read from the thread block that the C library has not made yet.
+#define VORKA_NO_STACK_GUARD __attribute__((no_stack_protector))
+
 namespace vorka {
 
 // The address space the statically linked C library takes before main,

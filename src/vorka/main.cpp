@@ -55,7 +55,7 @@ constexpr std::array<char, kReportSize> kOutOfMemoryReport = [] {
 // Without the room to start in: the report and status of a failure that
 // was not trapped, as memory that cannot be had before the trap is armed
 // ends the program (the fatal path), on standard output.
-extern "C" [[gnu::no_stack_protector]] void vorkaWithoutRoomToStart() {
+extern "C" VORKA_NO_STACK_GUARD void vorkaWithoutRoomToStart() {
   vorka::endBeforeStart(1, kOutOfMemoryReport.data(), kOutOfMemoryReport.size(),
                         vorka::valueOf(vorka::ExitStatus::Trapped));
 }
