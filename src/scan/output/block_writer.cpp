@@ -8,6 +8,7 @@ BlockWriter::BlockWriter(ScanConsole& console, std::size_t blockSize)
     : console_(console), blockSize_(blockSize), block_(new char[blockSize]) {}
 
 void BlockWriter::append(std::string_view record) {
+  if (record.empty()) return;
   if (record.size() > blockSize_ - used_) flush();
   if (error_ != 0) return;
   if (record.size() > blockSize_) {
