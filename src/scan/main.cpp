@@ -1,6 +1,7 @@
 // vorka-scan [OPTION]... [NAME]...: what vorka tells of each of many names,
 // one record a name, in one process.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
 #include "system/processors.h"
+#include "system/start_room.h"
 #include "system/thread_footprint.h"
 
 namespace {
@@ -42,7 +44,23 @@ int automaticJobs() {
   return std::min(std::max(fewCpus, cpus - 1), kThreadsThatPay);
 }
 
+// The out-of-memory line, copied at compile time into bytes of their own:
+// the entry's check runs before the binary relocates the pointer that
+// kScanOutOfMemory holds.
+constexpr auto kOutOfMemoryBytes = [] {
+  std::array<char, vorka::kScanOutOfMemory.size()> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = vorka::kScanOutOfMemory[i];
+  return bytes;
+}();
+
 }  // namespace
+
+// Without the room to start in: the line and status the run ends with when
+// memory cannot be had.
+extern "C" VORKA_NO_STACK_GUARD void vorkaWithoutRoomToStart() {
+  vorka::endBeforeStart(2, kOutOfMemoryBytes.data(), kOutOfMemoryBytes.size(), vorka::kScanTrouble);
+}
 
 int main(int argc, char** argv) {
   vorka::makeThreadsLight();

@@ -278,7 +278,9 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   DescriptorGate gate;
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
-  BlockWriter writer(out);
+  // Blocks that a pipe takes whole or not at all.
+  BlockWriter writer(out, console.standardOutputIsPipe() ? BlockWriter::kPipeBlockSize
+                                                         : BlockWriter::kBlockSize);
   RecordTally tally;
   writer.append(recordsHeader(options.form(), options.examination));
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),

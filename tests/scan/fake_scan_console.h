@@ -20,6 +20,7 @@ class FakeScanConsole : public ScanConsole {
   bool errorTerminal = false;
   std::optional<int> errorColumns;  // what standard error's terminal reports
   std::optional<FileIdentity> outputFile;  // the regular file standard output is
+  bool outputPipe = false;                 // standard output is a pipe
   int outputError = 0;  // errno every write of standard output answers; 0 to write
   bool outputOutOfMemory = false;  // every write of standard output throws std::bad_alloc
 
@@ -49,6 +50,7 @@ class FakeScanConsole : public ScanConsole {
   bool standardErrorIsTerminal() override { return errorTerminal; }
   std::optional<int> standardErrorColumns() override { return errorColumns; }
   std::optional<FileIdentity> standardOutputFile() override { return outputFile; }
+  bool standardOutputIsPipe() override { return outputPipe; }
   void armLineErase(std::string_view eraseBytes) override { lineErase = eraseBytes; }
   void disarmLineErase() override { lineErase.reset(); }
   void markLineShown(bool shown) override { lineMarkedShown = shown; }

@@ -583,6 +583,41 @@ TEST(ScanBinary, AnAddressSpaceLimitLeavesRoomForTheRunWhateverTheThreads) {
   }
 }
 
+TEST(ScanBinary, AnAddressSpaceLimitChangesNoRecordOfAParallelDeepRun) {
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  if (!have("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  // The confirming examination of every deep fixture, from the lowest
+  // limits at which the run starts to those with room for a few threads.
+  // Where one thread runs some examinations out of memory (error-7), four
+  // must run the same ones out and no other: a thread whose stack took
+  // the memory an examination needs made other names fail, limit by limit.
+  const std::string fixtures = std::string(VORKA_FIXTURES) + "/deep";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  long different = 0;
+  for (long kibibytes = 1700; kibibytes <= 4096; kibibytes += 8) {
+    ScanOptionsForRun run;
+    run.arguments = {"-j", "1", "--deep", "--"};
+    run.arguments.insert(run.arguments.end(), names.begin(), names.end());
+    run.directory = fixtures;
+    run.commandPrefix = {"prlimit", "--as=" + std::to_string(kibibytes << 10), "--"};
+    const ScanResult alone = runScanBinary(run);
+    run.arguments[1] = "4";
+    const ScanResult four = runScanBinary(run);
+    const bool same = four.status == alone.status && four.output == alone.output &&
+                      four.errors == alone.errors && four.signal == 0;
+    if (!same) {
+      ADD_FAILURE() << "ulimit -v " << kibibytes << ": -j 4 gave\n"
+                    << four.output << four.errors << "where -j 1 gave\n"
+                    << alone.output << alone.errors;
+    }
+    if (!same && ++different == 3) break;
+  }
+}
+
 TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "a sanitized build makes calls of its own";
   if (!have("strace")) GTEST_SKIP() << "strace is not installed";
@@ -733,12 +768,13 @@ TEST(ScanBinary, KernelTraceOfARun) {
       }
     }
     // One open per name and one for the list; a read of the header per file
-    // (the list's blocks besides); the records in few writes.
+    // (the list's blocks besides); the records in few writes, each a full
+    // block of the pipe's PIPE_BUF bytes but for the last.
     EXPECT_EQ(opens, 3001);
     EXPECT_EQ(closes, 1501);
     EXPECT_EQ(getcwds, row.getcwds);
     EXPECT_LE(reads, 1500 + 3);
-    EXPECT_LE(writes, 2);
+    EXPECT_LE(writes, static_cast<long>(run.output.size() / (4096 - 32)) + 1);
   }
 }
 

@@ -318,6 +318,55 @@ TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
   }
 }
 
+TEST(ScanRun, EveryWriteEndsAtARecordsEnd) {
+  // Names of many lengths, for records that straddle every block's end,
+  // and one of 70,000 bytes, whose record is longer than a block. To a
+  // pipe the blocks are PIPE_BUF bytes, to anything else 64 KiB.
+  std::vector<std::string> names;
+  for (int i = 0; i < 6000; ++i) names.push_back("gone-" + std::string(i % 53, 'n') + ".zip");
+  names.insert(names.begin() + 3000, std::string(70000, 'x'));
+  const struct {
+    const char* form;
+    std::vector<std::string> arguments;
+    char end;  // the byte every record ends with
+  } rows[] = {
+      {"lines", {}, '\n'},          {"-0", {"-0"}, '\0'},     {"--json", {"--json"}, '\n'},
+      {"--csv", {"--csv"}, '\n'},   {"-l", {"-l"}, '\n'},     {"-l -0", {"-l", "-0"}, '\0'},
+      {"--count", {"--count"}, '\n'},
+  };
+  for (const auto& row : rows) {
+    for (const bool pipe : {false, true}) {
+      SCOPED_TRACE(std::string(row.form) + (pipe ? ", to a pipe" : ", to a file"));
+      const std::size_t block = pipe ? 4096 : 65536;
+      std::string list;
+      for (const std::string& name : names) list += name + (row.end == '\0' ? '\0' : '\n');
+      ScanFixture scan;
+      scan.files.files["list"] = FakeFile{list};
+      scan.console.outputPipe = pipe;
+      std::vector<std::string> arguments = row.arguments;
+      arguments.insert(arguments.end(), {"-f", "list"});
+      scan.run(arguments);
+      ASSERT_FALSE(scan.console.writes.empty());
+      std::size_t at = 0;
+      for (const std::size_t size : scan.console.writes) {
+        ASSERT_GT(size, 0u);
+        at += size;
+        ASSERT_EQ(scan.console.output[at - 1], row.end) << "a write ends at byte " << at;
+        // Only a record longer than a block makes a longer write, by itself.
+        if (size > block) {
+          EXPECT_EQ(std::count(scan.console.output.begin() + static_cast<long>(at - size),
+                               scan.console.output.begin() + static_cast<long>(at), row.end),
+                    1);
+        }
+      }
+      EXPECT_EQ(at, scan.console.output.size());
+      if (row.arguments != std::vector<std::string>{"--count"}) {
+        EXPECT_NE(scan.console.output.find(std::string(70000, 'x')), std::string::npos);
+      }
+    }
+  }
+}
+
 TEST(ScanRun, RecordsAreWrittenBeforeAWaitAndOneByOneOnATerminal) {
   const std::string kFirst = "0\tzip2\ta.zip\n11\tarj\tb.arj\n";
   const std::string kAll = kFirst + "98\tunknown\tslow\n";

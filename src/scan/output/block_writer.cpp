@@ -1,21 +1,22 @@
 #include "scan/output/block_writer.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace vorka {
 
-BlockWriter::BlockWriter(ScanConsole& console)
-    : console_(console), block_(new char[kBlockSize]) {}
+BlockWriter::BlockWriter(ScanConsole& console, std::size_t blockSize)
+    : console_(console), blockSize_(blockSize), block_(new char[blockSize]) {}
 
-void BlockWriter::append(std::string_view bytes) {
-  while (!bytes.empty() && error_ == 0) {
-    const std::size_t taken = std::min(bytes.size(), kBlockSize - used_);
-    std::memcpy(block_.get() + used_, bytes.data(), taken);
-    used_ += taken;
-    bytes.remove_prefix(taken);
-    if (used_ == kBlockSize) flush();
+void BlockWriter::append(std::string_view record) {
+  if (record.empty()) return;
+  if (record.size() > blockSize_ - used_) flush();
+  if (error_ != 0) return;
+  if (record.size() > blockSize_) {
+    error_ = console_.writeOutput(record.data(), record.size());
+    return;
   }
+  std::memcpy(block_.get() + used_, record.data(), record.size());
+  used_ += record.size();
 }
 
 int BlockWriter::flush() {

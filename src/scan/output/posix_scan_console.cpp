@@ -37,6 +37,11 @@ std::optional<int> PosixScanConsole::standardErrorColumns() {
   return size.ws_col;
 }
 
+bool PosixScanConsole::standardOutputIsPipe() {
+  struct stat status {};
+  return fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
 std::optional<FileIdentity> PosixScanConsole::standardOutputFile() {
   struct stat status {};
   if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;

@@ -19,6 +19,7 @@ class PosixScanConsole final : public ScanConsole {
   bool standardErrorIsTerminal() override;
   std::optional<int> standardErrorColumns() override;
   std::optional<FileIdentity> standardOutputFile() override;
+  bool standardOutputIsPipe() override;
   void armLineErase(std::string_view eraseBytes) override;
   void disarmLineErase() override;
   void markLineShown(bool shown) override;

@@ -69,6 +69,7 @@ class ProgressDisplay final : public ScanConsole {
   std::optional<FileIdentity> standardOutputFile() override {
     return console_.standardOutputFile();
   }
+  bool standardOutputIsPipe() override { return console_.standardOutputIsPipe(); }
   void armLineErase(std::string_view eraseBytes) override { console_.armLineErase(eraseBytes); }
   void disarmLineErase() override { console_.disarmLineErase(); }
   void markLineShown(bool shown) override { console_.markLineShown(shown); }

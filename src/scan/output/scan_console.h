@@ -39,6 +39,8 @@ class ScanConsole {
   // Where standard output writes when it is a regular file: its device and
   // inode number; none for anything else (a terminal, a pipe, closed).
   virtual std::optional<FileIdentity> standardOutputFile() = 0;
+  // Whether standard output is a pipe (a FIFO).
+  virtual bool standardOutputIsPipe() = 0;
 
   // From now until disarmLineErase(), a signal that ends the process
   // (SIGINT, SIGTERM, SIGHUP, SIGQUIT; not one the caller ignores) first
