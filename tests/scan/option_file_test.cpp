@@ -136,6 +136,14 @@ const FileRow kRows[] = {
     {"a directory", kFile, erring(0, EISDIR), {"--deep"}, "",
      "vorka-scan: VORKA_SCAN_CONFIG '/data/options': cannot read options: Is a directory "
      "(EISDIR)\n"},
+    // No regular file: a FIFO without a writer or a terminal would never
+    // end, and is not read.
+    {"a FIFO", kFile, FakeFile{"--deep\n", FileKind::Other}, {"a"}, "",
+     "vorka-scan: VORKA_SCAN_CONFIG '/data/options': cannot read options: not a regular file\n"},
+    {"a device", kFile, FakeFile{"--deep\n", FileKind::CharacterDevice}, {"a"}, "",
+     "vorka-scan: VORKA_SCAN_CONFIG '/data/options': cannot read options: not a regular file\n"},
+    {"a directory that opens", "/data", std::nullopt, {"a"}, "",
+     "vorka-scan: VORKA_SCAN_CONFIG '/data': cannot read options: Is a directory (EISDIR)\n"},
 };
 
 TEST(OptionFile, EachRow) {

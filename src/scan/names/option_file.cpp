@@ -103,6 +103,13 @@ bool ConfiguredOptions::readFile(std::string_view optionFile, FileSystem& files)
   const std::string path(optionFile);
   const OpenAnswer opened = files.openForReading(path.c_str());
   if (opened.handle < 0) return fail({}, opened.error);
+  // A regular file alone: a FIFO with no writer, or a terminal, would have
+  // the run wait for its options without end.
+  if (const FileKind kind = files.fileKind(opened.handle); kind != FileKind::Regular) {
+    files.close(opened.handle);
+    return kind == FileKind::Directory ? fail({}, EISDIR)
+                                       : fail("cannot read options: not a regular file", 0);
+  }
   // One byte more than the file may hold tells one too large.
   const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kMostOptionFileBytes + 1]);
   std::size_t held = 0;

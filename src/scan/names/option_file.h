@@ -47,7 +47,8 @@ class ConfiguredOptions {
   // whose problem starts "VORKA_SCAN_CONFIG 'FILE': ".
   const ScanOptions& options() const { return options_; }
   // The line for standard error when the file cannot be read (it is
-  // missing, unreadable, a directory, or over kMostOptionFileBytes), the
+  // missing, unreadable, no regular file (a directory, a FIFO, a device:
+  // one may never end), or over kMostOptionFileBytes), the
   // file's name escaped as a record's is: the run then ends with it, and
   // status 2. Empty when the file was read, or none was to be.
   const std::string& readFailure() const { return readFailure_; }
