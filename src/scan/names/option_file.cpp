@@ -82,7 +82,24 @@ ConfiguredOptions::ConfiguredOptions(int argumentCount, const char* const* argum
     }
     for (int index = 1; index < argumentCount; ++index)
       arguments_.push_back(arguments[index]);
-    options_ = parseScanOptions(static_cast<int>(arguments_.size()), arguments_.data());
+    const ScanOptions commandLine = options_;
+    options_ = readScanArguments(static_cast<int>(arguments_.size()), arguments_.data());
+    // The file's walk controls are defaults for a walk: a run without -r
+    // leaves them out rather than be refused for them; the command line's
+    // own are refused without -r as ever.
+    if (!options_.recursive) {
+      options_.maxDepth = commandLine.maxDepth;
+      options_.excludes = commandLine.excludes;
+      options_.oneFileSystem = commandLine.oneFileSystem;
+    }
+    if (std::string clash = clashOf(options_);
+        options_.action == ScanAction::Scan && !clash.empty()) {
+      // One the command line makes alone is its own; any other takes an
+      // option of the file, which the problem names.
+      if (clashOf(commandLine).empty()) clash = fileTitle(optionFile) + ": " + clash;
+      options_.action = ScanAction::UsageError;
+      options_.problem = std::move(clash);
+    }
     return;
   }
   options_ = parseScanOptions(argumentCount, arguments);

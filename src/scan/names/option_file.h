@@ -9,7 +9,10 @@
 // --no-config are refused, as is an option left without its value at
 // the end of the file. The command line's options come after the file's,
 // so that the last word is theirs (--progress, then --no-progress; -j 4,
-// then -j 8); --no-config on the command line leaves the file unread.
+// then -j 8); --no-config on the command line leaves the file unread. The
+// file's walk controls (--max-depth, --exclude, --one-file-system) count
+// only in a run with -r; a form of the file's that cannot be given with
+// another (--json, then --csv) is a usage error that names the file.
 #include <cstddef>
 #include <string>
 #include <string_view>
