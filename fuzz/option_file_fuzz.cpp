@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!problem.empty()) FUZZ_CHECK(options.action == vorka::ScanAction::UsageError);
   if (options.action == vorka::ScanAction::UsageError) {
     FUZZ_CHECK(printable(options.problem));
+    // The command line of one name is no usage error of its own: the
+    // problem is the file's, and names it.
+    FUZZ_CHECK(options.problem.starts_with("VORKA_SCAN_CONFIG '/data/options': "));
   } else {
     // The file holds no name, --help or --version: the command line's name
     // alone, and a scan.

@@ -100,8 +100,19 @@ const FileRow kRows[] = {
      {"--no-progress", "-j8"}, "j8 never"},
     {"walk controls in the file, -r on the command line", kFile, FakeFile{"--max-depth=2\n"},
      {"-r", "d"}, "r depth2 names=d"},
-    {"a clash of the file's and the command line's forms", kFile, FakeFile{"--json\n"},
-     {"--csv"}, "usage: --json and --csv cannot be given together"},
+    {"a clash of the file's and the command line's forms names the file", kFile,
+     FakeFile{"--json\n"}, {"--csv"}, kRefused + "--json and --csv cannot be given together"},
+    {"a clash of the file's own forms", kFile, FakeFile{"--count\n-l\n"}, {"a"},
+     kRefused + "--count and --names cannot be given together"},
+    {"a clash of the command line's own is its own", kFile, FakeFile{"--deep\n"},
+     {"--json", "--csv"}, "usage: --json and --csv cannot be given together"},
+    {"walk controls in the file, no -r: left out", kFile,
+     FakeFile{"--exclude=.git/\n--max-depth=2\n--one-file-system\n--deep\n"}, {"a"},
+     "deep names=a"},
+    {"a walk control of the command line without -r is refused still", kFile,
+     FakeFile{"--exclude=.git/\n"}, {"--max-depth=2", "a"}, "usage: --max-depth needs -r"},
+    {"walk controls of both with -r", kFile, FakeFile{"--exclude=.git/\n"},
+     {"-r", "--exclude=*.bak", "d"}, "r names=d excludes=.git/,*.bak"},
     // Refused: the file holds options only.
     {"a name in the file", kFile, FakeFile{"--deep\nold.zip\n"}, {},
      kRefused + "'old.zip' is no option: the file holds options only"},
@@ -136,6 +147,14 @@ const FileRow kRows[] = {
     {"a directory", kFile, erring(0, EISDIR), {"--deep"}, "",
      "vorka-scan: VORKA_SCAN_CONFIG '/data/options': cannot read options: Is a directory "
      "(EISDIR)\n"},
+    // No regular file: a FIFO without a writer or a terminal would never
+    // end, and is not read.
+    {"a FIFO", kFile, FakeFile{"--deep\n", FileKind::Other}, {"a"}, "",
+     "vorka-scan: VORKA_SCAN_CONFIG '/data/options': cannot read options: not a regular file\n"},
+    {"a device", kFile, FakeFile{"--deep\n", FileKind::CharacterDevice}, {"a"}, "",
+     "vorka-scan: VORKA_SCAN_CONFIG '/data/options': cannot read options: not a regular file\n"},
+    {"a directory that opens", "/data", std::nullopt, {"a"}, "",
+     "vorka-scan: VORKA_SCAN_CONFIG '/data': cannot read options: Is a directory (EISDIR)\n"},
 };
 
 TEST(OptionFile, EachRow) {

@@ -60,6 +60,12 @@ const TextRow kTextRows[] = {
     {"a combining mark takes no cell", 5, milliseconds(2000), 27, "abcde\xcc\x81" "f",
      "5 files, 2/s, 0:02, abcde\xcc\x81" "f"},
     {"narrower than the figures: cut at the end", 5, milliseconds(2000), 8, "abc", "5 files"},
+    // Ten columns, nine cells: a figure that does not fit whole is left out.
+    {"no separator left hanging", 5, milliseconds(2000), 10, "abc", "5 files"},
+    {"no rate cut from its /s", 5, milliseconds(2000), 11, "abc", "5 files"},
+    {"no time cut short", 5, milliseconds(2000), 17, "abc", "5 files, 2/s"},
+    {"the count alone when the word does not fit", 1234, milliseconds(2000), 10, "abc", "1,234"},
+    {"no count cut short: nothing", 12345678, milliseconds(2000), 10, "abc", ""},
     {"one column: nothing", 5, milliseconds(2000), 1, "abc", ""},
     // A list of known size: 2 s for a quarter of it leaves 6 s.
     {"a list's share read and the time left", 5, milliseconds(2000), 80, "d",

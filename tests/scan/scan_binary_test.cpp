@@ -3,6 +3,7 @@
 // statuses, output that cannot be written, descriptor limits, threads, and
 // the kernel's trace of a run.
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,21 @@ TEST(ScanBinary, DefaultOptionsFromTheFileTheVariableNames) {
     EXPECT_TRUE(result.output.starts_with(row.output)) << row.name << ": " << result.output;
     EXPECT_EQ(result.errors, row.errors) << row.name;
   }
+  // A FIFO that no program writes is no file of options: the run refuses
+  // it at once rather than wait for a writer. timeout ends a run that
+  // waits, which then fails here.
+  const std::string fifo = directory.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ScanOptionsForRun waiting;
+  waiting.arguments = {"a.zip"};
+  waiting.directory = directory.path();
+  waiting.environment = {"VORKA_SCAN_CONFIG=" + fifo};
+  waiting.commandPrefix = {"timeout", "20"};
+  const ScanResult fromFifo = runScanBinary(waiting);
+  EXPECT_EQ(fromFifo.status, 2);
+  EXPECT_EQ(fromFifo.output, "");
+  EXPECT_EQ(fromFifo.errors, "vorka-scan: VORKA_SCAN_CONFIG '" + fifo +
+                                 "': cannot read options: not a regular file\n");
   // vorka, the one-file command, reads no configuration.
   RunOptions one;
   one.arguments = {"a.zip"};

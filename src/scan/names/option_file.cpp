@@ -82,7 +82,24 @@ ConfiguredOptions::ConfiguredOptions(int argumentCount, const char* const* argum
     }
     for (int index = 1; index < argumentCount; ++index)
       arguments_.push_back(arguments[index]);
-    options_ = parseScanOptions(static_cast<int>(arguments_.size()), arguments_.data());
+    const ScanOptions commandLine = options_;
+    options_ = readScanArguments(static_cast<int>(arguments_.size()), arguments_.data());
+    // The file's walk controls are defaults for a walk: a run without -r
+    // leaves them out rather than be refused for them; the command line's
+    // own are refused without -r as ever.
+    if (!options_.recursive) {
+      options_.maxDepth = commandLine.maxDepth;
+      options_.excludes = commandLine.excludes;
+      options_.oneFileSystem = commandLine.oneFileSystem;
+    }
+    if (std::string clash = clashOf(options_);
+        options_.action == ScanAction::Scan && !clash.empty()) {
+      // One the command line makes alone is its own; any other takes an
+      // option of the file, which the problem names.
+      if (clashOf(commandLine).empty()) clash = fileTitle(optionFile) + ": " + clash;
+      options_.action = ScanAction::UsageError;
+      options_.problem = std::move(clash);
+    }
     return;
   }
   options_ = parseScanOptions(argumentCount, arguments);
@@ -103,6 +120,13 @@ bool ConfiguredOptions::readFile(std::string_view optionFile, FileSystem& files)
   const std::string path(optionFile);
   const OpenAnswer opened = files.openForReading(path.c_str());
   if (opened.handle < 0) return fail({}, opened.error);
+  // A regular file alone: a FIFO with no writer, or a terminal, would have
+  // the run wait for its options without end.
+  if (const FileKind kind = files.fileKind(opened.handle); kind != FileKind::Regular) {
+    files.close(opened.handle);
+    return kind == FileKind::Directory ? fail({}, EISDIR)
+                                       : fail("cannot read options: not a regular file", 0);
+  }
   // One byte more than the file may hold tells one too large.
   const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kMostOptionFileBytes + 1]);
   std::size_t held = 0;

@@ -9,7 +9,10 @@
 // --no-config are refused, as is an option left without its value at
 // the end of the file. The command line's options come after the file's,
 // so that the last word is theirs (--progress, then --no-progress; -j 4,
-// then -j 8); --no-config on the command line leaves the file unread.
+// then -j 8); --no-config on the command line leaves the file unread. The
+// file's walk controls (--max-depth, --exclude, --one-file-system) count
+// only in a run with -r; a form of the file's that cannot be given with
+// another (--json, then --csv) is a usage error that names the file.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -47,7 +50,8 @@ class ConfiguredOptions {
   // whose problem starts "VORKA_SCAN_CONFIG 'FILE': ".
   const ScanOptions& options() const { return options_; }
   // The line for standard error when the file cannot be read (it is
-  // missing, unreadable, a directory, or over kMostOptionFileBytes), the
+  // missing, unreadable, no regular file (a directory, a FIFO, a device:
+  // one may never end), or over kMostOptionFileBytes), the
   // file's name escaped as a record's is: the run then ends with it, and
   // status 2. Empty when the file was read, or none was to be.
   const std::string& readFailure() const { return readFailure_; }

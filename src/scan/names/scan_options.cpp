@@ -273,8 +273,8 @@ void readShortOptions(ScanOptions& options, std::string_view argument, int& inde
   }
 }
 
-// The first of the forms given together that cannot be, or of the walk's
-// controls given without -r: none when they can.
+}  // namespace
+
 std::string clashOf(const ScanOptions& options) {
   if (options.json && options.csv) return "--json and --csv cannot be given together";
   if (options.count && options.namesOnly) return "--count and --names cannot be given together";
@@ -292,8 +292,6 @@ std::string clashOf(const ScanOptions& options) {
   }
   return {};
 }
-
-}  // namespace
 
 bool isSelectableKind(std::string_view given) {
   // The archive kinds' words, and those of the records with no kind, in

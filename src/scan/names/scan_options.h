@@ -68,6 +68,10 @@ struct ScanOptions {
 // ZIP kinds, error for every error, or error-N for one.
 bool isSelectableKind(std::string_view word);
 
+// The first of the forms given together that cannot be, or of the walk's
+// controls given without -r: empty when they can.
+std::string clashOf(const ScanOptions& options);
+
 // Reads the arguments after the program name. The views point into
 // arguments, which must outlive the result. The first of --help, --version
 // and a usage error decides the action.

@@ -120,19 +120,23 @@ std::string progressLineText(std::uint64_t examined, std::chrono::milliseconds e
                              std::string_view directory, ListProgress list) {
   if (columns < 2) return {};
   const auto room = static_cast<std::size_t>(columns - 1);
-  std::string line;
-  appendGrouped(line, examined);
-  line += examined == 1 ? " file" : " files";
-  line += kBetween;
+  // Every byte of the figures is ASCII: one cell each. They are shown whole
+  // or not at all, as the list's are: a count cut short would read as
+  // another (1,234,567 as 1,234), and so would a rate or a time.
+  std::string count;
+  appendGrouped(count, examined);
+  std::string line = count + (examined == 1 ? " file" : " files");
+  if (line.size() > room) return count.size() <= room ? count : std::string();
   const auto milliseconds = static_cast<std::uint64_t>(elapsed.count() < 0 ? 0 : elapsed.count());
-  appendGrouped(line, milliseconds == 0 ? 0 : examined * 1000 / milliseconds);
-  line += "/s";
-  line += kBetween;
-  appendTime(line, elapsed);
-  // Every byte so far is ASCII: one cell each.
-  if (line.size() >= room) {
-    line.resize(room);
-    return line;
+  std::string rate;
+  appendGrouped(rate, milliseconds == 0 ? 0 : examined * 1000 / milliseconds);
+  rate += "/s";
+  std::string time;
+  appendTime(time, elapsed);
+  for (const std::string& figure : {rate, time}) {
+    if (line.size() + kBetween.size() + figure.size() > room) return line;
+    line += kBetween;
+    line += figure;
   }
   // The list's figures whole or not at all: a time left cut short would
   // read as another figure.

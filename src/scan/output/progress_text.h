@@ -38,7 +38,9 @@ std::string_view directoryOf(std::string_view name);
 // margin: a directory too long loses its start, shown as "...", no
 // character cut in two and the kept part never starting with a combining
 // mark; with no room for "..." and a cell of it the directory is left
-// out, and the rest is cut at the end. Empty when columns is below 2.
+// out. The figures before it are shown whole or not at all, the last left
+// out first: with too few columns for "N files", the count alone, or
+// nothing. Empty when columns is below 2.
 std::string progressLineText(std::uint64_t examined, std::chrono::milliseconds elapsed, int columns,
                              std::string_view directory, ListProgress list = {});
 
