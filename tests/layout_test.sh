@@ -6,7 +6,8 @@
 # for its three concerns: what goes out (scan/output) includes none of the
 # others, the engine (scan/engine) what goes out, where the names come from
 # (scan/names) the engine and what goes out; the run, at the top of
-# scan/, all three. Prints each include that breaks the rule and fails.
+# scan/, all three. Beneath the three, the record of a name (scan/record),
+# which each of them uses, includes none of them. Prints each include that breaks the rule and fails.
 set -euo pipefail
 source_dir=${1:?usage: layout_test.sh SOURCE_DIR}
 cd "$source_dir/src"
@@ -17,10 +18,11 @@ declare -A allowed=(
   [text]="text"
   [examine]="examine system text"
   [vorka]="vorka examine system text"
-  [scan]="scan scan/names scan/engine scan/output $below_scan"
-  [scan/names]="scan/names scan/engine scan/output $below_scan"
-  [scan/engine]="scan/engine scan/output $below_scan"
-  [scan/output]="scan/output $below_scan"
+  [scan]="scan scan/names scan/engine scan/output scan/record $below_scan"
+  [scan/names]="scan/names scan/engine scan/output scan/record $below_scan"
+  [scan/engine]="scan/engine scan/output scan/record $below_scan"
+  [scan/output]="scan/output scan/record $below_scan"
+  [scan/record]="scan/record $below_scan"
 )
 
 broken=0

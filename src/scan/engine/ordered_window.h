@@ -26,7 +26,7 @@
 
 #include "scan/engine/name_record.h"
 #include "scan/engine/scan_files.h"
-#include "scan/output/scan_record.h"
+#include "scan/record/scan_record.h"
 
 namespace vorka {
 

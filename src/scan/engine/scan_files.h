@@ -18,7 +18,7 @@
 
 #include "examine/signature.h"
 #include "scan/engine/descriptor_gate.h"
-#include "scan/engine/walk_root.h"
+#include "scan/record/walk_root.h"
 #include "system/file_system.h"
 
 namespace vorka {

@@ -85,4 +85,16 @@ ExtensionAgreement extensionAgreement(std::string_view name, std::string_view fo
   return ExtensionAgreement::Unnamed;
 }
 
+std::string_view agreementWord(ExtensionAgreement agreement) {
+  switch (agreement) {
+    case ExtensionAgreement::Agrees:
+      return "agrees";
+    case ExtensionAgreement::Differs:
+      return "differs";
+    case ExtensionAgreement::Unnamed:
+      break;
+  }
+  return {};
+}
+
 }  // namespace vorka
