@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The parts of src/ include downward only: the system seam nothing of the
-# rest; the text facts only themselves; the examination core the seam and
+# rest; the threads' helpers (threads) only themselves; the text facts only themselves; the examination core the seam and
 # the text facts; each front end (vorka, vorka-scan) the core, the seam, the
 # text facts and itself, never the other. Within vorka-scan the same holds
 # for its three concerns: what goes out (scan/output) includes none of the
@@ -12,9 +12,10 @@ set -euo pipefail
 source_dir=${1:?usage: layout_test.sh SOURCE_DIR}
 cd "$source_dir/src"
 
-below_scan="examine system text"
+below_scan="examine threads system text"
 declare -A allowed=(
   [system]="system"
+  [threads]="threads"
   [text]="text"
   [examine]="examine system text"
   [vorka]="vorka examine system text"

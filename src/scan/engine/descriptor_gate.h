@@ -22,7 +22,7 @@
 #include <optional>
 #include <utility>
 
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 

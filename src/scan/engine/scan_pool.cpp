@@ -5,7 +5,7 @@
 
 #include "examine/header_probe.h"
 #include "examine/trap_failure.h"
-#include "scan/engine/thread_start.h"
+#include "threads/thread_start.h"
 
 namespace vorka {
 

@@ -7,7 +7,7 @@
 
 #include "examine/trap_failure.h"
 #include "scan/engine/scan_files.h"
-#include "scan/engine/thread_start.h"
+#include "threads/thread_start.h"
 
 namespace vorka {
 

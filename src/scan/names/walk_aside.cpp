@@ -15,7 +15,7 @@
 #include "scan/names/listings_ahead.h"
 #include "scan/names/path_queue.h"
 #include "scan/engine/scan_files.h"
-#include "scan/engine/thread_start.h"
+#include "threads/thread_start.h"
 
 namespace vorka {
 namespace {

@@ -24,7 +24,7 @@
 
 #include "scan/output/progress_count.h"
 #include "scan/output/scan_console.h"
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 
