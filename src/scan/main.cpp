@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "scan/names/option_file.h"
-#include "scan/output/posix_scan_console.h"
+#include "system/posix_scan_console.h"
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
 #include "threads/processors.h"
