@@ -3,6 +3,7 @@
 #include "examine/archive_kind.h"
 #include "scan/output/name_escape.h"
 #include "text/ascii_case.h"
+#include "text/decimal.h"
 
 namespace vorka {
 namespace {
@@ -100,26 +101,16 @@ void refuse(ScanOptions& options, std::string problem) {
 // The number of jobs that value gives: decimal digits only, 1 to kMostJobs;
 // 0 when it gives none.
 int jobCount(std::string_view value) {
-  if (value.empty() || value.size() > 3) return 0;
-  int count = 0;
-  for (const char digit : value) {
-    if (digit < '0' || digit > '9') return 0;
-    count = count * 10 + (digit - '0');
-  }
-  return count <= kMostJobs ? count : 0;
+  const std::optional<int> count = decimalOf(value, 3);
+  return count && *count <= kMostJobs ? *count : 0;
 }
 
 // The depth that value gives: decimal digits only, 0 to kDeepestDepth;
 // kEveryDepth when it gives none.
 constexpr int kDeepestDepth = 1'000'000;
 int depthOf(std::string_view value) {
-  if (value.empty() || value.size() > 7) return kEveryDepth;
-  int depth = 0;
-  for (const char digit : value) {
-    if (digit < '0' || digit > '9') return kEveryDepth;
-    depth = depth * 10 + (digit - '0');
-  }
-  return depth <= kDeepestDepth ? depth : kEveryDepth;
+  const std::optional<int> depth = decimalOf(value, 7);
+  return depth && *depth <= kDeepestDepth ? *depth : kEveryDepth;
 }
 
 // Adds the kinds of value, separated by commas, to options' kinds kept.
@@ -308,13 +299,9 @@ bool isSelectableKind(std::string_view given) {
   }
   if (!word.starts_with("error-")) return false;
   const std::string_view number = word.substr(6);
-  if (number.empty() || number.size() > 3 || number[0] == '0') return false;
-  int value = 0;
-  for (const char digit : number) {
-    if (digit < '0' || digit > '9') return false;
-    value = value * 10 + (digit - '0');
-  }
-  return value <= 255;
+  if (number.starts_with('0')) return false;
+  const std::optional<int> value = decimalOf(number, 3);
+  return value && *value <= 255;
 }
 
 ScanOptions parseScanOptions(int argumentCount, const char* const* arguments) {
