@@ -5,6 +5,7 @@
 
 #include "examine/header_probe.h"
 #include "examine/trap_failure.h"
+#include "scan/engine/raise_again.h"
 #include "threads/thread_start.h"
 
 namespace vorka {
@@ -172,7 +173,7 @@ bool ScanPool::passLeading() {
     giverWaitsFor_.store(kNobody);
     if (slot.state.load() == SlotState::Waiting) {
       const MutexLock hold(lock_);
-      raiseError(failure_->errorNumber, failure_->site);
+      raiseAgain(*failure_);
     }
   }
   passOn(slot);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "examine/run_time_error.h"
+#include "scan/engine/raise_again.h"
 #include "examine/trap_failure.h"
 #include "scan/names/listings_ahead.h"
 #include "scan/names/path_queue.h"
@@ -66,7 +67,7 @@ class WalkAside final : private WalkListings {
       }
     }
     thread_.join();
-    if (queue_.failure()) raiseError(queue_.failure()->errorNumber, queue_.failure()->site);
+    if (const std::optional<RunTimeError> failure = queue_.failure()) raiseAgain(*failure);
     return queue_.walked();
   }
 
