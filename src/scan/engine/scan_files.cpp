@@ -8,7 +8,7 @@
 namespace vorka {
 
 ScanFiles::ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule)
-    : system_(system), gate_(gate), rule_(rule) {}
+    : ForwardingFileSystem(system), gate_(gate), rule_(rule) {}
 
 ScanFiles::~ScanFiles() {
   endName();

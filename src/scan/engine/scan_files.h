@@ -20,6 +20,7 @@
 #include "scan/engine/descriptor_gate.h"
 #include "scan/record/walk_root.h"
 #include "system/file_system.h"
+#include "system/forwarding_file_system.h"
 
 namespace vorka {
 
@@ -48,7 +49,7 @@ struct ParkedStream {
   bool untouched = false;
 };
 
-class ScanFiles final : public FileSystem {
+class ScanFiles final : public ForwardingFileSystem {
  public:
   // Over system (the calling thread's), its descriptors counted in gate
   // (none: a run of one thread, which has nothing to count them against);
@@ -116,29 +117,18 @@ class ScanFiles final : public FileSystem {
 
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
-  FileKind fileKind(int handle) override { return system_.fileKind(handle); }
   // A walk entry that is no regular file any more (a device put in its
   // place) counts as replaced, and its reads give nothing more.
   FileFacts fileFacts(int handle) override;
-  bool isDirectory(const char* path) override { return system_.isDirectory(path); }
-  bool entryExists(const char* path) override { return system_.entryExists(path); }
   // By the rule of the handle: a list's, or standard input, waits after
   // beforeWaiting; a walk entry's answers wouldWait; a given name's waits
   // or parks. A resumed stream's bytes come first.
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
-  bool readWouldWait(int handle) override { return system_.readWouldWait(handle); }
-  // A regular file's bytes at offset: never waits, so it is the system's.
-  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
-                    std::size_t count) override {
-    return system_.readAt(handle, offset, into, count);
-  }
   void close(int handle) override;
   // The first answer, the directory or the errno, is the answer every time
   // until askAgain.
   int currentDirectory(std::string& into) override;
-  SerialPortAnswer serialPort(int index) override { return system_.serialPort(index); }
-  OpenAnswer openDirectory(const char* path) override { return system_.openDirectory(path); }
   // Lists relative beneath directory, its descriptor taken through the
   // gate for the listing.
   int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
@@ -183,7 +173,6 @@ class ScanFiles final : public FileSystem {
   template <typename OpenCall>
   OpenAnswer openCounted(DescriptorLease& lease, OpenCall open);
 
-  FileSystem& system_;
   DescriptorGate* gate_;
   StreamRule rule_;
   std::function<void()> beforeWaiting_;
