@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "escape_decoding.h"
+#include "scan/escape_decoding.h"
 #include "scan/output/json_text.h"
 #include "scan/output/name_escape.h"
 #include "scan/output/record_form.h"
