@@ -43,14 +43,15 @@ void ScanPool::startWorker() {
 
 void ScanPool::work() {
   const std::optional<RunTimeError> raised = trapFailure([&] {
-    // The C library may open a file at a thread's first allocation: until
-    // the worker is ready, it counts as holding a descriptor.
-    DescriptorLease starting = gate_.hold();
-    const std::unique_ptr<FileSystem> system = makeFiles_();
-    ScanFiles files(*system, &gate_, StreamRule::Park);
-    OpenFile file(files);
-    starting.letGo();
-    examineNames(files, file);
+    // Until the worker is ready, it counts as holding a descriptor.
+    std::unique_ptr<FileSystem> system;
+    std::optional<ScanFiles> files;
+    whileStarting(gate_, [&] {
+      system = makeFiles_();
+      files.emplace(*system, &gate_, StreamRule::Park);
+    });
+    OpenFile file(*files);
+    examineNames(*files, file);
   });
   if (!raised) return;
   {

@@ -77,12 +77,10 @@ class WalkAside final : private WalkListings {
     bool walked = false;
     const std::optional<RunTimeError> failure = trapFailure([&] {
       std::optional<ScanFiles> files;
-      {
-        // The C library may open a file at a thread's first allocation.
-        const DescriptorLease starting = gate_.hold();
+      whileStarting(gate_, [&] {
         startBatch();
         files.emplace(system_, &gate_, StreamRule::Wait);
-      }
+      });
       // Before each listing, which may wait for the disk, the paths so far
       // are handed over, so that none waits behind it.
       walked = walkTree(
