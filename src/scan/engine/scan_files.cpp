@@ -8,7 +8,7 @@
 namespace vorka {
 
 ScanFiles::ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule)
-    : ForwardingFileSystem(system), gate_(gate), rule_(rule) {}
+    : ForwardingFileSystem(system), counted_(gate, rule == StreamRule::Wait), rule_(rule) {}
 
 ScanFiles::~ScanFiles() {
   endName();
@@ -17,29 +17,9 @@ ScanFiles::~ScanFiles() {
   if (list_.handle >= 0) system_.close(list_.handle);
   if (root_.handle >= 0) system_.close(root_.handle);
   if (parked_) {
-    if (gate_ != nullptr) gate_->settleStanding();
+    if (counted_.gate() != nullptr) counted_.gate()->settleStanding();
     system_.close(parked_->handle);
   }
-}
-
-template <typename Attempt>
-int ScanFiles::take(DescriptorLease& lease, Attempt attempt) {
-  if (gate_ == nullptr) return attempt();
-  for (;;) {
-    const int error = gate_->take(lease, attempt);
-    if (error != EMFILE && error != ENFILE) return error;
-    if (rule_ != StreamRule::Wait || !onStarved_ || !onStarved_()) return error;
-  }
-}
-
-template <typename OpenCall>
-OpenAnswer ScanFiles::openCounted(DescriptorLease& lease, OpenCall open) {
-  OpenAnswer answer;
-  take(lease, [&] {
-    answer = open();
-    return answer.handle >= 0 ? 0 : answer.error;
-  });
-  return answer;
 }
 
 void ScanFiles::beginName(bool walkEntry, ParkedStream* resume, const WalkRoot* root) {
@@ -77,7 +57,7 @@ bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
 }
 
 OpenAnswer ScanFiles::openList(const char* path) {
-  const OpenAnswer answer = openCounted(list_.lease, [&] { return system_.openForReading(path); });
+  const OpenAnswer answer = counted_.open(list_.lease, [&] { return system_.openForReading(path); });
   if (answer.handle < 0) return answer;
   list_.lease.stand();  // read until the list ends, whatever else waits
   list_.handle = answer.handle;
@@ -87,7 +67,7 @@ OpenAnswer ScanFiles::openList(const char* path) {
 const WalkRoot* ScanFiles::openWalkRoot(const std::string& path) {
   closeWalkRoot();
   const OpenAnswer answer =
-      openCounted(root_.lease, [&] { return system_.openDirectory(path.c_str()); });
+      counted_.open(root_.lease, [&] { return system_.openDirectory(path.c_str()); });
   if (answer.handle < 0) return nullptr;
   root_.lease.stand();  // held until every name found beneath it is examined
   root_.handle = answer.handle;
@@ -131,14 +111,15 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
     resume_ = nullptr;
     return {name_.handle, 0};
   }
-  if (rule_ == StreamRule::Park && !entry && gate_ != nullptr && !gate_->roomForOneMore()) {
+  if (rule_ == StreamRule::Park && !entry && counted_.gate() != nullptr &&
+      !counted_.gate()->roomForOneMore()) {
     // A given name may be a stream this worker would keep open for its
     // turn: with descriptors scarce it is left unopened for the run's own
     // thread, which opens it in its turn as one thread does.
     deferred_ = true;
     return {-1, EMFILE};
   }
-  const OpenAnswer answer = openCounted(name_.lease, [&] {
+  const OpenAnswer answer = counted_.open(name_.lease, [&] {
     return beneath >= 0 ? system_.openEntryBeneath(beneath, path)
            : entry      ? system_.openEntryForReading(path)
                         : system_.openForReading(path);
@@ -265,7 +246,7 @@ bool ScanFiles::askAgain() {
 int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                                     bool withDevice) {
   DescriptorLease lease;
-  return take(lease,
+  return counted_.take(lease,
               [&] { return system_.listDirectoryBeneath(directory, relative, into, withDevice); });
   // The listing has closed its directory: the lease ends here.
 }

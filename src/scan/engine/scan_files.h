@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "examine/signature.h"
+#include "scan/engine/counted_files.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/record/walk_root.h"
 #include "system/file_system.h"
@@ -68,7 +69,7 @@ class ScanFiles final : public ForwardingFileSystem {
   // Called when an open or a listing of this thread (StreamRule::Wait) is
   // refused for want of descriptors with none to wait for: true when it
   // closed one (a parked stream), and the open is then tried again.
-  void setOnStarved(std::function<bool()> closeOne) { onStarved_ = std::move(closeOne); }
+  void setOnStarved(std::function<bool()> closeOne) { counted_.setOnStarved(std::move(closeOne)); }
 
   // The examination of one name begins: opens are entry opens and a read
   // that would wait marks it replaced (walkEntry), or given-name opens
@@ -163,20 +164,9 @@ class ScanFiles final : public ForwardingFileSystem {
   // its reads has waited; any other handle (a list, standard input), and
   // open from then on, by readWouldWait.
   ReadAnswer readWaiting(Open* open, int handle, std::uint8_t* into, std::size_t count);
-  // Takes a descriptor by attempt, through the gate when there is one (as
-  // DescriptorGate::take), asking onStarved_ for one under StreamRule::Wait
-  // when none is to be waited for. 0 or the refusal that stands.
-  template <typename Attempt>
-  int take(DescriptorLease& lease, Attempt attempt);
-  // Opens by open (a call of the system's that answers an OpenAnswer)
-  // through take, into lease.
-  template <typename OpenCall>
-  OpenAnswer openCounted(DescriptorLease& lease, OpenCall open);
-
-  DescriptorGate* gate_;
+  CountedFiles counted_;  // the descriptors of its opens and listings
   StreamRule rule_;
   std::function<void()> beforeWaiting_;
-  std::function<bool()> onStarved_;
   Open name_;             // the file of the name being examined, if open
   Open list_;             // the list being read, if open
   Open root_;             // the walk's directory, if open
