@@ -41,21 +41,6 @@ void ScanFiles::endName() {
 
 std::optional<ParkedStream> ScanFiles::takeParked() { return std::exchange(parked_, std::nullopt); }
 
-bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
-  if (!parked.untouched) return false;
-  std::uint8_t bytes[kHeaderProbeSize];
-  const ReadAnswer answer = system_.readWithoutWaiting(parked.handle, bytes, sizeof bytes);
-  if (!answer.wouldWait || !answer.noWriterYet) {
-    parked.untouched = false;  // a writer has come: the stream is read in its turn
-    parked.bytes.append(reinterpret_cast<const char*>(bytes), answer.count);
-    return false;
-  }
-  system_.close(parked.handle);
-  parked.handle = -1;
-  parked.lease.letGo();
-  return true;
-}
-
 OpenAnswer ScanFiles::openList(const char* path) {
   const OpenAnswer answer = counted_.open(list_.lease, [&] { return system_.openForReading(path); });
   if (answer.handle < 0) return answer;

@@ -19,6 +19,7 @@
 #include "examine/signature.h"
 #include "scan/engine/counted_files.h"
 #include "scan/engine/descriptor_gate.h"
+#include "scan/engine/parked_stream.h"
 #include "scan/record/walk_root.h"
 #include "system/file_system.h"
 #include "system/forwarding_file_system.h"
@@ -33,22 +34,6 @@ enum class StreamRule : std::uint8_t {
 // Under StreamRule::Park, an open refused for want of descriptors with none
 // to wait for (those held are standing) defers the name to the run's own
 // thread too: it examines the name in its turn, as one thread would.
-
-// A stream that a worker opened and left for its turn: the path it opened,
-// its open file and lease (standing), and the bytes read before the read
-// that would have waited (at most the 45 the examination asks for; a read
-// past them parks the stream too, as the confirming examination's does). The
-// run's own thread reads and closes it in its turn; a run that ends before
-// (its output failed) leaves the file to the end of the process.
-struct ParkedStream {
-  std::string path;
-  int handle = -1;
-  DescriptorLease lease;
-  std::string bytes;
-  // No bytes read, and a FIFO whose first writer has not come: closed and
-  // opened again in its turn, it gives what it would have given.
-  bool untouched = false;
-};
 
 class ScanFiles final : public ForwardingFileSystem {
  public:
@@ -95,10 +80,9 @@ class ScanFiles final : public ForwardingFileSystem {
   // Whether the last name was deferred to the run's own thread (see
   // above); its outcome is then no answer.
   bool deferred() const { return deferred_; }
-  // Closes parked, a stream of a later name, when it is still untouched:
-  // its lease ends, and its name is examined afresh in its turn. Bytes that
-  // have come since are kept in it (it is then touched). True when closed.
-  bool closeIfUntouched(ParkedStream& parked);
+  // closeIfUntouched (parked_stream.h) of parked, a stream of a later
+  // name, through the system beneath.
+  bool closeIfUntouched(ParkedStream& parked) { return vorka::closeIfUntouched(system_, parked); }
 
   // Opens a list of names: its descriptor standing while it is read.
   OpenAnswer openList(const char* path);
