@@ -209,24 +209,9 @@ void ScanFiles::close(int handle) {
   open->lease.letGo();
 }
 
-int ScanFiles::currentDirectory(std::string& into) {
-  if (!askedDirectory_) {
-    directoryError_ = system_.currentDirectory(directory_);
-    askedDirectory_ = true;
-  }
-  if (directoryError_ == 0) into = directory_;
-  return directoryError_;
-}
+int ScanFiles::currentDirectory(std::string& into) { return directory_.get(system_, into); }
 
-bool ScanFiles::askAgain() {
-  if (!askedDirectory_) return false;
-  std::string directory;
-  const int error = system_.currentDirectory(directory);
-  const bool changed = error != directoryError_ || (error == 0 && directory != directory_);
-  directoryError_ = error;
-  directory_ = std::move(directory);
-  return changed;
-}
+bool ScanFiles::askAgain() { return directory_.askAgain(system_); }
 
 int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                                     bool withDevice) {

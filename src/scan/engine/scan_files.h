@@ -7,6 +7,11 @@
 // program (a pipe, FIFO or terminal without bytes yet) waits, parks or
 // counts as a replaced entry, by the rule of the thread.
 //
+// Its parts apart: the descriptors it takes (counted_files.h), the stream
+// a worker parks (parked_stream.h), the current directory asked once
+// (current_directory_once.h); every call it does not change passes on to
+// the system beneath (ForwardingFileSystem).
+//
 // One instance belongs to one thread; the seam under it may serve several.
 #include <array>
 #include <cstddef>
@@ -18,6 +23,7 @@
 
 #include "examine/signature.h"
 #include "scan/engine/counted_files.h"
+#include "scan/engine/current_directory_once.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/parked_stream.h"
 #include "scan/record/walk_root.h"
@@ -162,9 +168,7 @@ class ScanFiles final : public ForwardingFileSystem {
   bool deferred_ = false;
   ParkedStream* resume_ = nullptr;
   std::optional<ParkedStream> parked_;
-  bool askedDirectory_ = false;
-  int directoryError_ = 0;
-  std::string directory_;
+  CurrentDirectoryOnce directory_;
 };
 
 }  // namespace vorka
