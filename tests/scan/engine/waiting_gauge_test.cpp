@@ -15,9 +15,9 @@ constexpr std::uint64_t kCpu = 1'000'000;  // each sample's time on the CPU
 struct GrowthCase {
   const char* what;
   std::uint64_t samples;
-  std::uint64_t waiting;        // of them, those that gave up the CPU
-  std::uint64_t waitedPerCpu;   // how many times kCpu each waiting one waited
-  std::uint64_t factor;         // the growth the gauge judges
+  std::uint64_t waiting;       // of them, those that gave up the CPU
+  std::uint64_t waitedPerCpu;  // how many times kCpu each waiting one waited
+  std::uint64_t factor;        // the growth the gauge judges
 };
 
 TEST(WaitingGauge, GrowthFactorByTheShareOfWaiting) {

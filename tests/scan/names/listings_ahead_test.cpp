@@ -21,7 +21,8 @@ class WideDirectories final : public testing::FakeFileSystem {
   explicit WideDirectories(testing::CallLog& log) : FakeFileSystem(log) {}
 
   int listDirectoryBeneath(int, const char*, DirectoryListing& into, bool) override {
-    for (std::size_t at = 0; at < kWide; ++at) into.add("f" + std::to_string(at), EntryKind::Regular);
+    for (std::size_t at = 0; at < kWide; ++at)
+      into.add("f" + std::to_string(at), EntryKind::Regular);
     return 0;
   }
 };

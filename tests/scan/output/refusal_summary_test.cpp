@@ -43,7 +43,8 @@ TEST(RefusalSummary, LineByTheNamesRefused) {
   for (const SummaryCase& row : cases) {
     SCOPED_TRACE(row.what);
     RefusalCounts counts{};
-    for (const auto& [rule, count] : row.counts) counts[indexOf(rule)] = count;
+    for (const auto& [rule, count] : row.counts)
+      counts[indexOf(rule)] = count;
     EXPECT_EQ(refusalSummary(counts), row.line);
   }
 }
