@@ -15,7 +15,7 @@ ScanFiles::~ScanFiles() {
   // Each lease ends after its file's close.
   if (name_.handle >= 0) system_.close(name_.handle);
   if (list_.handle >= 0) system_.close(list_.handle);
-  if (root_.handle >= 0) system_.close(root_.handle);
+  walkRootFile_.close(system_);
   if (parked_) {
     if (counted_.gate() != nullptr) counted_.gate()->settleStanding();
     system_.close(parked_->handle);
@@ -50,24 +50,10 @@ OpenAnswer ScanFiles::openList(const char* path) {
 }
 
 const WalkRoot* ScanFiles::openWalkRoot(const std::string& path) {
-  closeWalkRoot();
-  const OpenAnswer answer =
-      counted_.open(root_.lease, [&] { return system_.openDirectory(path.c_str()); });
-  if (answer.handle < 0) return nullptr;
-  root_.lease.stand();  // held until every name found beneath it is examined
-  root_.handle = answer.handle;
-  walk_.handle = answer.handle;
-  walk_.prefix = walkPrefix(path);
-  return &walk_;
+  return walkRootFile_.open(system_, counted_, path);
 }
 
-void ScanFiles::closeWalkRoot() {
-  if (root_.handle < 0) return;
-  system_.close(root_.handle);
-  root_.handle = -1;
-  root_.lease.letGo();
-  walk_.handle = -1;
-}
+void ScanFiles::closeWalkRoot() { walkRootFile_.close(system_); }
 
 OpenAnswer ScanFiles::openForReading(const char* path) {
   if (walkEntry_ && walkRoot_ != nullptr &&

@@ -8,8 +8,8 @@
 // counts as a replaced entry, by the rule of the thread.
 //
 // Its parts apart: the descriptors it takes (counted_files.h), the stream
-// a worker parks (parked_stream.h), the current directory asked once
-// (current_directory_once.h); every call it does not change passes on to
+// a worker parks (parked_stream.h), the walk's directory (walk_root_file.h),
+// the current directory asked once (current_directory_once.h); every call it does not change passes on to
 // the system beneath (ForwardingFileSystem).
 //
 // One instance belongs to one thread; the seam under it may serve several.
@@ -26,6 +26,7 @@
 #include "scan/engine/current_directory_once.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/parked_stream.h"
+#include "scan/engine/walk_root_file.h"
 #include "scan/record/walk_root.h"
 #include "system/file_system.h"
 #include "system/forwarding_file_system.h"
@@ -159,8 +160,7 @@ class ScanFiles final : public ForwardingFileSystem {
   std::function<void()> beforeWaiting_;
   Open name_;             // the file of the name being examined, if open
   Open list_;             // the list being read, if open
-  Open root_;             // the walk's directory, if open
-  WalkRoot walk_;         // root_ and the prefix of its paths
+  WalkRootFile walkRootFile_;  // the walk's directory, if open
   const WalkRoot* walkRoot_ = nullptr;  // the walk of the name being examined
   std::string namePath_;  // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;
