@@ -12,7 +12,8 @@
 #include "fuzz/fuzz_check.h"
 #include "scan/output/json_text.h"
 #include "scan/output/name_escape.h"
-#include "scan/output/scan_record.h"
+#include "scan/output/record_form.h"
+#include "scan/record/scan_record.h"
 #include "tests/scan/escape_decoding.h"
 #include "text/printable.h"
 

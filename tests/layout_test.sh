@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # The parts of src/ include downward only: the system seam nothing of the
-# rest; the text facts only themselves; the examination core the seam and
+# rest; the threads' helpers (threads) only themselves; the text facts only themselves; the examination core the seam and
 # the text facts; each front end (vorka, vorka-scan) the core, the seam, the
 # text facts and itself, never the other. Within vorka-scan the same holds
 # for its three concerns: what goes out (scan/output) includes none of the
 # others, the engine (scan/engine) what goes out, where the names come from
 # (scan/names) the engine and what goes out; the run, at the top of
-# scan/, all three. Prints each include that breaks the rule and fails.
+# scan/, all three. Beneath the three, the record of a name (scan/record),
+# which each of them uses, includes none of them. Prints each include that breaks the rule and fails.
 set -euo pipefail
 source_dir=${1:?usage: layout_test.sh SOURCE_DIR}
 cd "$source_dir/src"
 
-below_scan="examine system text"
+below_scan="examine threads system text"
 declare -A allowed=(
   [system]="system"
+  [threads]="threads"
   [text]="text"
   [examine]="examine system text"
   [vorka]="vorka examine system text"
-  [scan]="scan scan/names scan/engine scan/output $below_scan"
-  [scan/names]="scan/names scan/engine scan/output $below_scan"
-  [scan/engine]="scan/engine scan/output $below_scan"
-  [scan/output]="scan/output $below_scan"
+  [scan]="scan scan/names scan/engine scan/output scan/record $below_scan"
+  [scan/names]="scan/names scan/engine scan/output scan/record $below_scan"
+  [scan/engine]="scan/engine scan/output scan/record $below_scan"
+  [scan/output]="scan/output scan/record $below_scan"
+  [scan/record]="scan/record $below_scan"
 )
 
 broken=0

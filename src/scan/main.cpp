@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "scan/names/option_file.h"
-#include "scan/output/posix_scan_console.h"
+#include "system/posix_scan_console.h"
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
-#include "system/processors.h"
+#include "threads/processors.h"
 #include "system/start_room.h"
-#include "system/thread_footprint.h"
+#include "threads/thread_footprint.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "scan/names/name_stream.h"
 #include "scan/names/option_file.h"
 #include "scan/output/record_sink.h"
+#include "scan/output/count_form.h"
 #include "scan/output/record_tally.h"
 #include "scan/output/refusal_summary.h"
 #include "scan/engine/scan_files.h"
@@ -216,21 +217,16 @@ int writeText(std::string_view text, ScanConsole& console) {
   return kScanAllVerdicts;
 }
 
-// Writes the counts of tally, as JSON or as lines, through writer.
+// Writes the counts of tally in the count form through writer.
 void writeTally(const RecordTally& tally, bool json, BlockWriter& writer) {
   std::string text;
-  if (json) {
-    tally.appendJson(text);
-  } else {
-    tally.appendLines(text);
-  }
+  appendCounts(text, tally, json);
   writer.append(text);
 }
 
-}  // namespace
-
-int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
-            int automaticJobs, ScanConsole& console) {
+// The exit status of an action other than a scan, once its text is
+// written: the help, the version, a usage error; none for a scan.
+std::optional<int> answerOtherThanScan(const ScanOptions& options, ScanConsole& console) {
   switch (options.action) {
     case ScanAction::Help:
       return writeText(kScanHelp, console);
@@ -243,20 +239,65 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     case ScanAction::Scan:
       break;
   }
-  std::vector<std::string_view> names = options.names;
-  std::vector<std::string_view> lists = options.lists;
-  if (names.empty() && lists.empty()) {
-    // No names from a terminal: -r walks the current directory, as a
-    // recursive grep does; anything else is a usage error.
-    if (!console.standardInputIsTerminal()) {
-      lists.push_back("-");
-    } else if (options.recursive) {
-      names.push_back(".");
-    } else {
-      console.writeError(kScanUsageLine);
-      return kScanTrouble;
-    }
+  return std::nullopt;
+}
+
+// The names a scan examines, and the lists it reads names from.
+struct NamesToScan {
+  std::vector<std::string_view> names;
+  std::vector<std::string_view> lists;
+};
+
+// The names and lists options give; with none, standard input as the list
+// when it is no terminal, else with -r the current directory. None, the
+// usage line written, when there are none to be had.
+std::optional<NamesToScan> namesToScan(const ScanOptions& options, ScanConsole& console) {
+  NamesToScan given{options.names, options.lists};
+  if (!given.names.empty() || !given.lists.empty()) return given;
+  // No names from a terminal: -r walks the current directory, as a
+  // recursive grep does; anything else is a usage error.
+  if (!console.standardInputIsTerminal()) {
+    given.lists.push_back("-");
+  } else if (options.recursive) {
+    given.names.push_back(".");
+  } else {
+    console.writeError(kScanUsageLine);
+    return std::nullopt;
   }
+  return given;
+}
+
+// Scans the names given, then the names of each list, each as scan does
+// (scanList), until the output fails or a list cannot be read: how the
+// last list, or the names, ended.
+template <typename Scan>
+ListEnd scanEveryName(const NamesToScan& given, char separator, ScanFiles& runFiles,
+                      ScanConsole& out, NameExaminer& examiner, ProgressCount* listShare,
+                      const Scan& scan) {
+  for (const std::string_view name : given.names) {
+    if (!scan(name)) return ListEnd::OutputFailed;
+  }
+  for (const std::string_view list : given.lists) {
+    const ListEnd end = scanList(list, separator, runFiles, out, examiner, listShare, scan);
+    if (end != ListEnd::Read) return end;
+  }
+  return ListEnd::Read;
+}
+
+// The exit status of a scan whose records are all out: by the records
+// kept under a selection, else by whether every name got a verdict.
+int statusOfRecords(const RecordSink& sink) {
+  if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
+  return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
+}
+
+}  // namespace
+
+int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem& makeFiles,
+            int automaticJobs, ScanConsole& console) {
+  if (const std::optional<int> status = answerOtherThanScan(options, console)) return *status;
+  const std::optional<NamesToScan> given = namesToScan(options, console);
+  if (!given) return kScanTrouble;
   if (!console.standardOutputIsOpen()) {
     complain(console, "cannot write standard output", {}, EBADF);
     return kScanTrouble;
@@ -295,25 +336,19 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return scanName(name, options.recursive, rules, options.posixNames, examiner, files,
                     runFiles, gate);
   };
-  bool going = true;
-  for (const std::string_view name : names) {
-    going = scan(name);
-    if (!going) break;
-  }
   const char separator = options.nullSeparated ? '\0' : '\n';
   // The line shows the share of the list read when the run reads one.
-  ProgressCount* const listShare = progress && lists.size() == 1 ? &progressCount : nullptr;
-  for (const std::string_view list : lists) {
-    if (!going) break;
-    const ListEnd end = scanList(list, separator, runFiles, out, examiner, listShare, scan);
-    if (end == ListEnd::Unreadable) {
-      examiner.finish();
-      if (options.count) writeTally(tally, options.json, writer);
-      if (writer.flush() == 0) reportAfterRecords(out, sink, options.posixNames);
-      return kScanTrouble;
-    }
-    going = end == ListEnd::Read;
+  ProgressCount* const listShare =
+      progress && given->lists.size() == 1 ? &progressCount : nullptr;
+  const ListEnd end =
+      scanEveryName(*given, separator, runFiles, out, examiner, listShare, scan);
+  if (end == ListEnd::Unreadable) {
+    examiner.finish();
+    if (options.count) writeTally(tally, options.json, writer);
+    if (writer.flush() == 0) reportAfterRecords(out, sink, options.posixNames);
+    return kScanTrouble;
   }
+  const bool going = end == ListEnd::Read;
   if (going) examiner.finish();
   if (going && options.count) writeTally(tally, options.json, writer);
   // The line goes before the run's last writes.
@@ -323,8 +358,7 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
     return kScanTrouble;
   }
   reportAfterRecords(out, sink, options.posixNames);
-  if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
-  return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
+  return statusOfRecords(sink);
 }
 
 int runScanGuarded(int argumentCount, const char* const* arguments, std::string_view optionFile,

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "scan/engine/scan_pool.h"
-#include "scan/output/scan_console.h"
+#include "system/scan_console.h"
 #include "scan/names/scan_options.h"
 #include "system/file_system.h"
 

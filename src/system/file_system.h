@@ -65,10 +65,11 @@ class FileSystem {
   // part is a symbolic link: for a name that was found as a regular file,
   // so that a link put in its place is not followed.
   virtual OpenAnswer openEntryForReading(const char* path) = 0;
-  // The kind of file behind an open handle.
-  virtual FileKind fileKind(int handle) = 0;
   // The kind and size of the file behind an open handle.
   virtual FileFacts fileFacts(int handle) = 0;
+  // The kind of file behind an open handle: the kind of its facts, unless
+  // a file system that passes its calls on asks the one beneath it.
+  virtual FileKind fileKind(int handle) { return fileFacts(handle).kind; }
   // Whether path names an existing directory (following symbolic links).
   virtual bool isDirectory(const char* path) = 0;
   // Whether a directory entry of exactly this path exists (a symbolic link

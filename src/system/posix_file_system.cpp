@@ -111,8 +111,6 @@ OpenAnswer PosixFileSystem::openEntryForReading(const char* path) {
   return openWith(path, kOpenFlags | O_NOFOLLOW);
 }
 
-FileKind PosixFileSystem::fileKind(int handle) { return fileFacts(handle).kind; }
-
 FileFacts PosixFileSystem::fileFacts(int handle) {
   struct stat status {};
   if (fstat(handle, &status) != 0) return {FileKind::Other, 0, errno};

@@ -10,7 +10,6 @@ class PosixFileSystem final : public FileSystem {
  public:
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
-  FileKind fileKind(int handle) override;
   FileFacts fileFacts(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;

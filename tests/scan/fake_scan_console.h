@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/output/scan_console.h"
+#include "system/scan_console.h"
 
 namespace vorka::testing {
 

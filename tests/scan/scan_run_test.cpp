@@ -26,7 +26,7 @@
 #include "scan/engine/scan_pool.h"
 #include "support/expected_text.h"
 #include "support/fake_system.h"
-#include "support/forwarding_file_system.h"
+#include "system/forwarding_file_system.h"
 
 namespace vorka {
 namespace {
@@ -36,72 +36,23 @@ using testing::DirectoryEntry;
 using testing::FakeFile;
 using testing::FakeFileSystem;
 using testing::FakeScanConsole;
-using testing::ForwardingFileSystem;
 using testing::header;
-
-// A file system made of one fake, for several threads at once: each call
-// is passed on under one lock.
-class LockedFileSystem final : public FileSystem {
- public:
-  LockedFileSystem(FileSystem& files, std::mutex& lock) : files_(files), lock_(lock) {}
-
-  template <typename Call, typename... Arguments>
-  auto locked(Call call, Arguments&&... arguments) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    return (files_.*call)(std::forward<Arguments>(arguments)...);
-  }
-  OpenAnswer openForReading(const char* path) override { return locked(&FileSystem::openForReading, path); }
-  OpenAnswer openEntryForReading(const char* path) override {
-    return locked(&FileSystem::openEntryForReading, path);
-  }
-  FileKind fileKind(int handle) override { return locked(&FileSystem::fileKind, handle); }
-  FileFacts fileFacts(int handle) override { return locked(&FileSystem::fileFacts, handle); }
-  bool isDirectory(const char* path) override { return locked(&FileSystem::isDirectory, path); }
-  bool entryExists(const char* path) override { return locked(&FileSystem::entryExists, path); }
-  ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override {
-    return locked(&FileSystem::read, handle, into, count);
-  }
-  ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override {
-    return locked(&FileSystem::readWithoutWaiting, handle, into, count);
-  }
-  bool readWouldWait(int handle) override { return locked(&FileSystem::readWouldWait, handle); }
-  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
-                    std::size_t count) override {
-    return locked(&FileSystem::readAt, handle, offset, into, count);
-  }
-  void close(int handle) override { locked(&FileSystem::close, handle); }
-  int currentDirectory(std::string& into) override { return locked(&FileSystem::currentDirectory, into); }
-  SerialPortAnswer serialPort(int index) override { return locked(&FileSystem::serialPort, index); }
-  OpenAnswer openDirectory(const char* path) override { return locked(&FileSystem::openDirectory, path); }
-  int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
-                           bool withDevice) override {
-    return locked(&FileSystem::listDirectoryBeneath, directory, relative, into, withDevice);
-  }
-  OpenAnswer openEntryBeneath(int directory, const char* relative) override {
-    return locked(&FileSystem::openEntryBeneath, directory, relative);
-  }
-
- private:
-  FileSystem& files_;
-  std::mutex& lock_;
-};
 
 // A fake system, a fake console and the run of a command line on them.
 struct ScanFixture {
   CallLog log;
   FakeFileSystem files{log};
   FakeScanConsole console;
-  std::mutex lock;
 
   int run(std::vector<std::string> arguments) {
     std::vector<const char*> argv = {"vorka-scan"};
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    const MakeFileSystem makeFiles = [this] { return std::make_unique<LockedFileSystem>(files, lock); };
-    // The run's own thread reads the lists while the workers examine names:
-    // it goes through the lock too. Without -j, one thread: the calls each
-    // name makes are those of one.
-    LockedFileSystem runFiles(files, lock);
-    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), runFiles,
+    // Each worker's file system passes its calls on to the one fake, which
+    // the run's own thread reads the lists from while the workers examine
+    // names. Without -j, one thread: the calls each name makes are those of
+    // one.
+    const MakeFileSystem makeFiles = [this] { return std::make_unique<ForwardingFileSystem>(files); };
+    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), files,
                    makeFiles, 1, console);
   }
   long count(const std::string& call) const { return std::count(log.begin(), log.end(), call); }
@@ -560,12 +511,12 @@ class TellingFiles final : public ForwardingFileSystem {
       : ForwardingFileSystem(*files), own_(std::move(files)), path_(std::move(path)),
         examined_(examined) {}
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
-    const OpenAnswer answer = files_.openEntryBeneath(directory, relative);
+    const OpenAnswer answer = system_.openEntryBeneath(directory, relative);
     if (relative == path_) opened_ = answer.handle;
     return answer;
   }
   void close(int handle) override {
-    files_.close(handle);
+    system_.close(handle);
     if (handle == opened_) examined_.happen();
   }
 
@@ -584,7 +535,7 @@ class ListingAfter final : public ForwardingFileSystem {
   int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                            bool withDevice) override {
     if (relative == directory_) happened = happening_.await();
-    return files_.listDirectoryBeneath(directory, relative, into, withDevice);
+    return system_.listDirectoryBeneath(directory, relative, into, withDevice);
   }
   std::atomic<bool> happened{false};
 
@@ -602,7 +553,7 @@ TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
   // lists before it knows it is behind (a few on an idle machine, a dozen
   // on a loaded one). The records are those of one thread, in the same
   // order.
-  struct SlowListings final : testing::ForwardingFileSystem {
+  struct SlowListings final : ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     std::atomic<int> listing{0};
     std::atomic<int> mostAtOnce{0};
@@ -643,10 +594,8 @@ TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
     CallLog log;
     FakeFileSystem fake(log);
     plant(fake);
-    std::mutex lock;
-    LockedFileSystem locked(fake, lock);
-    SlowListings slow(locked);
-    const MakeFileSystem makeFiles = [&] { return std::make_unique<LockedFileSystem>(fake, lock); };
+    SlowListings slow(fake);
+    const MakeFileSystem makeFiles = [&] { return std::make_unique<ForwardingFileSystem>(fake); };
     FakeScanConsole console;
     const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "tree"};
     EXPECT_EQ(runScan(parseScanOptions(5, argv), slow, makeFiles, 1, console), 0);
@@ -683,14 +632,12 @@ TEST(ScanRun, AWalkPassesItsPathsOnBeforeItListsAgain) {
   files.listings["tree/later"] = {DirectoryEntry{"last.arj", EntryKind::Regular}};
   files.files["tree/first.zip"] = FakeFile{header("PK\x03\x04\x14")};
   files.files["tree/later/last.arj"] = FakeFile{header("\x60\xEA")};
-  std::mutex lock;
   Happening examined;
   const MakeFileSystem makeFiles = [&] {
-    return std::make_unique<TellingFiles>(std::make_unique<LockedFileSystem>(files, lock),
+    return std::make_unique<TellingFiles>(std::make_unique<ForwardingFileSystem>(files),
                                           "first.zip", examined);
   };
-  LockedFileSystem lockedFiles(files, lock);
-  ListingAfter runFiles(lockedFiles, "later", examined);
+  ListingAfter runFiles(files, "later", examined);
   FakeScanConsole console;
   const char* const argv[] = {"vorka-scan", "-j", "3", "-r", "tree"};
   EXPECT_EQ(runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console), 0);
@@ -795,15 +742,14 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
     files.listingRaises = row.listingRaises;
     FakeScanConsole console;
     console.outputOutOfMemory = row.outputOutOfMemory;
-    std::mutex lock;
     const MakeFileSystem makeFiles = [&]() -> std::unique_ptr<FileSystem> {
       if (row.threadOutOfMemory) throw std::bad_alloc();
-      return std::make_unique<LockedFileSystem>(files, lock);
+      return std::make_unique<ForwardingFileSystem>(files);
     };
     std::vector<const char*> argv = {"vorka-scan"};
     for (const std::string& argument : row.arguments) argv.push_back(argument.c_str());
     // Nothing is thrown out of the run, whatever ran short.
-    LockedFileSystem runFiles(files, lock);
+    ForwardingFileSystem runFiles(files);
     const int status =
         runScanGuarded(static_cast<int>(argv.size()), argv.data(), "", runFiles, makeFiles, 1,
                        console);
@@ -829,13 +775,12 @@ TEST(ScanRun, ThreadsStartAsTheNamesNeedThem) {
     std::string list;
     for (int i = 0; i < row.names; ++i) list += "f" + std::to_string(i) + "\n";
     files.files["list"] = FakeFile{list};
-    std::mutex lock;
     std::atomic<std::size_t> made{0};
     const MakeFileSystem makeFiles = [&] {
       ++made;
-      return std::make_unique<LockedFileSystem>(files, lock);
+      return std::make_unique<ForwardingFileSystem>(files);
     };
-    LockedFileSystem runFiles(files, lock);
+    ForwardingFileSystem runFiles(files);
     FakeScanConsole console;
     const char* const argv[] = {"vorka-scan", "-j", "8", "-f", "list"};
     EXPECT_EQ(runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console), 1);
@@ -854,7 +799,7 @@ TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
   // workers, nor past half of the descriptors the limit leaves (less 64
   // reckoned open, and 4 for the run's own thread and the walk): under a
   // soft limit of 88, 10 workers.
-  struct SlowOpens final : testing::ForwardingFileSystem {
+  struct SlowOpens final : ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     OpenAnswer openForReading(const char* path) override {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -901,7 +846,7 @@ TEST(ScanRun, ThePoolGrowsWhileItsWorkersWaitForTheirStorage) {
       ++workers;
       FakeFileSystem& own = fake();
       if (row.slow) return std::make_unique<SlowOpens>(own);
-      return std::make_unique<testing::ForwardingFileSystem>(own);
+      return std::make_unique<ForwardingFileSystem>(own);
     };
     FakeFileSystem& runFiles = fake();
     FakeScanConsole console;
@@ -1000,9 +945,8 @@ TEST(ScanRun, AWalkNeverLeavesItsTree) {
       SCOPED_TRACE(std::string(row.what) + ", -j " + jobs);
       CallLog log;
       TreeWithASwap files(log, row.listedFirst);
-      std::mutex lock;
-      const MakeFileSystem makeFiles = [&] { return std::make_unique<LockedFileSystem>(files, lock); };
-      LockedFileSystem runFiles(files, lock);
+      const MakeFileSystem makeFiles = [&] { return std::make_unique<ForwardingFileSystem>(files); };
+      ForwardingFileSystem runFiles(files);
       FakeScanConsole console;
       const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "t"};
       runScan(parseScanOptions(5, argv), runFiles, makeFiles, 1, console);
@@ -1070,10 +1014,10 @@ class ListingBehindTheWorkers final : public ForwardingFileSystem {
     if (walks && path.size() == 3 && path[0] == 'd' && path != "d10") {
       examinations_.await("d" + std::to_string(std::stoi(path.substr(1)) - 1) + "/f.arj");
     }
-    return files_.listDirectoryBeneath(directory, relative, into, withDevice);
+    return system_.listDirectoryBeneath(directory, relative, into, withDevice);
   }
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
-    const OpenAnswer answer = files_.openEntryBeneath(directory, relative);
+    const OpenAnswer answer = system_.openEntryBeneath(directory, relative);
     if (answer.handle >= 0) {
       const std::lock_guard<std::mutex> hold(lock_);
       opened_[answer.handle] = relative;
@@ -1081,7 +1025,7 @@ class ListingBehindTheWorkers final : public ForwardingFileSystem {
     return answer;
   }
   void close(int handle) override {
-    files_.close(handle);
+    system_.close(handle);
     std::string relative;
     {
       const std::lock_guard<std::mutex> hold(lock_);
@@ -1148,12 +1092,10 @@ TEST(ScanRun, TheWalkRulesHoldForTheListingsMadeAhead) {
     CallLog log;
     FakeFileSystem fake(log);
     const std::string expected = plant(fake);
-    std::mutex lock;
     Examinations examinations;
-    LockedFileSystem locked(fake, lock);
-    ListingBehindTheWorkers runFiles(locked, examinations);
+    ListingBehindTheWorkers runFiles(fake, examinations);
     const MakeFileSystem makeFiles = [&] {
-      return std::make_unique<ListingBehindTheWorkers>(std::make_unique<LockedFileSystem>(fake, lock),
+      return std::make_unique<ListingBehindTheWorkers>(std::make_unique<ForwardingFileSystem>(fake),
                                                        examinations);
     };
     FakeScanConsole console;

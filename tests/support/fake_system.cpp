@@ -17,11 +17,13 @@ std::string absolutePath(const std::string& path, const std::string& cwd) {
 }  // namespace
 
 OpenAnswer FakeFileSystem::openForReading(const char* path) {
+  const MutexLock hold(lock_);
   log_.push_back(std::string("open ") + path);
   return open(path);
 }
 
 OpenAnswer FakeFileSystem::openEntryForReading(const char* path) {
+  const MutexLock hold(lock_);
   log_.push_back(std::string("open-entry ") + path);
   const auto file = files.find(path);
   if (file != files.end() && file->second.symbolicLink) return {-1, ELOOP};
@@ -39,14 +41,8 @@ OpenAnswer FakeFileSystem::open(const char* path) {
   return {handle, 0};
 }
 
-FileKind FakeFileSystem::fileKind(int handle) {
-  log_.push_back("fstat");
-  const std::string& path = handles_.at(handle).path;
-  const auto file = files.find(path);
-  return file == files.end() ? FileKind::Directory : file->second.kind;
-}
-
 FileFacts FakeFileSystem::fileFacts(int handle) {
+  const MutexLock hold(lock_);
   log_.push_back("fstat");
   const std::string& path = handles_.at(handle).path;
   const auto file = files.find(path);
@@ -57,6 +53,7 @@ FileFacts FakeFileSystem::fileFacts(int handle) {
 
 ReadAnswer FakeFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t* into,
                                   std::size_t count) {
+  const MutexLock hold(lock_);
   log_.push_back("pread " + std::to_string(offset) + " " + std::to_string(count));
   const auto file = files.find(handles_.at(handle).path);
   if (file == files.end()) return {0, EISDIR};
@@ -69,16 +66,23 @@ ReadAnswer FakeFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t
 }
 
 bool FakeFileSystem::isDirectory(const char* path) {
+  const MutexLock hold(lock_);
   log_.push_back(std::string("stat ") + path);
   return directories.count(absolutePath(path, cwd)) != 0;
 }
 
 bool FakeFileSystem::entryExists(const char* path) {
+  const MutexLock hold(lock_);
   log_.push_back(std::string("exists ") + path);
   return files.count(path) != 0 || directories.count(absolutePath(path, cwd)) != 0;
 }
 
 ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t count) {
+  const MutexLock hold(lock_);
+  return readHeld(handle, into, count);
+}
+
+ReadAnswer FakeFileSystem::readHeld(int handle, std::uint8_t* into, std::size_t count) {
   log_.push_back("read " + std::to_string(count));
   Handle& open = handles_.at(handle);
   const auto found = files.find(open.path);
@@ -99,6 +103,7 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
 }
 
 ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
+  const MutexLock hold(lock_);
   const Handle& open = handles_.at(handle);
   const auto found = files.find(open.path);
   if (!open.readsWait && found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
@@ -106,10 +111,11 @@ ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, st
     log_.push_back("no-wait");
     return {0, EAGAIN, true, found->second.writerLate && open.piece == 0};
   }
-  return read(handle, into, count);
+  return readHeld(handle, into, count);
 }
 
 bool FakeFileSystem::readWouldWait(int handle) {
+  const MutexLock hold(lock_);
   log_.push_back("poll");
   const Handle& open = handles_.at(handle);
   const auto found = files.find(open.path);
@@ -117,16 +123,19 @@ bool FakeFileSystem::readWouldWait(int handle) {
 }
 
 void FakeFileSystem::giveStandardInput(FakeFile file) {
+  const MutexLock hold(lock_);
   files[kFakeStandardInput] = std::move(file);
   handles_[0] = Handle{kFakeStandardInput, 0, 0, true};
 }
 
 void FakeFileSystem::close(int handle) {
+  const MutexLock hold(lock_);
   log_.push_back("close");
   handles_.erase(handle);
 }
 
 int FakeFileSystem::currentDirectory(std::string& into) {
+  const MutexLock hold(lock_);
   log_.push_back("getcwd");
   if (cwdError != 0) return cwdError;
   into = cwd;
@@ -134,11 +143,13 @@ int FakeFileSystem::currentDirectory(std::string& into) {
 }
 
 SerialPortAnswer FakeFileSystem::serialPort(int index) {
+  const MutexLock hold(lock_);
   log_.push_back("serial " + std::to_string(index));
   return ports[index];
 }
 
 OpenAnswer FakeFileSystem::openDirectory(const char* path) {
+  const MutexLock hold(lock_);
   log_.push_back(std::string("open-dir ") + path);
   if (handles_.size() >= openLimit) return {-1, limitError};
   if (linkedDirectories.count(path) != 0) return {-1, ELOOP};
@@ -175,6 +186,7 @@ std::uint64_t FakeFileSystem::deviceOf(std::string path) const {
 
 int FakeFileSystem::listDirectoryBeneath(int directory, const char* relative,
                                          DirectoryListing& into, bool withDevice) {
+  const MutexLock hold(lock_);
   bool throughLink = false;
   const std::string path = joined(directory, relative, throughLink);
   log_.push_back("list " + path);
@@ -192,6 +204,7 @@ int FakeFileSystem::listDirectoryBeneath(int directory, const char* relative,
 }
 
 OpenAnswer FakeFileSystem::openEntryBeneath(int directory, const char* relative) {
+  const MutexLock hold(lock_);
   bool throughLink = false;
   const std::string path = joined(directory, relative, throughLink);
   log_.push_back("open-entry " + path);

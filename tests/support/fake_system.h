@@ -21,6 +21,7 @@
 
 #include "system/file_system.h"
 #include "system/terminal_system.h"
+#include "threads/thread_safety.h"
 
 namespace vorka::testing {
 
@@ -94,8 +95,7 @@ class FakeFileSystem : public FileSystem {
 
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
-  FileKind fileKind(int handle) override;
-  // "fstat", as fileKind; the size is that of the file's bytes.
+  // "fstat"; the size is that of the file's bytes.
   FileFacts fileFacts(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
@@ -123,7 +123,10 @@ class FakeFileSystem : public FileSystem {
   OpenAnswer openEntryBeneath(int directory, const char* relative) override;
 
   // How many files are open now.
-  std::size_t openCount() const { return handles_.size(); }
+  std::size_t openCount() const VORKA_EXCLUDES(lock_) {
+    const MutexLock hold(lock_);
+    return handles_.size();
+  }
 
  private:
   // An open file: what it is, where its reads are, and whether they wait
@@ -135,16 +138,24 @@ class FakeFileSystem : public FileSystem {
     std::size_t piece = 0;
     bool readsWait = false;
   };
-  OpenAnswer open(const char* path);
+  OpenAnswer open(const char* path) VORKA_REQUIRES(lock_);
+  // read, under the lock.
+  ReadAnswer readHeld(int handle, std::uint8_t* into, std::size_t count) VORKA_REQUIRES(lock_);
   // The path of relative beneath the open directory, and whether a linked
   // directory lies on the way.
-  std::string joined(int directory, const char* relative, bool& throughLink) const;
+  std::string joined(int directory, const char* relative, bool& throughLink) const
+      VORKA_REQUIRES(lock_);
   // The device of the directory at path, by devices.
   std::uint64_t deviceOf(std::string path) const;
 
+  // Held through each call, so that the threads of a run may share the
+  // fake: its open files and the log are written under it. What the test
+  // sets up is set before the threads start (or from a call's hook, under
+  // the lock).
+  mutable Mutex lock_;
   CallLog& log_;
-  std::map<int, Handle> handles_;
-  int nextHandle_ = 3;
+  std::map<int, Handle> handles_ VORKA_GUARDED_BY(lock_);
+  int nextHandle_ VORKA_GUARDED_BY(lock_) = 3;
 };
 
 class FakeTerminal : public TerminalSystem {

@@ -22,7 +22,7 @@
 #include <optional>
 #include <utility>
 
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 
@@ -127,6 +127,16 @@ class DescriptorGate {
   Mutex lock_;          // guards nothing but the sleep: the counts are atomics
   CondVar leaseEnded_;  // a passing lease ended, or a take was refused
 };
+
+// Runs start, the first steps of a thread of the run (making its file
+// system), counted as holding a descriptor: the C library may open a file
+// at a thread's first allocation. The lease ends as start returns or
+// throws.
+template <typename Start>
+void whileStarting(DescriptorGate& gate, Start start) {
+  const DescriptorLease starting = gate.hold();
+  start();
+}
 
 template <typename Attempt>
 int DescriptorGate::take(DescriptorLease& lease, Attempt attempt) {

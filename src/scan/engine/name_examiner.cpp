@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "scan/engine/job_count.h"
-#include "system/descriptor_room.h"
+#include "threads/descriptor_room.h"
 
 namespace vorka {
 

@@ -6,25 +6,10 @@
 
 #include "examine/header_probe.h"
 #include "scan/engine/scan_files.h"
-#include "scan/output/scan_record.h"
+#include "scan/record/name_source.h"
+#include "scan/record/scan_record.h"
 
 namespace vorka {
-
-// Where a name came from, and how it is read: by vorka's name rules, or
-// (--posix-names) as a POSIX path exactly as it is.
-enum class NameSource : std::uint8_t {
-  Given,       // an argument, or a name of a list
-  Walk,        // an entry that the walk of -r found as a regular file
-  GivenPosix,  // Given, read as a POSIX path
-  WalkPosix,   // Walk, read as a POSIX path
-};
-
-// The source of a name given (found false) or found by the walk (found
-// true), read as a POSIX path when posixNames is set.
-constexpr NameSource nameSourceOf(bool found, bool posixNames) {
-  if (posixNames) return found ? NameSource::WalkPosix : NameSource::GivenPosix;
-  return found ? NameSource::Walk : NameSource::Given;
-}
 
 // Whether name from source names nothing to examine, so that its record
 // is the usage record: a blank name (empty, or spaces only) by vorka's

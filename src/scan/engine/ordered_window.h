@@ -26,7 +26,8 @@
 
 #include "scan/engine/name_record.h"
 #include "scan/engine/scan_files.h"
-#include "scan/output/scan_record.h"
+#include "scan/record/scan_record.h"
+#include "threads/thread_footprint.h"
 
 namespace vorka {
 
@@ -97,5 +98,9 @@ class OrderedWindow {
   std::atomic<std::size_t> taken_{0};  // the next name a worker takes
   std::size_t passed_ = 0;             // names passed on so far
 };
+
+// The room a thread leaves for the run's window holds the window when full.
+static_assert(OrderedWindow::kSize * sizeof(WindowSlot) <= kWindowRoomBytes,
+              "the window, full, fits in the room kept for it beside each thread");
 
 }  // namespace vorka

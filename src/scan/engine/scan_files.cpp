@@ -8,38 +8,18 @@
 namespace vorka {
 
 ScanFiles::ScanFiles(FileSystem& system, DescriptorGate* gate, StreamRule rule)
-    : system_(system), gate_(gate), rule_(rule) {}
+    : ForwardingFileSystem(system), counted_(gate, rule == StreamRule::Wait), rule_(rule) {}
 
 ScanFiles::~ScanFiles() {
   endName();
   // Each lease ends after its file's close.
   if (name_.handle >= 0) system_.close(name_.handle);
   if (list_.handle >= 0) system_.close(list_.handle);
-  if (root_.handle >= 0) system_.close(root_.handle);
+  walkRootFile_.close(system_);
   if (parked_) {
-    if (gate_ != nullptr) gate_->settleStanding();
+    if (counted_.gate() != nullptr) counted_.gate()->settleStanding();
     system_.close(parked_->handle);
   }
-}
-
-template <typename Attempt>
-int ScanFiles::take(DescriptorLease& lease, Attempt attempt) {
-  if (gate_ == nullptr) return attempt();
-  for (;;) {
-    const int error = gate_->take(lease, attempt);
-    if (error != EMFILE && error != ENFILE) return error;
-    if (rule_ != StreamRule::Wait || !onStarved_ || !onStarved_()) return error;
-  }
-}
-
-template <typename OpenCall>
-OpenAnswer ScanFiles::openCounted(DescriptorLease& lease, OpenCall open) {
-  OpenAnswer answer;
-  take(lease, [&] {
-    answer = open();
-    return answer.handle >= 0 ? 0 : answer.error;
-  });
-  return answer;
 }
 
 void ScanFiles::beginName(bool walkEntry, ParkedStream* resume, const WalkRoot* root) {
@@ -61,23 +41,8 @@ void ScanFiles::endName() {
 
 std::optional<ParkedStream> ScanFiles::takeParked() { return std::exchange(parked_, std::nullopt); }
 
-bool ScanFiles::closeIfUntouched(ParkedStream& parked) {
-  if (!parked.untouched) return false;
-  std::uint8_t bytes[kHeaderProbeSize];
-  const ReadAnswer answer = system_.readWithoutWaiting(parked.handle, bytes, sizeof bytes);
-  if (!answer.wouldWait || !answer.noWriterYet) {
-    parked.untouched = false;  // a writer has come: the stream is read in its turn
-    parked.bytes.append(reinterpret_cast<const char*>(bytes), answer.count);
-    return false;
-  }
-  system_.close(parked.handle);
-  parked.handle = -1;
-  parked.lease.letGo();
-  return true;
-}
-
 OpenAnswer ScanFiles::openList(const char* path) {
-  const OpenAnswer answer = openCounted(list_.lease, [&] { return system_.openForReading(path); });
+  const OpenAnswer answer = counted_.open(list_.lease, [&] { return system_.openForReading(path); });
   if (answer.handle < 0) return answer;
   list_.lease.stand();  // read until the list ends, whatever else waits
   list_.handle = answer.handle;
@@ -85,24 +50,10 @@ OpenAnswer ScanFiles::openList(const char* path) {
 }
 
 const WalkRoot* ScanFiles::openWalkRoot(const std::string& path) {
-  closeWalkRoot();
-  const OpenAnswer answer =
-      openCounted(root_.lease, [&] { return system_.openDirectory(path.c_str()); });
-  if (answer.handle < 0) return nullptr;
-  root_.lease.stand();  // held until every name found beneath it is examined
-  root_.handle = answer.handle;
-  walk_.handle = answer.handle;
-  walk_.prefix = walkPrefix(path);
-  return &walk_;
+  return walkRootFile_.open(system_, counted_, path);
 }
 
-void ScanFiles::closeWalkRoot() {
-  if (root_.handle < 0) return;
-  system_.close(root_.handle);
-  root_.handle = -1;
-  root_.lease.letGo();
-  walk_.handle = -1;
-}
+void ScanFiles::closeWalkRoot() { walkRootFile_.close(system_); }
 
 OpenAnswer ScanFiles::openForReading(const char* path) {
   if (walkEntry_ && walkRoot_ != nullptr &&
@@ -131,14 +82,15 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
     resume_ = nullptr;
     return {name_.handle, 0};
   }
-  if (rule_ == StreamRule::Park && !entry && gate_ != nullptr && !gate_->roomForOneMore()) {
+  if (rule_ == StreamRule::Park && !entry && counted_.gate() != nullptr &&
+      !counted_.gate()->roomForOneMore()) {
     // A given name may be a stream this worker would keep open for its
     // turn: with descriptors scarce it is left unopened for the run's own
     // thread, which opens it in its turn as one thread does.
     deferred_ = true;
     return {-1, EMFILE};
   }
-  const OpenAnswer answer = openCounted(name_.lease, [&] {
+  const OpenAnswer answer = counted_.open(name_.lease, [&] {
     return beneath >= 0 ? system_.openEntryBeneath(beneath, path)
            : entry      ? system_.openEntryForReading(path)
                         : system_.openForReading(path);
@@ -243,29 +195,14 @@ void ScanFiles::close(int handle) {
   open->lease.letGo();
 }
 
-int ScanFiles::currentDirectory(std::string& into) {
-  if (!askedDirectory_) {
-    directoryError_ = system_.currentDirectory(directory_);
-    askedDirectory_ = true;
-  }
-  if (directoryError_ == 0) into = directory_;
-  return directoryError_;
-}
+int ScanFiles::currentDirectory(std::string& into) { return directory_.get(system_, into); }
 
-bool ScanFiles::askAgain() {
-  if (!askedDirectory_) return false;
-  std::string directory;
-  const int error = system_.currentDirectory(directory);
-  const bool changed = error != directoryError_ || (error == 0 && directory != directory_);
-  directoryError_ = error;
-  directory_ = std::move(directory);
-  return changed;
-}
+bool ScanFiles::askAgain() { return directory_.askAgain(system_); }
 
 int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                                     bool withDevice) {
   DescriptorLease lease;
-  return take(lease,
+  return counted_.take(lease,
               [&] { return system_.listDirectoryBeneath(directory, relative, into, withDevice); });
   // The listing has closed its directory: the lease ends here.
 }

@@ -7,6 +7,11 @@
 // program (a pipe, FIFO or terminal without bytes yet) waits, parks or
 // counts as a replaced entry, by the rule of the thread.
 //
+// Its parts apart: the descriptors it takes (counted_files.h), the stream
+// a worker parks (parked_stream.h), the walk's directory (walk_root_file.h),
+// the current directory asked once (current_directory_once.h); every call it does not change passes on to
+// the system beneath (ForwardingFileSystem).
+//
 // One instance belongs to one thread; the seam under it may serve several.
 #include <array>
 #include <cstddef>
@@ -17,9 +22,14 @@
 #include <vector>
 
 #include "examine/signature.h"
+#include "scan/engine/counted_files.h"
+#include "scan/engine/current_directory_once.h"
 #include "scan/engine/descriptor_gate.h"
-#include "scan/engine/walk_root.h"
+#include "scan/engine/parked_stream.h"
+#include "scan/engine/walk_root_file.h"
+#include "scan/record/walk_root.h"
 #include "system/file_system.h"
+#include "system/forwarding_file_system.h"
 
 namespace vorka {
 
@@ -32,23 +42,7 @@ enum class StreamRule : std::uint8_t {
 // to wait for (those held are standing) defers the name to the run's own
 // thread too: it examines the name in its turn, as one thread would.
 
-// A stream that a worker opened and left for its turn: the path it opened,
-// its open file and lease (standing), and the bytes read before the read
-// that would have waited (at most the 45 the examination asks for; a read
-// past them parks the stream too, as the confirming examination's does). The
-// run's own thread reads and closes it in its turn; a run that ends before
-// (its output failed) leaves the file to the end of the process.
-struct ParkedStream {
-  std::string path;
-  int handle = -1;
-  DescriptorLease lease;
-  std::string bytes;
-  // No bytes read, and a FIFO whose first writer has not come: closed and
-  // opened again in its turn, it gives what it would have given.
-  bool untouched = false;
-};
-
-class ScanFiles final : public FileSystem {
+class ScanFiles final : public ForwardingFileSystem {
  public:
   // Over system (the calling thread's), its descriptors counted in gate
   // (none: a run of one thread, which has nothing to count them against);
@@ -67,7 +61,7 @@ class ScanFiles final : public FileSystem {
   // Called when an open or a listing of this thread (StreamRule::Wait) is
   // refused for want of descriptors with none to wait for: true when it
   // closed one (a parked stream), and the open is then tried again.
-  void setOnStarved(std::function<bool()> closeOne) { onStarved_ = std::move(closeOne); }
+  void setOnStarved(std::function<bool()> closeOne) { counted_.setOnStarved(std::move(closeOne)); }
 
   // The examination of one name begins: opens are entry opens and a read
   // that would wait marks it replaced (walkEntry), or given-name opens
@@ -93,10 +87,9 @@ class ScanFiles final : public FileSystem {
   // Whether the last name was deferred to the run's own thread (see
   // above); its outcome is then no answer.
   bool deferred() const { return deferred_; }
-  // Closes parked, a stream of a later name, when it is still untouched:
-  // its lease ends, and its name is examined afresh in its turn. Bytes that
-  // have come since are kept in it (it is then touched). True when closed.
-  bool closeIfUntouched(ParkedStream& parked);
+  // closeIfUntouched (parked_stream.h) of parked, a stream of a later
+  // name, through the system beneath.
+  bool closeIfUntouched(ParkedStream& parked) { return vorka::closeIfUntouched(system_, parked); }
 
   // Opens a list of names: its descriptor standing while it is read.
   OpenAnswer openList(const char* path);
@@ -116,29 +109,18 @@ class ScanFiles final : public FileSystem {
 
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
-  FileKind fileKind(int handle) override { return system_.fileKind(handle); }
   // A walk entry that is no regular file any more (a device put in its
   // place) counts as replaced, and its reads give nothing more.
   FileFacts fileFacts(int handle) override;
-  bool isDirectory(const char* path) override { return system_.isDirectory(path); }
-  bool entryExists(const char* path) override { return system_.entryExists(path); }
   // By the rule of the handle: a list's, or standard input, waits after
   // beforeWaiting; a walk entry's answers wouldWait; a given name's waits
   // or parks. A resumed stream's bytes come first.
   ReadAnswer read(int handle, std::uint8_t* into, std::size_t count) override;
   ReadAnswer readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) override;
-  bool readWouldWait(int handle) override { return system_.readWouldWait(handle); }
-  // A regular file's bytes at offset: never waits, so it is the system's.
-  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
-                    std::size_t count) override {
-    return system_.readAt(handle, offset, into, count);
-  }
   void close(int handle) override;
   // The first answer, the directory or the errno, is the answer every time
   // until askAgain.
   int currentDirectory(std::string& into) override;
-  SerialPortAnswer serialPort(int index) override { return system_.serialPort(index); }
-  OpenAnswer openDirectory(const char* path) override { return system_.openDirectory(path); }
   // Lists relative beneath directory, its descriptor taken through the
   // gate for the listing.
   int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
@@ -173,25 +155,12 @@ class ScanFiles final : public FileSystem {
   // its reads has waited; any other handle (a list, standard input), and
   // open from then on, by readWouldWait.
   ReadAnswer readWaiting(Open* open, int handle, std::uint8_t* into, std::size_t count);
-  // Takes a descriptor by attempt, through the gate when there is one (as
-  // DescriptorGate::take), asking onStarved_ for one under StreamRule::Wait
-  // when none is to be waited for. 0 or the refusal that stands.
-  template <typename Attempt>
-  int take(DescriptorLease& lease, Attempt attempt);
-  // Opens by open (a call of the system's that answers an OpenAnswer)
-  // through take, into lease.
-  template <typename OpenCall>
-  OpenAnswer openCounted(DescriptorLease& lease, OpenCall open);
-
-  FileSystem& system_;
-  DescriptorGate* gate_;
+  CountedFiles counted_;  // the descriptors of its opens and listings
   StreamRule rule_;
   std::function<void()> beforeWaiting_;
-  std::function<bool()> onStarved_;
   Open name_;             // the file of the name being examined, if open
   Open list_;             // the list being read, if open
-  Open root_;             // the walk's directory, if open
-  WalkRoot walk_;         // root_ and the prefix of its paths
+  WalkRootFile walkRootFile_;  // the walk's directory, if open
   const WalkRoot* walkRoot_ = nullptr;  // the walk of the name being examined
   std::string namePath_;  // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;
@@ -199,9 +168,7 @@ class ScanFiles final : public FileSystem {
   bool deferred_ = false;
   ParkedStream* resume_ = nullptr;
   std::optional<ParkedStream> parked_;
-  bool askedDirectory_ = false;
-  int directoryError_ = 0;
-  std::string directory_;
+  CurrentDirectoryOnce directory_;
 };
 
 }  // namespace vorka

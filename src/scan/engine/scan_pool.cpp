@@ -5,7 +5,8 @@
 
 #include "examine/header_probe.h"
 #include "examine/trap_failure.h"
-#include "scan/engine/thread_start.h"
+#include "scan/engine/raise_again.h"
+#include "threads/thread_start.h"
 
 namespace vorka {
 
@@ -42,14 +43,15 @@ void ScanPool::startWorker() {
 
 void ScanPool::work() {
   const std::optional<RunTimeError> raised = trapFailure([&] {
-    // The C library may open a file at a thread's first allocation: until
-    // the worker is ready, it counts as holding a descriptor.
-    DescriptorLease starting = gate_.hold();
-    const std::unique_ptr<FileSystem> system = makeFiles_();
-    ScanFiles files(*system, &gate_, StreamRule::Park);
-    OpenFile file(files);
-    starting.letGo();
-    examineNames(files, file);
+    // Until the worker is ready, it counts as holding a descriptor.
+    std::unique_ptr<FileSystem> system;
+    std::optional<ScanFiles> files;
+    whileStarting(gate_, [&] {
+      system = makeFiles_();
+      files.emplace(*system, &gate_, StreamRule::Park);
+    });
+    OpenFile file(*files);
+    examineNames(*files, file);
   });
   if (!raised) return;
   {
@@ -172,7 +174,7 @@ bool ScanPool::passLeading() {
     giverWaitsFor_.store(kNobody);
     if (slot.state.load() == SlotState::Waiting) {
       const MutexLock hold(lock_);
-      raiseError(failure_->errorNumber, failure_->site);
+      raiseAgain(*failure_);
     }
   }
   passOn(slot);

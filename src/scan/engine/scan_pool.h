@@ -111,7 +111,7 @@
 #include "examine/run_time_error.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/ordered_window.h"
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 #include "scan/engine/waiting_gauge.h"
 #include "system/file_system.h"
 

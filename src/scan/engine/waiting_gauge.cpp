@@ -10,9 +10,13 @@ bool WaitingGauge::end(const Start& start) {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                            start.wall)
           .count());
-  const std::uint64_t cpu = now.cpuNanoseconds - start.times.cpuNanoseconds;
+  return add(wall, now.cpuNanoseconds - start.times.cpuNanoseconds,
+             now.voluntarySwitches != start.times.voluntarySwitches);
+}
+
+bool WaitingGauge::add(std::uint64_t wall, std::uint64_t cpu, bool switched) {
   cpuNanoseconds_.fetch_add(cpu);
-  const bool waited = now.voluntarySwitches != start.times.voluntarySwitches && wall > cpu;
+  const bool waited = switched && wall > cpu;
   if (waited) {
     waitedNanoseconds_.fetch_add(wall - cpu);
     waitingSamples_.fetch_add(1);

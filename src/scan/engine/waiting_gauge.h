@@ -29,6 +29,11 @@ class WaitingGauge {
   // Ends the sample begun at start, on the same thread: true when the
   // thread gave up its CPU to wait meanwhile.
   bool end(const Start& start);
+  // Counts one sample: wall time spent, cpu time of it on the CPU, and
+  // whether the thread gave up its CPU to wait meanwhile (switched); true
+  // when it waited (switched, and off the CPU for some of the time). What
+  // end counts, from its clocks.
+  bool add(std::uint64_t wallNanoseconds, std::uint64_t cpuNanoseconds, bool switched);
 
   // The giver's: over the samples since the last judgement (at least
   // kSamplesToJudge of them), when three in four waited and the workers

@@ -7,7 +7,7 @@
 
 #include "examine/trap_failure.h"
 #include "scan/engine/scan_files.h"
-#include "scan/engine/thread_start.h"
+#include "threads/thread_start.h"
 
 namespace vorka {
 
@@ -71,11 +71,9 @@ std::optional<int> ListingsAhead::take(const std::string& relative, DirectoryLis
 
 void ListingsAhead::list() {
   std::optional<ScanFiles> files;
-  {
-    // The C library may open a file at a thread's first allocation.
-    const DescriptorLease starting = gate_.hold();
+  whileStarting(gate_, [&] {
     if (trapFailure([&] { files.emplace(system_, &gate_, StreamRule::Wait); })) files.reset();
-  }
+  });
   for (;;) {
     Job* job = nullptr;
     {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "scan/engine/descriptor_gate.h"
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 #include "scan/names/tree_walk.h"
 #include "system/directory_listing.h"
 #include "system/file_system.h"

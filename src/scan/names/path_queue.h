@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "examine/run_time_error.h"
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 

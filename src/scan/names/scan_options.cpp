@@ -3,6 +3,7 @@
 #include "examine/archive_kind.h"
 #include "scan/output/name_escape.h"
 #include "text/ascii_case.h"
+#include "text/decimal.h"
 
 namespace vorka {
 namespace {
@@ -100,26 +101,16 @@ void refuse(ScanOptions& options, std::string problem) {
 // The number of jobs that value gives: decimal digits only, 1 to kMostJobs;
 // 0 when it gives none.
 int jobCount(std::string_view value) {
-  if (value.empty() || value.size() > 3) return 0;
-  int count = 0;
-  for (const char digit : value) {
-    if (digit < '0' || digit > '9') return 0;
-    count = count * 10 + (digit - '0');
-  }
-  return count <= kMostJobs ? count : 0;
+  const std::optional<int> count = decimalOf(value, 3);
+  return count && *count <= kMostJobs ? *count : 0;
 }
 
 // The depth that value gives: decimal digits only, 0 to kDeepestDepth;
 // kEveryDepth when it gives none.
 constexpr int kDeepestDepth = 1'000'000;
 int depthOf(std::string_view value) {
-  if (value.empty() || value.size() > 7) return kEveryDepth;
-  int depth = 0;
-  for (const char digit : value) {
-    if (digit < '0' || digit > '9') return kEveryDepth;
-    depth = depth * 10 + (digit - '0');
-  }
-  return depth <= kDeepestDepth ? depth : kEveryDepth;
+  const std::optional<int> depth = decimalOf(value, 7);
+  return depth && *depth <= kDeepestDepth ? *depth : kEveryDepth;
 }
 
 // Adds the kinds of value, separated by commas, to options' kinds kept.
@@ -139,80 +130,120 @@ void addKinds(ScanOptions& options, std::string_view value) {
   }
 }
 
-void apply(ScanOptions& options, OptionId id, std::string_view value) {
+// -j VALUE: the number of jobs, refused outside 1 to kMostJobs.
+void applyJobs(ScanOptions& options, std::string_view value) {
+  options.jobs = jobCount(value);
+  if (options.jobs == 0) {
+    refuse(options, "invalid number of jobs " + quoted(value) + " (1 to " +
+                        std::to_string(kMostJobs) + ")");
+  }
+}
+
+// --max-depth VALUE: the depth, refused outside 0 to kDeepestDepth.
+void applyMaxDepth(ScanOptions& options, std::string_view value) {
+  options.maxDepth = depthOf(value);
+  if (options.maxDepth == kEveryDepth) {
+    refuse(options, "invalid depth " + quoted(value) + " (0 to " +
+                        std::to_string(kDeepestDepth) + ")");
+  }
+}
+
+// --exclude GLOB: one more glob; slashes alone leave no glob to match an
+// entry with.
+void applyExclude(ScanOptions& options, std::string_view value) {
+  if (!value.empty() && value.find_first_not_of('/') == std::string_view::npos) {
+    refuse(options, "invalid glob " + quoted(value) + " for --exclude (slashes alone)");
+  }
+  options.excludes.push_back(value);
+}
+
+// An option that takes a value: applies value.
+void applyValued(ScanOptions& options, OptionId id, std::string_view value) {
   switch (id) {
     case OptionId::Jobs:
-      options.jobs = jobCount(value);
-      if (options.jobs == 0) {
-        refuse(options, "invalid number of jobs " + quoted(value) + " (1 to " +
-                            std::to_string(kMostJobs) + ")");
-      }
-      break;
-    case OptionId::Null:
-      options.nullSeparated = true;
-      break;
+      applyJobs(options, value);
+      return;
     case OptionId::FilesFrom:
       options.lists.push_back(value);
-      break;
-    case OptionId::Recursive:
-      options.recursive = true;
-      break;
-    case OptionId::Json:
-      options.json = true;
-      break;
-    case OptionId::PosixNames:
-      options.posixNames = true;
-      break;
-    case OptionId::Deep:
-      options.examination = Examination::Confirming;
-      break;
+      return;
     case OptionId::Only:
       addKinds(options, value);
-      break;
+      return;
+    case OptionId::MaxDepth:
+      applyMaxDepth(options, value);
+      return;
+    case OptionId::Exclude:
+      applyExclude(options, value);
+      return;
+    default:
+      return;
+  }
+}
+
+// The action an option asks for; the first one given stands.
+void askForAction(ScanOptions& options, ScanAction action) {
+  if (options.action == ScanAction::Scan) options.action = action;
+}
+
+// An option that takes no value: sets what it stands for.
+void applyFlag(ScanOptions& options, OptionId id) {
+  switch (id) {
+    case OptionId::Null:
+      options.nullSeparated = true;
+      return;
+    case OptionId::Recursive:
+      options.recursive = true;
+      return;
+    case OptionId::Json:
+      options.json = true;
+      return;
+    case OptionId::PosixNames:
+      options.posixNames = true;
+      return;
+    case OptionId::Deep:
+      options.examination = Examination::Confirming;
+      return;
     case OptionId::Mismatched:
       options.mismatched = true;
-      break;
+      return;
     case OptionId::Names:
       options.namesOnly = true;
-      break;
+      return;
     case OptionId::Count:
       options.count = true;
-      break;
+      return;
     case OptionId::Csv:
       options.csv = true;
-      break;
+      return;
     case OptionId::Progress:
       options.progress = ProgressLine::Always;
-      break;
+      return;
     case OptionId::NoProgress:
       options.progress = ProgressLine::Never;
-      break;
-    case OptionId::MaxDepth:
-      options.maxDepth = depthOf(value);
-      if (options.maxDepth == kEveryDepth) {
-        refuse(options, "invalid depth " + quoted(value) + " (0 to " +
-                            std::to_string(kDeepestDepth) + ")");
-      }
-      break;
-    case OptionId::Exclude:
-      // Slashes alone leave no glob to match an entry with.
-      if (!value.empty() && value.find_first_not_of('/') == std::string_view::npos) {
-        refuse(options, "invalid glob " + quoted(value) + " for --exclude (slashes alone)");
-      }
-      options.excludes.push_back(value);
-      break;
+      return;
     case OptionId::OneFileSystem:
       options.oneFileSystem = true;
-      break;
+      return;
     case OptionId::NoConfig:
       options.noConfig = true;
-      break;
+      return;
     case OptionId::Help:
-      if (options.action == ScanAction::Scan) options.action = ScanAction::Help;
-      break;
+      askForAction(options, ScanAction::Help);
+      return;
     case OptionId::Version:
-      if (options.action == ScanAction::Scan) options.action = ScanAction::Version;
-      break;
+      askForAction(options, ScanAction::Version);
+      return;
+    default:
+      return;
+  }
+}
+
+// Applies the option spec, with value when it takes one.
+void apply(ScanOptions& options, const OptionSpec& spec, std::string_view value) {
+  if (spec.takesValue) {
+    applyValued(options, spec.id, value);
+  } else {
+    applyFlag(options, spec.id);
   }
 }
 
@@ -236,13 +267,13 @@ void readLongOption(ScanOptions& options, std::string_view argument, int& index,
       refuse(options, "option '" + fullName + "' doesn't allow an argument");
       return;
     }
-    apply(options, spec->id, {});
+    apply(options, *spec, {});
     return;
   }
   if (equals != std::string_view::npos) {
-    apply(options, spec->id, body.substr(equals + 1));
+    apply(options, *spec, body.substr(equals + 1));
   } else if (index + 1 < argumentCount) {
-    apply(options, spec->id, arguments[++index]);
+    apply(options, *spec, arguments[++index]);
   } else {
     refuse(options, "option '" + fullName + "' requires an argument");
   }
@@ -259,13 +290,13 @@ void readShortOptions(ScanOptions& options, std::string_view argument, int& inde
       return;
     }
     if (!spec->takesValue) {
-      apply(options, spec->id, {});
+      apply(options, *spec, {});
       continue;
     }
     if (at + 1 < argument.size()) {
-      apply(options, spec->id, argument.substr(at + 1));
+      apply(options, *spec, argument.substr(at + 1));
     } else if (index + 1 < argumentCount) {
-      apply(options, spec->id, arguments[++index]);
+      apply(options, *spec, arguments[++index]);
     } else {
       refuse(options, "option requires an argument -- " + quoted(argument.substr(at, 1)));
     }
@@ -306,13 +337,9 @@ bool isSelectableKind(std::string_view given) {
   }
   if (!word.starts_with("error-")) return false;
   const std::string_view number = word.substr(6);
-  if (number.empty() || number.size() > 3 || number[0] == '0') return false;
-  int value = 0;
-  for (const char digit : number) {
-    if (digit < '0' || digit > '9') return false;
-    value = value * 10 + (digit - '0');
-  }
-  return value <= 255;
+  if (number.starts_with('0')) return false;
+  const std::optional<int> value = decimalOf(number, 3);
+  return value && *value <= 255;
 }
 
 ScanOptions parseScanOptions(int argumentCount, const char* const* arguments) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scan/engine/job_count.h"
-#include "scan/output/scan_record.h"
+#include "scan/output/record_form.h"
 
 namespace vorka {
 

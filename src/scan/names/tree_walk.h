@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "scan/engine/walk_root.h"
+#include "scan/record/walk_root.h"
 #include "scan/names/walk_rules.h"
 #include "system/file_system.h"
 

@@ -11,11 +11,12 @@
 #include <utility>
 
 #include "examine/run_time_error.h"
+#include "scan/engine/raise_again.h"
 #include "examine/trap_failure.h"
 #include "scan/names/listings_ahead.h"
 #include "scan/names/path_queue.h"
 #include "scan/engine/scan_files.h"
-#include "scan/engine/thread_start.h"
+#include "threads/thread_start.h"
 
 namespace vorka {
 namespace {
@@ -66,7 +67,7 @@ class WalkAside final : private WalkListings {
       }
     }
     thread_.join();
-    if (queue_.failure()) raiseError(queue_.failure()->errorNumber, queue_.failure()->site);
+    if (const std::optional<RunTimeError> failure = queue_.failure()) raiseAgain(*failure);
     return queue_.walked();
   }
 
@@ -76,12 +77,10 @@ class WalkAside final : private WalkListings {
     bool walked = false;
     const std::optional<RunTimeError> failure = trapFailure([&] {
       std::optional<ScanFiles> files;
-      {
-        // The C library may open a file at a thread's first allocation.
-        const DescriptorLease starting = gate_.hold();
+      whileStarting(gate_, [&] {
         startBatch();
         files.emplace(system_, &gate_, StreamRule::Wait);
-      }
+      });
       // Before each listing, which may wait for the disk, the paths so far
       // are handed over, so that none waits behind it.
       walked = walkTree(

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "scan/output/scan_console.h"
+#include "system/scan_console.h"
 
 namespace vorka {
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <span>
 
+#include "text/ascii_case.h"
+
 namespace vorka {
 namespace {
 
@@ -46,8 +48,6 @@ bool contains(std::span<const std::string_view> words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether extension (any case) is text, or with Match::Volume text and a
@@ -56,7 +56,7 @@ bool matches(const ExtensionRow& row, std::string_view extension) {
   const std::size_t size = row.text.size() + (row.match == Match::Volume ? 2 : 0);
   if (extension.size() != size) return false;
   for (std::size_t i = 0; i < row.text.size(); ++i) {
-    if (lowerAscii(extension[i]) != row.text[i]) return false;
+    if (asciiLower(extension[i]) != row.text[i]) return false;
   }
   if (row.match == Match::Whole) return true;
   const std::string_view number = extension.substr(row.text.size());
@@ -83,6 +83,18 @@ ExtensionAgreement extensionAgreement(std::string_view name, std::string_view fo
                                                    : ExtensionAgreement::Differs;
   }
   return ExtensionAgreement::Unnamed;
+}
+
+std::string_view agreementWord(ExtensionAgreement agreement) {
+  switch (agreement) {
+    case ExtensionAgreement::Agrees:
+      return "agrees";
+    case ExtensionAgreement::Differs:
+      return "differs";
+    case ExtensionAgreement::Unnamed:
+      break;
+  }
+  return {};
 }
 
 }  // namespace vorka

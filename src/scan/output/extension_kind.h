@@ -31,4 +31,8 @@ enum class ExtensionAgreement {
 // Pure.
 ExtensionAgreement extensionAgreement(std::string_view name, std::string_view format);
 
+// The word of agreement in the "extension" member and column: "agrees",
+// "differs", or empty (null) for Unnamed.
+std::string_view agreementWord(ExtensionAgreement agreement);
+
 }  // namespace vorka

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "scan/output/progress_text.h"
-#include "system/thread_safety.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 

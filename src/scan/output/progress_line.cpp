@@ -5,7 +5,7 @@
 
 #include "examine/trap_failure.h"
 #include "scan/output/progress_text.h"
-#include "system/thread_footprint.h"
+#include "threads/thread_footprint.h"
 
 namespace vorka {
 namespace {

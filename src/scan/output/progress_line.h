@@ -23,8 +23,8 @@
 #include <thread>
 
 #include "scan/output/progress_count.h"
-#include "scan/output/scan_console.h"
-#include "system/thread_safety.h"
+#include "system/scan_console.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 

@@ -26,11 +26,11 @@ RecordSelection::RecordSelection(const std::vector<std::string_view>& kinds, boo
 bool RecordSelection::keeps(const ScanRecord& record, std::string_view name) const {
   if (!kinds_.empty() &&
       std::none_of(kinds_.begin(), kinds_.end(),
-                   [&](const std::string& kind) { return names(kind, record.format); })) {
+                   [&](const std::string& kind) { return names(kind, formatWord(record)); })) {
     return false;
   }
   return !mismatched_ ||
-         extensionAgreement(name, record.format) == ExtensionAgreement::Differs;
+         extensionAgreement(name, formatWord(record)) == ExtensionAgreement::Differs;
 }
 
 }  // namespace vorka

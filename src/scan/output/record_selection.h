@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/output/scan_record.h"
+#include "scan/record/scan_record.h"
 
 namespace vorka {
 

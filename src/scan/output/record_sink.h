@@ -12,7 +12,7 @@
 #include "scan/output/record_selection.h"
 #include "scan/output/record_tally.h"
 #include "scan/output/refusal_summary.h"
-#include "scan/output/scan_record.h"
+#include "scan/output/record_form.h"
 
 namespace vorka {
 

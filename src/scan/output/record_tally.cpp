@@ -45,7 +45,7 @@ void RecordTally::add(const ScanRecord& record) {
     if (record.error >= 1 && record.error <= kLastErrorNumber) ++errors_[record.error];
     return;
   }
-  const auto word = std::find(kKindWords.begin(), kKindWords.end(), record.format);
+  const auto word = std::find(kKindWords.begin(), kKindWords.end(), formatWord(record));
   if (word != kKindWords.end()) ++kinds_[static_cast<std::size_t>(word - kKindWords.begin())];
 }
 

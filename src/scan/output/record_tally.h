@@ -8,7 +8,7 @@
 #include <string>
 
 #include "examine/archive_kind.h"
-#include "scan/output/scan_record.h"
+#include "scan/record/scan_record.h"
 
 namespace vorka {
 

@@ -1,6 +1,13 @@
 #pragma once
 // What each thread a process starts costs it, set once before any starts.
+#include <cstddef>
+
 namespace vorka {
+
+// The room kept for a run's window of names in flight when it is full
+// (roomForAnotherThread): its slots, whose size the window checks against
+// this (ordered_window.h), 16,384 of 208 bytes on x86-64, 3.25 MiB.
+inline constexpr std::size_t kWindowRoomBytes = 4 * 1024 * 1024;
 
 // Makes the threads started from now on light: stacks of 256 KiB rather
 // than the C library's default (the stack limit, commonly 8 MiB), and, with
@@ -15,7 +22,8 @@ void makeThreadsLight();
 
 // Whether the address space (ulimit -v) leaves room for one more thread's
 // stack and, beside it, for what the run still needs to grow into (its
-// window of names, a walk's batches): a thread that would take that room
+// window of names, kWindowRoomBytes; a walk's batches; its buffers: 6 MiB
+// in all): a thread that would take that room
 // would make the run fail where fewer threads go on. Asked by reserving the
 // room for a moment, with no descriptor and no memory touched.
 bool roomForAnotherThread();

@@ -1,4 +1,4 @@
-#include "system/processors.h"
+#include "threads/processors.h"
 
 #include <sched.h>
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "thread_waits.h"
+#include "scan/thread_waits.h"
 
 namespace vorka {
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 // Starting a thread, where none to be had is no failure of the run.
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include "examine/trap_failure.h"
-#include "system/thread_footprint.h"
+#include "threads/thread_footprint.h"
 
 namespace vorka {
 
@@ -18,8 +18,11 @@ template <typename Body>
 bool startThread(std::thread& into, Body body) {
   if (!roomForAnotherThread()) return false;
   try {
-    return !trapFailure([&] { into = std::thread(std::move(body)); });
+    into = std::thread(std::move(body));
+    return true;
   } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
     return false;
   }
 }

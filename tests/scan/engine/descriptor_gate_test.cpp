@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/fake_system.h"
-#include "thread_waits.h"
+#include "scan/thread_waits.h"
 
 namespace vorka {
 namespace {

@@ -1,4 +1,4 @@
-#include "scan/output/posix_scan_console.h"
+#include "system/posix_scan_console.h"
 
 #include <fcntl.h>
 #include <signal.h>

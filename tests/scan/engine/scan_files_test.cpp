@@ -1,7 +1,9 @@
 // The file system of one thread of a run: a stream that would wait is
 // parked by a worker and taken up where it was left by the run's thread,
 // opened once in all; a walk entry that became a stream is no answer; a
-// worker refused a descriptor with none to wait for defers its name; a
+// worker refused a descriptor with none to wait for defers its name; the
+// run's own thread, refused for the process's limit or the system's, asks
+// for one back and opens again; a
 // parked stream untouched gives its descriptor back, one touched does not.
 #include "scan/engine/scan_files.h"
 
@@ -190,6 +192,27 @@ TEST(ScanFiles, AWorkerRefusedWithNothingToWaitForDefersTheName) {
   EXPECT_EQ(asked, 1);
   files.run.close(list.handle);
   EXPECT_EQ(files.gate.standing(), 0);
+}
+
+TEST(ScanFiles, TheRunsThreadRefusedForEitherLimitOpensAgainOnceOneIsGivenBack) {
+  for (const int limitError : {EMFILE, ENFILE}) {
+    SCOPED_TRACE(limitError == EMFILE ? "EMFILE" : "ENFILE");
+    ThreadFiles files;
+    files.system.files["a.zip"] = FakeFile(header("PK\x03\x04\x14"));
+    files.system.openLimit = 0;
+    files.system.limitError = limitError;
+    // The worker that held the descriptor gives it back when asked.
+    int asked = 0;
+    files.run.setOnStarved([&] {
+      files.system.openLimit = 1;
+      return ++asked, true;
+    });
+    const std::optional<ScanRecord> record =
+        recordOfName(files.run, files.runFile, "a.zip", NameSource::Given);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->verdict) << record->format;
+    EXPECT_EQ(asked, 1);
+  }
 }
 
 TEST(ScanFiles, OnlyAnUntouchedParkedStreamGivesItsDescriptorBack) {

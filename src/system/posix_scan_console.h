@@ -1,6 +1,6 @@
 #pragma once
 // The real standard streams behind ScanConsole.
-#include "scan/output/scan_console.h"
+#include "system/scan_console.h"
 
 namespace vorka {
 

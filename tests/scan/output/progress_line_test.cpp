@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_scan_console.h"
+#include "scan/fake_scan_console.h"
 #include "scan/output/progress_count.h"
 #include "scan/output/progress_line.h"
 #include "scan/output/progress_text.h"

@@ -1,4 +1,4 @@
-#include "system/descriptor_room.h"
+#include "threads/descriptor_room.h"
 
 #include <sys/resource.h>
 

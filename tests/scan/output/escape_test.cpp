@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "escape_decoding.h"
+#include "scan/escape_decoding.h"
 #include "scan/output/json_text.h"
 #include "scan/output/name_escape.h"
-#include "scan/output/scan_record.h"
+#include "scan/output/record_form.h"
+#include "scan/record/scan_record.h"
 #include "text/printable.h"
 
 namespace vorka {

@@ -1,4 +1,4 @@
-#include "system/thread_footprint.h"
+#include "threads/thread_footprint.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -16,9 +16,10 @@ namespace {
 // A thread's stack, set by makeThreadsLight.
 constexpr std::size_t kStackBytes = 256 * 1024;
 // What the run may still grow into besides: its window of names in flight
-// (about 2 MiB when full), a walk's batches ahead (1 MiB), the buffers of a
-// list and of the output, with some to spare.
-constexpr std::size_t kHeadroomBytes = 6 * 1024 * 1024;
+// (kWindowRoomBytes), a walk's batches ahead (64 of 16 KiB of paths, 1 MiB),
+// the buffers of a list and of the output, with some to spare (1 MiB).
+constexpr std::size_t kHeadroomBytes = kWindowRoomBytes + 2 * 1024 * 1024;
+static_assert(kHeadroomBytes == 6 * 1024 * 1024);
 
 }  // namespace
 

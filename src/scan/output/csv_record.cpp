@@ -1,0 +1,36 @@
+#include "scan/output/csv_record.h"
+
+#include "scan/output/csv_text.h"
+#include "scan/output/extension_kind.h"
+#include "scan/output/record_reason.h"
+
+namespace vorka {
+
+void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_view name) {
+  appendCsvName(into, name);
+  into += ',';
+  into += std::to_string(record.status);
+  into += ',';
+  appendCsvField(into, formatWord(record));
+  if (record.confirming) {
+    into += ',';
+    if (!record.basis.empty()) into += std::to_string(record.offset);
+    into += ',';
+    appendCsvField(into, record.basis);
+  }
+  into += ',';
+  if (record.error != 0) into += std::to_string(record.error);
+  into += ',';
+  appendCsvField(into, recordReason(record));
+  into += ',';
+  into += agreementWord(extensionAgreement(name, formatWord(record)));
+  into += "\r\n";
+}
+
+std::string_view csvRecordsHeader(Examination examination) {
+  return examination == Examination::Confirming
+             ? "name,status,format,offset,basis,error,reason,extension\r\n"
+             : "name,status,format,error,reason,extension\r\n";
+}
+
+}  // namespace vorka

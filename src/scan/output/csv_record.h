@@ -1,0 +1,21 @@
+#pragma once
+// The CSV form of a record (--csv): one row a record after a header line.
+// Pure.
+#include <string>
+#include <string_view>
+
+#include "examine/examination.h"
+#include "scan/record/scan_record.h"
+
+namespace vorka {
+
+// Appends record, for name, to into as one CSV row: the fields of the JSON
+// form in the same order, as RFC 4180 has them, each null an empty field,
+// the name escaped and guarded as appendCsvName writes it, ending in
+// CR LF.
+void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_view name);
+
+// The header line of the columns the records of examination have.
+std::string_view csvRecordsHeader(Examination examination);
+
+}  // namespace vorka

@@ -1,0 +1,26 @@
+#include "scan/output/text_record.h"
+
+#include "scan/output/name_escape.h"
+
+namespace vorka {
+
+void appendEndedName(std::string& into, std::string_view name, RecordEnd end) {
+  if (end == RecordEnd::Null) {
+    into += name;
+    into += '\0';
+  } else {
+    appendEscapedName(into, name);
+    into += '\n';
+  }
+}
+
+void appendTextRecord(std::string& into, const ScanRecord& record, std::string_view name,
+                      RecordEnd end) {
+  into += std::to_string(record.status);
+  into += '\t';
+  into += formatWord(record);
+  into += '\t';
+  appendEndedName(into, name, end);
+}
+
+}  // namespace vorka

@@ -1,0 +1,25 @@
+#pragma once
+// The text form of a record, the default: STATUS<TAB>FORMAT<TAB>NAME, the
+// name escaped and the record ending in a line feed, or (-0) the name's raw
+// bytes and a NUL. Pure.
+#include <string>
+#include <string_view>
+
+#include "scan/record/scan_record.h"
+
+namespace vorka {
+
+// How a record of the text and name forms ends, and what its name is.
+enum class RecordEnd {
+  Line,  // the name escaped (appendEscapedName), then a line feed
+  Null,  // the name's raw bytes, then a NUL
+};
+
+// Appends name, ended as end says, to into.
+void appendEndedName(std::string& into, std::string_view name, RecordEnd end);
+
+// Appends record, for name, to into in the text form ended by end.
+void appendTextRecord(std::string& into, const ScanRecord& record, std::string_view name,
+                      RecordEnd end);
+
+}  // namespace vorka
