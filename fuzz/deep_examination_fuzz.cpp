@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "examine/deep_examination.h"
-#include "examine/stub_search.h"
+#include "formats/confirm_archive.h"
+#include "formats/stub_search.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

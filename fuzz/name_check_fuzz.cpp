@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "examine/examination.h"
-#include "examine/name_check.h"
-#include "examine/run_time_error.h"
+#include "rules/name_check.h"
+#include "failures/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "support/fake_system.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "fuzz/fuzz_check.h"
 #include "support/run_with_fake.h"
 #include "vorka/program_messages.h"

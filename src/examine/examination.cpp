@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "examine/command_line.h"
-#include "examine/kernel_errors.h"
-#include "examine/name_check.h"
+#include "rules/command_line.h"
+#include "failures/kernel_errors.h"
+#include "rules/name_check.h"
 #include "examine/open_file_bytes.h"
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 
 namespace vorka {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "examine/confirmation.h"
-#include "examine/exit_status.h"
+#include "formats/confirmation.h"
+#include "formats/exit_status.h"
 #include "examine/header_probe.h"
-#include "examine/run_time_error.h"
-#include "examine/signature.h"
+#include "failures/run_time_error.h"
+#include "formats/signature.h"
 #include "system/file_system.h"
 
 namespace vorka {
@@ -24,7 +24,7 @@ enum class OutcomeKind : std::uint8_t {
 
 // Which examination follows the read of the first 45 bytes: none (the
 // signature tests alone decide), or the confirming examination too, which
-// reads on as it needs (examine/deep_examination.h).
+// reads on as it needs (formats/confirm_archive.h).
 enum class Examination : std::uint8_t { Signature, Confirming };
 
 struct Outcome {

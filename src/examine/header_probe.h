@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "system/file_system.h"
 
 namespace vorka {

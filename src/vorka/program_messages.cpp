@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "examine/verdict_table.h"
+#include "formats/verdict_table.h"
 
 namespace vorka {
 namespace {

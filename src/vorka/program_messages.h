@@ -3,7 +3,7 @@
 // code page 437, and each verdict's lines.
 #include <string_view>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "vorka/fragment_list.h"
 
 namespace vorka {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/walk_root.h"
 #include "system/file_system.h"

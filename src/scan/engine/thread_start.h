@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 #include "system/thread_footprint.h"
 
 namespace vorka {

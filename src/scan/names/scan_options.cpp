@@ -1,6 +1,6 @@
 #include "scan/names/scan_options.h"
 
-#include "examine/archive_kind.h"
+#include "formats/archive_kind.h"
 #include "scan/output/name_escape.h"
 #include "text/ascii_case.h"
 

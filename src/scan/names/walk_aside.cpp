@@ -10,8 +10,8 @@
 #include <thread>
 #include <utility>
 
-#include "examine/run_time_error.h"
-#include "examine/trap_failure.h"
+#include "failures/run_time_error.h"
+#include "failures/trap_failure.h"
 #include "scan/names/listings_ahead.h"
 #include "scan/names/path_queue.h"
 #include "scan/engine/scan_files.h"

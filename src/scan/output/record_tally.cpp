@@ -5,7 +5,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "examine/error_number.h"
+#include "failures/error_number.h"
 #include "scan/output/json_text.h"
 
 namespace vorka {

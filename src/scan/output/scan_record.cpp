@@ -1,9 +1,9 @@
 #include "scan/output/scan_record.h"
 
-#include "examine/archive_kind.h"
-#include "examine/error_number.h"
-#include "examine/kernel_errors.h"
-#include "examine/verdict_table.h"
+#include "formats/archive_kind.h"
+#include "failures/error_number.h"
+#include "failures/kernel_errors.h"
+#include "formats/verdict_table.h"
 #include "scan/output/csv_text.h"
 #include "scan/output/extension_kind.h"
 #include "scan/output/json_text.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "examine/examination.h"
-#include "examine/name_refusal.h"
-#include "examine/raise_site.h"
+#include "failures/name_refusal.h"
+#include "failures/raise_site.h"
 
 namespace vorka {
 
