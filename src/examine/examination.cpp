@@ -51,11 +51,6 @@ void checkDeviceWord(FileSystem& files, std::string_view typed) {
   raiseError(number, RaiseSite::NameCheck);
 }
 
-void checkName(FileSystem& files, std::string_view name) {
-  checkDeviceWord(files, name);
-  checkPath(files, name);
-}
-
 void checkPath(FileSystem& files, std::string_view name) {
   std::string currentDirectory;
   if (isRelativeName(name)) {

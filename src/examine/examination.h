@@ -75,9 +75,6 @@ void checkDeviceWord(FileSystem& files, std::string_view typed);
 // its errno).
 void checkPath(FileSystem& files, std::string_view name);
 
-// The whole name check on name: checkDeviceWord, then checkPath.
-void checkName(FileSystem& files, std::string_view name);
-
 // Examines the file that the command tail rawTail names (rawTail is not
 // blank): the device words of the name as typed, the name to open, the rest
 // of the name check, the open, the read of at most 45 bytes and the

@@ -19,10 +19,12 @@ struct HeaderProbe {
 };
 
 // The examination's file: at most one open at a time. It stays open until
-// close() is called or the process ends (which closes it for free).
+// close() is called, the OpenFile ends, or the process ends (which closes
+// it for free).
 class OpenFile {
  public:
   explicit OpenFile(FileSystem& files) : files_(files) {}
+  ~OpenFile() { close(); }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 

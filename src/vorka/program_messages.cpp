@@ -105,7 +105,6 @@ static_assert(holdsEveryVerdictInOrder(kVerdicts),
 
 }  // namespace
 
-const std::string_view kBanner = kBannerText;
 const Message kUsagePanel = kUsagePanelFragments;
 const Message kMissingFileLine = kMissingFileFragments;
 const Message kErrorReport = kErrorReportFragments;

@@ -8,9 +8,6 @@
 
 namespace vorka {
 
-// The 75-byte banner of the usage panel.
-extern const std::string_view kBanner;
-
 // The framed three-line usage panel.
 extern const Message kUsagePanel;
 // "Unable to find " and the name, in yellow.

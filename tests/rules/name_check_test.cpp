@@ -16,6 +16,21 @@ namespace {
 
 using testing::FakeSystem;
 
+// The failure of the name check on typed, as vorka's examination of the
+// command tail typed meets it (the device words, then the rest of the check
+// on the name to open); none when the name passes it, whatever the open
+// that follows gives.
+std::optional<RunTimeError> nameCheckFailure(FakeSystem& system, const std::string& typed) {
+  OpenFile file(system);
+  const Outcome outcome = examineName(system, typed, file);
+  if (outcome.kind != OutcomeKind::Failure) return std::nullopt;
+  if (outcome.failure.site != RaiseSite::NameCheck &&
+      outcome.failure.site != RaiseSite::CurrentDirectory) {
+    return std::nullopt;
+  }
+  return outcome.failure;
+}
+
 struct Row {
   const char* name;
   std::string typed;
@@ -123,12 +138,8 @@ int check(const Row& row) {
   FakeSystem system;
   system.cwd = row.cwd;
   system.cwdError = row.cwdError;
-  try {
-    checkName(system, row.typed);
-  } catch (const RunTimeError& error) {
-    return numberOf(error.errorNumber);
-  }
-  return 0;
+  const std::optional<RunTimeError> failure = nameCheckFailure(system, row.typed);
+  return failure ? numberOf(failure->errorNumber) : 0;
 }
 
 TEST(NameCheck, RuleTable) {
@@ -182,12 +193,7 @@ TEST(NameCheck, RefusalTable) {
     SCOPED_TRACE(row.name);
     FakeSystem system;
     system.cwd = row.cwd;
-    std::optional<RunTimeError> failure;
-    try {
-      checkName(system, row.typed);
-    } catch (const RunTimeError& error) {
-      failure = error;
-    }
+    const std::optional<RunTimeError> failure = nameCheckFailure(system, row.typed);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->errorNumber, ErrorNumber::BadFileName);
     EXPECT_EQ(failure->site, RaiseSite::NameCheck);
@@ -223,12 +229,8 @@ TEST(NameCheck, SerialPortIsAskedOnlyForGoodSettings) {
   for (const auto& row : rows) {
     FakeSystem system;
     system.ports[0] = system.ports[1] = row.port;
-    int number = 0;
-    try {
-      checkName(system, row.typed);
-    } catch (const RunTimeError& error) {
-      number = numberOf(error.errorNumber);
-    }
+    const std::optional<RunTimeError> failure = nameCheckFailure(system, row.typed);
+    const int number = failure ? numberOf(failure->errorNumber) : 0;
     EXPECT_EQ(number, row.expected) << row.name;
     const bool asked = !system.calls.empty() && system.calls[0].rfind("serial", 0) == 0;
     EXPECT_EQ(asked, row.asked) << row.name;
