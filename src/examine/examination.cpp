@@ -13,7 +13,7 @@ namespace vorka {
 ExitStatus exitStatusOf(const Outcome& outcome) {
   switch (outcome.kind) {
     case OutcomeKind::Verdict:
-      return exitStatusOfVerdict(outcome.verdict);
+      return factsOf(outcome.verdict).status;
     case OutcomeKind::MissingFile:
       return ExitStatus::MissingFile;
     case OutcomeKind::Failure:

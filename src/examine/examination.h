@@ -29,7 +29,7 @@ enum class Examination : std::uint8_t { Signature, Confirming };
 
 struct Outcome {
   OutcomeKind kind = OutcomeKind::Failure;
-  VerdictId verdict = VerdictId::UNK;
+  ArchiveKind verdict = ArchiveKind::Unknown;
   // A failure: its error number and site, which decide what is reported,
   // and its cause, for reports that say more: the errno of a refused open,
   // read or current directory, or the name rule that refused the name and

@@ -3,7 +3,7 @@
 // code page 437, and each verdict's lines.
 #include <string_view>
 
-#include "formats/signature.h"
+#include "formats/archive_kind.h"
 #include "vorka/fragment_list.h"
 
 namespace vorka {
@@ -20,7 +20,8 @@ struct Verdict {
   Message lines;     // the verdict's own fragments
 };
 
-const Verdict& verdictOf(VerdictId id);
+// The lines of verdict, a kind the signature tests give.
+const Verdict& verdictOf(ArchiveKind id);
 
 // The module name that the fatal report shows.
 inline constexpr std::string_view kModuleName = "VORKA   ";

@@ -113,7 +113,7 @@ TEST(ConfirmingExamination, WithoutItNothingIsReadPastTheFirstBytes) {
   OpenFile file(files);
   const Outcome outcome = examinePath(files, "/data/f", file);
   ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
-  EXPECT_EQ(outcome.verdict, VerdictId::UNK);
+  EXPECT_EQ(outcome.verdict, ArchiveKind::Unknown);
   EXPECT_TRUE(readsOf(log).calls.empty()) << "vorka reads 45 bytes and no more";
 }
 

@@ -303,7 +303,10 @@ bool isSelectableKind(std::string_view given) {
   for (const ArchiveKindFacts& kind : kArchiveKindTable) {
     if (word == kind.word) return true;
   }
-  for (const std::string_view other : {"zip", "missing", "error", "usage"}) {
+  for (const FamilyFacts& family : kFamilyTable) {
+    if (word == family.word) return true;
+  }
+  for (const std::string_view other : {"missing", "error", "usage"}) {
     if (word == other) return true;
   }
   if (!word.starts_with("error-")) return false;

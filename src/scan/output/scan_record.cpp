@@ -3,7 +3,6 @@
 #include "formats/archive_kind.h"
 #include "failures/error_number.h"
 #include "failures/kernel_errors.h"
-#include "formats/verdict_table.h"
 #include "scan/output/csv_text.h"
 #include "scan/output/extension_kind.h"
 #include "scan/output/json_text.h"
@@ -18,23 +17,23 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination) {
   record.confirming = examination == Examination::Confirming;
   switch (outcome.kind) {
     case OutcomeKind::Verdict:
-      record.format = factsOf(outcome.verdict).kindWord;
+      record.format = RecordFormat::Archive;
+      record.kind = outcome.verdict;
       record.verdict = true;
       if (record.confirming) {
-        const ArchiveKindFacts& found = factsOf(outcome.confirmation.kind);
-        record.status = valueOf(found.status);
-        record.format = found.word;
+        record.kind = outcome.confirmation.kind;
+        record.status = valueOf(factsOf(record.kind).status);
         record.offset = outcome.confirmation.offset;
         record.basis = outcome.confirmation.basis;
       }
       break;
     case OutcomeKind::MissingFile:
-      record.format = "missing";
+      record.format = RecordFormat::Missing;
       break;
     case OutcomeKind::Failure: {
       const RunTimeError& failure = outcome.failure;
       record.error = numberOf(failure.errorNumber);
-      record.format = "error-" + std::to_string(record.error);
+      record.format = RecordFormat::Error;
       record.systemError = failure.systemError;
       record.site = failure.site;
       record.refusedBy = failure.refusal.rule;
@@ -53,8 +52,37 @@ ScanRecord usageRecord(Examination examination) {
   ScanRecord record;
   record.confirming = examination == Examination::Confirming;
   record.status = valueOf(ExitStatus::UsagePanel);
-  record.format = "usage";
+  record.format = RecordFormat::Usage;
   return record;
+}
+
+void appendFormatWord(std::string& into, const ScanRecord& record) {
+  switch (record.format) {
+    case RecordFormat::Archive:
+      into += factsOf(record.kind).word;
+      return;
+    case RecordFormat::Missing:
+      into += "missing";
+      return;
+    case RecordFormat::Error:
+      into += "error-";
+      into += std::to_string(record.error);
+      return;
+    case RecordFormat::Usage:
+      break;
+  }
+  into += "usage";
+}
+
+std::string formatWord(const ScanRecord& record) {
+  std::string word;
+  appendFormatWord(word, record);
+  return word;
+}
+
+std::optional<ArchiveKind> archiveKindOf(const ScanRecord& record) {
+  if (record.format != RecordFormat::Archive) return std::nullopt;
+  return record.kind;
 }
 
 namespace {
@@ -137,7 +165,7 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
   into += ",\"status\":";
   into += std::to_string(record.status);
   into += ",\"format\":\"";
-  into += record.format;
+  appendFormatWord(into, record);
   into += '"';
   if (record.confirming) {
     into += ",\"offset\":";
@@ -154,7 +182,7 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
     appendJsonString(into, recordReason(record));
   }
   into += ",\"extension\":";
-  appendJsonStringOrNull(into, agreementWord(extensionAgreement(name, record.format)));
+  appendJsonStringOrNull(into, agreementWord(extensionAgreement(name, archiveKindOf(record))));
   into += "}\n";
 }
 
@@ -163,7 +191,7 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
   into += ',';
   into += std::to_string(record.status);
   into += ',';
-  appendCsvField(into, record.format);
+  appendCsvField(into, formatWord(record));
   if (record.confirming) {
     into += ',';
     if (!record.basis.empty()) into += std::to_string(record.offset);
@@ -175,7 +203,7 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
   into += ',';
   appendCsvField(into, recordReason(record));
   into += ',';
-  into += agreementWord(extensionAgreement(name, record.format));
+  into += agreementWord(extensionAgreement(name, archiveKindOf(record)));
   into += "\r\n";
 }
 
@@ -204,7 +232,7 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
   }
   into += std::to_string(record.status);
   into += '\t';
-  into += record.format;
+  appendFormatWord(into, record);
   into += '\t';
   if (form == RecordForm::Null) {
     into += name;

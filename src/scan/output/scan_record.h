@@ -2,11 +2,13 @@
 // One record of vorka-scan: what vorka says of one name, and the forms it
 // is written in.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "examine/examination.h"
 #include "failures/name_refusal.h"
+#include "formats/archive_kind.h"
 #include "failures/raise_site.h"
 
 namespace vorka {
@@ -20,10 +22,20 @@ enum class RecordForm {
   NameNull,   // -l -0: NAME<NUL> alone, the name's raw bytes
 };
 
+// What a record's FORMAT names; its word is made only as it is written
+// (formatWord).
+enum class RecordFormat : std::uint8_t {
+  Archive,  // a kind of archive, zip2 ... unknown: the record's kind
+  Missing,  // missing: the name names no file
+  Error,    // error-NN: a failure, NN the record's error
+  Usage,    // usage: a blank name
+};
+
 struct ScanRecord {
-  int status = 0;          // the exit status vorka ends with for the name
-  std::string format;      // zip2 ... unknown, missing, error-NN, usage
-  std::int32_t error = 0;  // the error number of status 255; 0 for none
+  int status = 0;  // the exit status vorka ends with for the name
+  RecordFormat format = RecordFormat::Usage;
+  ArchiveKind kind = ArchiveKind::Unknown;  // of RecordFormat::Archive
+  std::int32_t error = 0;                   // the error number of status 255; 0 for none
   bool verdict = false;    // the name got a verdict (statuses 0 to 98)
   // Of the confirming examination (--deep): the JSON form then says where
   // the archive starts and what confirmed it, basis empty for none.
@@ -54,6 +66,15 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination = Examinatio
 // The record of a blank name (empty, or spaces only), for which vorka shows
 // its usage panel with status 0: no verdict.
 ScanRecord usageRecord(Examination examination = Examination::Signature);
+
+// The FORMAT word of record: its kind's word (zip2 ... unknown), missing,
+// error-NN or usage; appendFormatWord appends it to into.
+std::string formatWord(const ScanRecord& record);
+void appendFormatWord(std::string& into, const ScanRecord& record);
+
+// The kind of archive record names; none for a record of no kind
+// (missing, error-NN, usage).
+std::optional<ArchiveKind> archiveKindOf(const ScanRecord& record);
 
 // The reason in words of a failed record, as every form that gives one
 // says it; empty for every other record. A name the rules refused: the
