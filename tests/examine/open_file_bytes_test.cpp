@@ -16,7 +16,9 @@
 
 #include "examine/examination.h"
 #include "examine/header_probe.h"
+#include "failures/kernel_errors.h"
 #include "support/fake_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace vorka {
 namespace {
@@ -115,6 +117,66 @@ TEST(ConfirmingExamination, WithoutItNothingIsReadPastTheFirstBytes) {
   ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
   EXPECT_EQ(outcome.verdict, ArchiveKind::Unknown);
   EXPECT_TRUE(readsOf(log).calls.empty()) << "vorka reads 45 bytes and no more";
+}
+
+// A regular file whose reads at offsets answer otherwise than the fake's:
+// its size told as more than it holds (a file that shrank since), or each
+// read past the first bytes refused with readError. A read loop that asks
+// on and on at the end is cut off after kMostReads, refused with EIO, so
+// that such a loop fails the test and does not hang it.
+class ChangedReads final : public testing::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  static constexpr int kMostReads = 1000;
+  std::uint64_t toldSize = 0;  // 0: the file's own
+  int readError = 0;
+  int reads = 0;
+
+  FileFacts fileFacts(int handle) override {
+    FileFacts facts = files_.fileFacts(handle);
+    if (toldSize != 0) facts.size = toldSize;
+    return facts;
+  }
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override {
+    if (++reads > kMostReads) return {0, EIO};
+    if (readError != 0) return {0, readError};
+    return files_.readAt(handle, offset, into, count);
+  }
+};
+
+// A file that holds fewer bytes than its size says: the reads past its
+// end give nothing, and the examination goes on with what there is.
+TEST(ConfirmingExamination, AFileShorterThanItsSizeEndsEachRead) {
+  CallLog log;
+  FakeFileSystem fake(log);
+  fake.files["/data/f"] = FakeFile(std::string(300, 'x'));
+  ChangedReads files(fake);
+  files.toldSize = 200 * 1024;
+  OpenFile file(files);
+  const Outcome outcome = examinePath(files, "/data/f", file, Examination::Confirming);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict) << numberOf(outcome.failure.errorNumber);
+  EXPECT_EQ(outcome.confirmation.kind, ArchiveKind::Unknown);
+  EXPECT_LE(files.reads, 8);
+}
+
+// A read past the first bytes that the kernel refuses is the answer: its
+// error number, its errno, raised at the read.
+TEST(ConfirmingExamination, ARefusedReadPastTheFirstBytesIsTheFailure) {
+  for (const int error : {EIO, EACCES}) {
+    SCOPED_TRACE(error);
+    CallLog log;
+    FakeFileSystem fake(log);
+    fake.files["/data/f"] = FakeFile(std::string(100 * 1024, 'x'));
+    ChangedReads files(fake);
+    files.readError = error;
+    OpenFile file(files);
+    const Outcome outcome = examinePath(files, "/data/f", file, Examination::Confirming);
+    ASSERT_EQ(outcome.kind, OutcomeKind::Failure);
+    EXPECT_EQ(outcome.failure.errorNumber, readErrorNumber(error, FileKind::Regular));
+    EXPECT_EQ(outcome.failure.systemError, error);
+    EXPECT_EQ(outcome.failure.site, RaiseSite::Read);
+  }
 }
 
 }  // namespace

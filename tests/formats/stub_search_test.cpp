@@ -42,6 +42,18 @@ const Bytes kLzhLevel2(
     "\x6f\x2e\x74\x78\x74\x00\x00\x68\x65\x6c\x6c\x6f\x0a\x00",
     50);
 
+// A level-0 or level-1 header with method in place of its own, its
+// checksum made right: PMarc's -pm0- to -pm2- archives are laid out as
+// LHA's.
+Bytes withMethod(Bytes header, std::string_view method) {
+  header.replace(2, 5, method);
+  const std::size_t size = static_cast<std::uint8_t>(header[0]);
+  unsigned sum = 0;
+  for (std::size_t i = 2; i < 2 + size; ++i) sum += static_cast<std::uint8_t>(header[i]);
+  header[1] = static_cast<char>(sum & 0xFFU);
+  return header;
+}
+
 Bytes flipped(Bytes bytes, std::size_t at, int bits) {
   bytes[at] = static_cast<char>(bytes[at] ^ bits);
   return bytes;
@@ -116,6 +128,10 @@ std::vector<Row> rows() {
       {"LZH level 2 at 1", behindStub(1, kLzhLevel2), kWindow, lzhAt(1, "level 2 header")},
       {"ARJ at 18024", behindStub(18024, kArjMainHeader), kWindow, arjAt(18024)},
       {"LZH level 0 at 18024", behindStub(18024, kLzhLevel0), kWindow,
+       lzhAt(18024, "level 0 header")},
+      {"PMarc -pm0- at 1000", behindStub(1000, withMethod(kLzhLevel0, "-pm0-")), kWindow,
+       lzhAt(1000, "level 0 header")},
+      {"PMarc -pm2- at 18024", behindStub(18024, withMethod(kLzhLevel0, "-pm2-")), kWindow,
        lzhAt(18024, "level 0 header")},
       {"LZH behind two NULs", Bytes(2, '\0') + kLzhLevel0, kWindow, lzhAt(2, "level 0 header")},
       {"ARJ at the window's last offset", behindStub(kWindow - 1, kArjMainHeader), kWindow,
