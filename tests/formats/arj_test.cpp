@@ -16,7 +16,7 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
-using testing::CountingBytes;
+using testing::RecordingBytes;
 using testing::expectConfirmation;
 using testing::referenceCrc32;
 using testing::spanOf;
@@ -261,8 +261,8 @@ TEST(ArjHeaders, ReadsAsOftenHoweverManyMembers) {
   for (int i = 0; i < 1000; ++i)
     many += member;
   many += kEndHeader;
-  CountingBytes oneBytes(spanOf(kRealArchive));
-  CountingBytes manyBytes(spanOf(many));
+  RecordingBytes oneBytes(spanOf(kRealArchive));
+  RecordingBytes manyBytes(spanOf(many));
   ASSERT_TRUE(confirmArjAt(oneBytes, 0));
   ASSERT_TRUE(confirmArjAt(manyBytes, 0));
   EXPECT_EQ(manyBytes.reads, oneBytes.reads);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formats/confirmation.h"
 #include "formats/file_bytes.h"
@@ -52,19 +54,36 @@ inline std::uint16_t referenceCrc16(const Bytes& bytes) {
   return crc;
 }
 
-// A file's bytes in memory, counting the reads of them.
-class CountingBytes final : public FileBytes {
+// The one recording file of the format tests: a file's bytes in memory,
+// recording what the checks ask of them, the reads and the bytes those
+// gave. With Spans::OneAtATime each read lands in one buffer that the next
+// read overwrites, so that a check that keeps a span past its next read
+// sees other bytes, and asks no more than kMostBytesAtOnce.
+class RecordingBytes final : public FileBytes {
  public:
-  explicit CountingBytes(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
+  enum class Spans { Kept, OneAtATime };
+  explicit RecordingBytes(std::span<const std::uint8_t> bytes, Spans spans = Spans::Kept)
+      : memory_(bytes), spans_(spans) {}
+  explicit RecordingBytes(const Bytes& bytes, Spans spans = Spans::Kept)
+      : RecordingBytes(spanOf(bytes), spans) {}
   std::uint64_t size() const override { return memory_.size(); }
   std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    const auto read = memory_.at(offset, count);
     ++reads;
-    return memory_.at(offset, count);
+    bytesRead += read.size();
+    if (spans_ == Spans::Kept) return read;
+    EXPECT_LE(count, kMostBytesAtOnce);
+    buffer_.assign(kMostBytesAtOnce, 0xA5);
+    std::copy(read.begin(), read.end(), buffer_.begin());
+    return {buffer_.data(), read.size()};
   }
-  int reads = 0;
+  std::size_t reads = 0;
+  std::uint64_t bytesRead = 0;
 
  private:
   MemoryBytes memory_;
+  Spans spans_;
+  std::vector<std::uint8_t> buffer_;
 };
 
 // Checks found against expected, row naming the case.

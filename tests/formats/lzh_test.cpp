@@ -16,7 +16,7 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
-using testing::CountingBytes;
+using testing::RecordingBytes;
 using testing::expectConfirmation;
 using testing::referenceCrc16;
 using testing::spanOf;
@@ -496,8 +496,8 @@ TEST(LzhHeaders, ReadsAsOftenHoweverManyMembers) {
     Bytes many;
     for (int i = 0; i < 1000; ++i)
       many += member;
-    CountingBytes twoBytes(spanOf(two));
-    CountingBytes manyBytes(spanOf(many));
+    RecordingBytes twoBytes(spanOf(two));
+    RecordingBytes manyBytes(spanOf(many));
     ASSERT_TRUE(confirmLzhAt(twoBytes, 0)) << member.size();
     ASSERT_TRUE(confirmLzhAt(manyBytes, 0)) << member.size();
     EXPECT_EQ(manyBytes.reads, twoBytes.reads) << member.size();

@@ -179,24 +179,6 @@ TEST(StubSearch, ArchiveTable) {
   }
 }
 
-// A file's bytes in memory, counting the reads of them.
-class CountingBytes final : public FileBytes {
- public:
-  explicit CountingBytes(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
-  std::uint64_t size() const override { return memory_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    const auto read = memory_.at(offset, count);
-    ++reads;
-    bytesRead += read.size();
-    return read;
-  }
-  std::size_t reads = 0;
-  std::uint64_t bytesRead = 0;
-
- private:
-  MemoryBytes memory_;
-};
-
 // The longest a header check reads from its offset: an LZH level-1 base
 // header and its extended headers; and where an LZH member's data end,
 // the start of the next member's header, read apart.
@@ -226,7 +208,7 @@ TEST(StubSearch, ReadsTheWindowAndOneHeaderOnce) {
        behindStub(kWindow - 1, longLevel2Header(65535)) + Bytes(kWindow, '\0')},
   };
   for (const ReadRow& row : readRows) {
-    CountingBytes bytes(spanOf(row.bytes));
+    testing::RecordingBytes bytes(spanOf(row.bytes));
     const bool found = findArchiveBehindStub(bytes).has_value();
     EXPECT_EQ(found, row.name.starts_with("a level-2")) << row.name;
     const bool archive = row.name.starts_with("a level-2");
@@ -516,13 +498,13 @@ TEST(StubSearch, ReadsAFewTimesWhateverTheFileHolds) {
   chains += repeated(Bytes("\x03\x00\x00", 3), 27 * 256 + 64 * 3 + 3);
   chains += Bytes(1024, '\0');
   {
-    CountingBytes bytes(spanOf(chains));
+    testing::RecordingBytes bytes(spanOf(chains));
     EXPECT_FALSE(findArchiveBehindStub(bytes).has_value());
     EXPECT_LE(bytes.reads, 2U) << "256 chains of extended headers";
   }
   {
     const Bytes program = elfProgram(200000, true, false) + kArjMainHeader;
-    CountingBytes bytes(spanOf(program));
+    testing::RecordingBytes bytes(spanOf(program));
     EXPECT_TRUE(findArchiveBehindStub(bytes).has_value());
     // The start, its section headers, the overlay's stretch.
     EXPECT_LE(bytes.reads, 3U) << "an ELF program's overlay";
@@ -543,7 +525,7 @@ TEST(StubSearch, ReadsAFewTimesWhateverTheFileHolds) {
     Bytes file = "MZ";
     for (std::size_t i = 0; i < row.decoys; ++i) file += decoy;
     file += kArjMainHeader + Bytes(400000, '\0');
-    CountingBytes bytes(spanOf(file));
+    testing::RecordingBytes bytes(spanOf(file));
     EXPECT_EQ(findArchiveBehindStub(bytes).has_value(), row.found);
     EXPECT_LE(bytes.reads, 2U + 8U);
   }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "header_bytes.h"
+
 namespace vorka {
 namespace {
 
@@ -154,26 +156,6 @@ std::string tarHeader(std::uint64_t size, bool spoilt = false) {
   block.replace(148, 7, std::string(octal) + '\0');
   return block;
 }
-
-// A file's bytes that no check may keep a span of past its next read:
-// each read lands in one buffer, which the next read overwrites.
-class OneSpanAtATime final : public FileBytes {
- public:
-  explicit OneSpanAtATime(const std::string& file)
-      : file_({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}) {}
-  std::uint64_t size() const override { return file_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    EXPECT_LE(count, kMostBytesAtOnce);
-    const auto bytes = file_.at(offset, count);
-    buffer_.assign(kMostBytesAtOnce, 0xA5);
-    std::copy(bytes.begin(), bytes.end(), buffer_.begin());
-    return {buffer_.data(), bytes.size()};
-  }
-
- private:
-  MemoryBytes file_;
-  std::vector<std::uint8_t> buffer_;
-};
 
 std::string describe(const std::optional<Confirmation>& found) {
   if (!found) return "nothing";
@@ -398,10 +380,10 @@ const Row kRows[] = {
 
 TEST(ZipHeaders, ConfirmationTable) {
   for (const Row& row : kRows) {
-    OneSpanAtATime atStart(row.file);
+    testing::RecordingBytes atStart(row.file, testing::RecordingBytes::Spans::OneAtATime);
     EXPECT_EQ(describe(confirmZipAtStart(atStart)), describe(row.atStart))
         << row.name << ": at start";
-    OneSpanAtATime byEnd(row.file);
+    testing::RecordingBytes byEnd(row.file, testing::RecordingBytes::Spans::OneAtATime);
     EXPECT_EQ(describe(confirmZipByEnd(byEnd)), describe(row.byEnd)) << row.name << ": by end";
   }
 }
@@ -411,23 +393,6 @@ TEST(ZipHeaders, ConfirmationTable) {
 
 namespace vorka {
 namespace {
-
-// The bytes of a file, counting those that the checks ask for.
-class CountedBytes final : public FileBytes {
- public:
-  explicit CountedBytes(const std::string& bytes)
-      : file_({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}) {}
-  std::uint64_t size() const override { return file_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    const auto got = file_.at(offset, count);
-    read += got.size();
-    return got;
-  }
-  std::uint64_t read = 0;
-
- private:
-  MemoryBytes file_;
-};
 
 std::string littleEndian(std::uint64_t value, int bytes) {
   std::string out;
@@ -452,9 +417,9 @@ TEST(ZipHeaders, ChecksABoundedNumberOfEndRecords) {
     file += littleEndian(central.size() + 22 * i, 4) + littleEndian(1000, 4);
     file += littleEndian(22 * (kRecords - 1 - i), 2);
   }
-  CountedBytes bytes(file);
+  testing::RecordingBytes bytes(file);
   EXPECT_FALSE(confirmZipByEnd(bytes));
-  EXPECT_LE(bytes.read, 512u * 1024) << "each record read its directory again";
+  EXPECT_LE(bytes.bytesRead, 512u * 1024) << "each record read its directory again";
 }
 
 }  // namespace
