@@ -21,6 +21,10 @@ constexpr std::uint8_t kOldStored = 1;
 constexpr std::size_t kNameAt = 2;
 constexpr std::size_t kNameSize = 13;
 constexpr std::size_t kCompressedSizeAt = kNameAt + kNameSize;
+constexpr std::size_t kDateAt = 19;
+constexpr std::size_t kTimeAt = 21;
+constexpr std::size_t kCrcAt = 23;
+constexpr std::size_t kOriginalSizeAt = 25;
 constexpr std::size_t kOldHeaderSize = 25;
 constexpr std::size_t kHeaderSize = 29;
 
@@ -71,18 +75,33 @@ bool startsArcMember(std::span<const std::uint8_t> here) {
 
 std::optional<Confirmation> confirmArcAtStart(FileBytes& bytes) { return confirmArcAt(bytes, 0); }
 
-std::optional<Confirmation> confirmArcAt(FileBytes& bytes, std::uint64_t offset) {
+std::optional<ArcHeader> decodeArcHeader(FileBytes& bytes, std::uint64_t offset) {
   const auto header = bytes.at(offset, kHeaderSize);
   if (!startsArcMember(header)) return std::nullopt;
-  const std::uint8_t method = header[1];
-  const std::size_t headerSize = method == kOldStored ? kOldHeaderSize : kHeaderSize;
+  ArcHeader decoded;
+  decoded.method = header[1];
+  const std::size_t headerSize = decoded.method == kOldStored ? kOldHeaderSize : kHeaderSize;
   if (header.size() < headerSize) return std::nullopt;  // the file ends within it
-  const std::uint64_t memberEnd =
-      offset + headerSize + std::uint64_t{*le32At(header, kCompressedSizeAt)};
-  if (memberEnd > bytes.size()) return std::nullopt;
-  // followsMember reads again, so header is not used after it.
-  if (!followsMember(bytes, memberEnd)) return std::nullopt;
-  return Confirmation{kindOfMethod(method), offset, "member header"};
+  const auto name = header.subspan(kNameAt, kNameSize);
+  decoded.name = name.first(
+      static_cast<std::size_t>(std::find(name.begin(), name.end(), std::uint8_t{0}) - name.begin()));
+  decoded.packedSize = *le32At(header, kCompressedSizeAt);
+  decoded.date = *le16At(header, kDateAt);
+  decoded.time = *le16At(header, kTimeAt);
+  decoded.crc = *le16At(header, kCrcAt);
+  decoded.originalSize = decoded.method == kOldStored ? decoded.packedSize
+                                                      : *le32At(header, kOriginalSizeAt);
+  decoded.dataAt = offset + headerSize;
+  decoded.nextAt = decoded.dataAt + decoded.packedSize;
+  return decoded;
+}
+
+std::optional<Confirmation> confirmArcAt(FileBytes& bytes, std::uint64_t offset) {
+  const std::optional<ArcHeader> header = decodeArcHeader(bytes, offset);
+  if (!header || header->nextAt > bytes.size()) return std::nullopt;
+  // followsMember reads again, so the header's name is not used after it.
+  if (!followsMember(bytes, header->nextAt)) return std::nullopt;
+  return Confirmation{kindOfMethod(header->method), offset, "member header"};
 }
 
 }  // namespace vorka

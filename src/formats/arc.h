@@ -1,5 +1,6 @@
 #pragma once
-// The ARC check of the confirming examination. Pure: it reads only through
+// ARC's member headers: the one decoder of a header, and the check of the
+// confirming examination built on it. Pure: it reads only through
 // FileBytes, and every length read from a header is checked against the
 // file before it is used.
 #include <cstdint>
@@ -10,6 +11,29 @@
 #include "formats/file_bytes.h"
 
 namespace vorka {
+
+// One ARC member's header as it is stored: the marker 0x1A, the method,
+// the name (13 bytes, a NUL within them), the packed size (LE32), the
+// date and time (LE16 each, as DOS stores them) and the CRC-16 (LE16): 25
+// bytes for method 1, which has no original size; 29 for every later
+// method, the original size (LE32) last.
+struct ArcHeader {
+  std::uint8_t method = 0;              // 1 to 11
+  std::span<const std::uint8_t> name;   // before its NUL; valid until the next read of the bytes
+  std::uint32_t packedSize = 0;
+  std::uint32_t originalSize = 0;       // method 1: the packed size, its data being stored
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+  std::uint16_t crc = 0;                // of the original data
+  std::uint64_t dataAt = 0;             // where the packed data start
+  std::uint64_t nextAt = 0;             // where the next header (or the end mark) stands
+};
+
+// The member header at offset: nothing unless it starts as one
+// (startsArcMember) and the whole header lies within the file. Its packed
+// size is not checked against the file: nextAt may lie past its end. One
+// read.
+std::optional<ArcHeader> decodeArcHeader(FileBytes& bytes, std::uint64_t offset);
 
 // An ARC archive at the file's first byte: the marker byte 0x1A, a member
 // method byte, a NUL-terminated name of at most 13 bytes (the NUL

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -147,6 +149,70 @@ TEST(ArcHeaders, MemberTableAtAnOffset) {
     EXPECT_EQ(found->offset, front.size()) << row.name;
     EXPECT_EQ(found->basis, row.expected->basis) << row.name;
   }
+}
+
+}  // namespace
+}  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The headers of several.arc, walked from one to the next by the decoder,
+// against what `arc v several.arc` (arc 5.21) lists of them: name, length,
+// stowage (2 stored, 3 packed, 8 crunched), size now, date (3 Feb 2001,
+// DOS-packed), time (4:05, seconds aside) and CRC.
+TEST(ArcHeaders, DecoderWalksTheMembersArcLists) {
+  std::ifstream in(std::string(VORKA_DEEP_FIXTURES) + "/several.arc", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(file.size(), 619u);
+  const struct {
+    std::string name;
+    std::uint32_t length;
+    std::uint8_t method;
+    std::uint32_t sizeNow;
+    std::uint16_t crc;
+  } listed[] = {
+      {"notes.txt", 1871, 8, 517, 0x97e1},
+      {"runs.txt", 81, 3, 7, 0x0941},
+      {"short.txt", 6, 2, 6, 0xc270},
+  };
+  constexpr std::uint16_t kDate = ((2001 - 1980) << 9) | (2 << 5) | 3;
+  MemoryBytes bytes(spanOf(file));
+  std::uint64_t offset = 0;
+  for (const auto& member : listed) {
+    SCOPED_TRACE(member.name);
+    const std::optional<ArcHeader> header = decodeArcHeader(bytes, offset);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(std::string(header->name.begin(), header->name.end()), member.name);
+    EXPECT_EQ(header->originalSize, member.length);
+    EXPECT_EQ(header->method, member.method);
+    EXPECT_EQ(header->packedSize, member.sizeNow);
+    EXPECT_EQ(header->crc, member.crc);
+    EXPECT_EQ(header->date, kDate);
+    EXPECT_EQ(header->time >> 5, (4 << 6) | 5);
+    EXPECT_EQ(header->dataAt, offset + 29);
+    EXPECT_EQ(header->nextAt, header->dataAt + member.sizeNow);
+    offset = header->nextAt;
+  }
+  // The end mark, and the last two bytes of the file.
+  EXPECT_FALSE(decodeArcHeader(bytes, offset).has_value());
+  EXPECT_EQ(offset + 2, file.size());
+  EXPECT_EQ(file.substr(offset), Bytes("\x1a\x00", 2));
+}
+
+// A method-1 header holds no original size: 25 bytes, its data stored.
+TEST(ArcHeaders, DecoderOfTheOldStoredForm) {
+  Bytes old = kRealArchive.substr(0, 25) + "hello\n" + kEndMark;
+  old[1] = 1;
+  MemoryBytes bytes(spanOf(old));
+  const std::optional<ArcHeader> header = decodeArcHeader(bytes, 0);
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->originalSize, 6u);
+  EXPECT_EQ(header->dataAt, 25u);
+  EXPECT_EQ(header->nextAt, 31u);
+  // Cut within its 25 bytes, it is no header.
+  MemoryBytes cut(spanOf(old).first(24));
+  EXPECT_FALSE(decodeArcHeader(cut, 0).has_value());
 }
 
 }  // namespace
