@@ -24,8 +24,16 @@ constexpr std::size_t kCrcSize = 4;
 // archive (a member's header has 0, 1, 3 or 4), and in a member's header
 // the compressed size (LE32) at 12.
 constexpr std::size_t kFirstHeaderSizeAt = 0;
+constexpr std::size_t kVersionAt = 1;
+constexpr std::size_t kVersionToExtractAt = 2;
+constexpr std::size_t kHostAt = 3;
+constexpr std::size_t kFlagsAt = 4;
+constexpr std::size_t kMethodAt = 5;
 constexpr std::size_t kFileTypeAt = 6;
+constexpr std::size_t kDateTimeAt = 8;
 constexpr std::size_t kCompressedSizeAt = 12;
+constexpr std::size_t kOriginalSizeAt = 16;
+constexpr std::size_t kOriginalCrcAt = 20;
 constexpr std::uint8_t kLeastFirstHeaderSize = 30;
 constexpr std::uint8_t kMainHeaderType = 2;
 
@@ -67,55 +75,75 @@ std::optional<std::uint64_t> pastExtendedHeaders(FileBytes& bytes, std::uint64_t
 }
 
 // A member's header or the end header at offset: for a member's, its
-// basic header of a size that holds a fixed part, within the file, its
-// CRC-32 right, and its extended headers' sizes and packed data within
+// header decoded, and its extended headers' sizes and packed data within
 // the file. The member's extended headers and data are not read.
 bool memberOrEndAt(FileBytes& bytes, std::uint64_t offset) {
-  const auto start = bytes.at(offset, kBasicHeaderAt);
-  if (!startsWithMarker(start)) return false;
-  const std::size_t basicSize = *le16At(start, 2);
-  if (basicSize == 0) return true;
-  if (basicSize > kMostArjBasicHeader || basicSize < kLeastFirstHeaderSize) return false;
-  const auto header = bytes.at(offset, kBasicHeaderAt + basicSize + kCrcSize);
-  const auto crc = le32At(header, kBasicHeaderAt + basicSize);
-  if (!crc) return false;  // the file ends within the header
-  const auto basic = header.subspan(kBasicHeaderAt, basicSize);
-  const std::size_t firstHeaderSize = basic[kFirstHeaderSizeAt];
-  if (firstHeaderSize < kLeastFirstHeaderSize || firstHeaderSize > basicSize) return false;
-  const std::uint32_t compressedSize = *le32At(basic, kCompressedSizeAt);
-  if (crc32Of(basic) != *crc) return false;
-  const std::uint64_t dataAt = offset + kBasicHeaderAt + basicSize + kCrcSize + kExtendedSizeBytes;
-  return dataAt <= bytes.size() && compressedSize <= bytes.size() - dataAt;
+  const std::optional<ArjHeader> header = decodeArjHeader(bytes, offset);
+  if (!header) return false;
+  if (header->end) return true;
+  const std::uint64_t dataAt = header->extendedAt + kExtendedSizeBytes;
+  return dataAt <= bytes.size() && header->packedSize <= bytes.size() - dataAt;
 }
 
 }  // namespace
 
-std::optional<Confirmation> confirmArjAt(FileBytes& bytes, std::uint64_t offset) {
+std::optional<ArjHeader> decodeArjHeader(FileBytes& bytes, std::uint64_t offset,
+                                         ArjNames names) {
   // The marker and the size first, so that a file that starts otherwise
   // costs no read past the bytes at hand.
   const auto start = bytes.at(offset, kBasicHeaderAt);
   if (!startsWithMarker(start)) return std::nullopt;
-  // A basic header size of 0 is the end of an archive, no main header;
-  // it fails the least size below like any other too short.
   const std::size_t basicSize = *le16At(start, 2);
+  ArjHeader decoded;
+  if (basicSize == 0) {
+    decoded.end = true;
+    decoded.extendedAt = offset + kBasicHeaderAt;
+    return decoded;
+  }
   if (basicSize > kMostArjBasicHeader || basicSize < kLeastFirstHeaderSize) return std::nullopt;
   const auto header = bytes.at(offset, kBasicHeaderAt + basicSize + kCrcSize);
   const auto crc = le32At(header, kBasicHeaderAt + basicSize);
   if (!crc) return std::nullopt;  // the file ends within the header
   const auto basic = header.subspan(kBasicHeaderAt, basicSize);
-
-  const std::size_t firstHeaderSize = basic[kFirstHeaderSizeAt];
-  if (firstHeaderSize < kLeastFirstHeaderSize || firstHeaderSize > basicSize) return std::nullopt;
-  if (basic[kFileTypeAt] != kMainHeaderType) return std::nullopt;
-  // The archive's name and its comment follow the fixed part, each ended
-  // by a NUL within the basic header (arj writes both, an empty comment
-  // as a NUL alone). A search for a NUL costs less than the CRC, so it
-  // comes first.
-  const auto pastName = pastNul(basic, firstHeaderSize);
-  if (!pastName || !pastNul(basic, *pastName)) return std::nullopt;
+  decoded.firstHeaderSize = basic[kFirstHeaderSizeAt];
+  if (decoded.firstHeaderSize < kLeastFirstHeaderSize || decoded.firstHeaderSize > basicSize) {
+    return std::nullopt;
+  }
+  decoded.version = basic[kVersionAt];
+  decoded.versionToExtract = basic[kVersionToExtractAt];
+  decoded.host = basic[kHostAt];
+  decoded.flags = basic[kFlagsAt];
+  decoded.method = basic[kMethodAt];
+  decoded.fileType = basic[kFileTypeAt];
+  decoded.dateTime = *le32At(basic, kDateTimeAt);
+  decoded.packedSize = *le32At(basic, kCompressedSizeAt);
+  decoded.originalSize = *le32At(basic, kOriginalSizeAt);
+  decoded.crc = *le32At(basic, kOriginalCrcAt);
+  // The name and the comment follow the fixed part. A search for a NUL
+  // costs less than the CRC, so it comes first.
+  if (const auto pastName = pastNul(basic, decoded.firstHeaderSize)) {
+    decoded.nameEnded = true;
+    decoded.name = basic.subspan(decoded.firstHeaderSize, *pastName - 1 - decoded.firstHeaderSize);
+    if (const auto pastComment = pastNul(basic, *pastName)) {
+      decoded.commentEnded = true;
+      decoded.comment = basic.subspan(*pastName, *pastComment - 1 - *pastName);
+    }
+  }
+  if (names == ArjNames::Required && !decoded.commentEnded) return std::nullopt;
   if (crc32Of(basic) != *crc) return std::nullopt;
-  // The reads below reuse the buffer, so header is not used after them.
-  const auto next = pastExtendedHeaders(bytes, offset + kBasicHeaderAt + basicSize + kCrcSize);
+  decoded.extendedAt = offset + kBasicHeaderAt + basicSize + kCrcSize;
+  return decoded;
+}
+
+std::optional<Confirmation> confirmArjAt(FileBytes& bytes, std::uint64_t offset) {
+  // A main header: its file type 2, and its name and comment each ended by
+  // a NUL within the basic header (arj writes both, an empty comment as a
+  // NUL alone). The end header is no main header.
+  const std::optional<ArjHeader> header = decodeArjHeader(bytes, offset, ArjNames::Required);
+  if (!header || header->end || header->fileType != kMainHeaderType) return std::nullopt;
+  // The reads below reuse the buffer, so the header's views are not used
+  // after them.
+  const auto next = pastExtendedHeaders(bytes, header->extendedAt);
   if (!next || !memberOrEndAt(bytes, *next)) return std::nullopt;
   return Confirmation{ArchiveKind::Arj, offset, "main header"};
 }

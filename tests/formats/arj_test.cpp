@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -267,6 +270,84 @@ TEST(ArjHeaders, ReadsAsOftenHoweverManyMembers) {
   ASSERT_TRUE(confirmArjAt(manyBytes, 0));
   EXPECT_EQ(manyBytes.reads, oneBytes.reads);
   EXPECT_LE(manyBytes.reads, 5);
+}
+
+}  // namespace
+}  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The headers of two arj archives of words.txt, walked by the decoder from
+// the main header to the end header, against what `arj v` (arj 3.10)
+// lists: the name, the original and packed sizes, the method (default 1,
+// -m0 stored 0), host UNIX (2), version 11, and 01-02-03 04:05:06, which
+// arj of host UNIX stores as POSIX time (UTC); the CRC-32 as 7z lists it.
+TEST(ArjHeaders, DecoderWalksTheHeadersArjLists) {
+  const struct {
+    const char* file;
+    std::uint8_t method;
+    std::uint32_t packed;
+  } rows[] = {{"arj-default.arj", 1, 153}, {"arj-stored.arj", 0, 1871}};
+  constexpr std::uint32_t kDateTime = 981173106;  // 2001-02-03 04:05:06 UTC
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::ifstream in(std::string(VORKA_DEEP_FIXTURES) + "/" + row.file, std::ios::binary);
+    const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty());
+    MemoryBytes bytes(spanOf(file));
+    const std::optional<ArjHeader> main = decodeArjHeader(bytes, 0);
+    ASSERT_TRUE(main.has_value());
+    EXPECT_FALSE(main->end);
+    EXPECT_EQ(main->fileType, 2);
+    EXPECT_EQ(std::string(main->name.begin(), main->name.end()), row.file);
+    EXPECT_TRUE(main->commentEnded);
+    // No extended headers: their size 0, then the member's header.
+    ASSERT_EQ(file.substr(main->extendedAt, 2), Bytes(2, '\0'));
+    const std::optional<ArjHeader> member = decodeArjHeader(bytes, main->extendedAt + 2);
+    ASSERT_TRUE(member.has_value());
+    EXPECT_EQ(std::string(member->name.begin(), member->name.end()), "words.txt");
+    EXPECT_EQ(member->fileType, 0);
+    EXPECT_EQ(member->method, row.method);
+    EXPECT_EQ(member->host, 2);
+    EXPECT_EQ(member->version, 11);
+    EXPECT_EQ(member->originalSize, 1871u);
+    EXPECT_EQ(member->packedSize, row.packed);
+    EXPECT_EQ(member->crc, 0x7A797077u);
+    EXPECT_EQ(member->dateTime, kDateTime);
+    ASSERT_EQ(file.substr(member->extendedAt, 2), Bytes(2, '\0'));
+    const std::uint64_t endAt = member->extendedAt + 2 + member->packedSize;
+    const std::optional<ArjHeader> end = decodeArjHeader(bytes, endAt);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_TRUE(end->end);
+    EXPECT_EQ(endAt + 4, file.size());
+  }
+}
+
+// A header whose name no NUL ends: decoded as found, refused where the
+// names are required.
+TEST(ArjHeaders, DecoderOfANameNoNulEnds) {
+  std::ifstream in(std::string(VORKA_DEEP_FIXTURES) + "/arj-default.arj", std::ios::binary);
+  Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  MemoryBytes whole(spanOf(file));
+  const std::optional<ArjHeader> main = decodeArjHeader(whole, 0);
+  ASSERT_TRUE(main.has_value());
+  // The basic header's bytes from the name on, NULs made 'x', the CRC-32
+  // made right again.
+  const std::size_t basicSize = static_cast<std::uint8_t>(file[2]) |
+                                (static_cast<std::size_t>(static_cast<std::uint8_t>(file[3])) << 8);
+  for (std::size_t at = 4 + main->firstHeaderSize; at < 4 + basicSize; ++at) {
+    if (file[at] == '\0') file[at] = 'x';
+  }
+  const std::uint32_t crc = testing::referenceCrc32(file.substr(4, basicSize));
+  for (int i = 0; i < 4; ++i) file[4 + basicSize + i] = static_cast<char>(crc >> (8 * i));
+  MemoryBytes bytes(spanOf(file));
+  const std::optional<ArjHeader> found = decodeArjHeader(bytes, 0);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_FALSE(found->nameEnded);
+  EXPECT_FALSE(found->commentEnded);
+  EXPECT_TRUE(found->name.empty());
+  EXPECT_FALSE(decodeArjHeader(bytes, 0, ArjNames::Required).has_value());
 }
 
 }  // namespace
