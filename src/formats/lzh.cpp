@@ -18,7 +18,15 @@ namespace {
 constexpr std::size_t kMethodAt = 2;
 constexpr std::size_t kMethodSize = 5;
 constexpr std::size_t kCompressedSizeAt = 7;
+constexpr std::size_t kOriginalSizeAt = 11;
+constexpr std::size_t kDateTimeAt = 15;
+constexpr std::size_t kAttributeAt = 19;
 constexpr std::size_t kLevelAt = 20;
+// Levels 2 and 3: the data's CRC-16 and the host.
+constexpr std::size_t kExtendedLevelCrcAt = 21;
+constexpr std::size_t kExtendedLevelHostAt = 23;
+// The extended header of the name.
+constexpr std::uint8_t kNameHeaderType = 1;
 
 // The methods a header may name: LHarc's and LHA's -lh0- to -lh7- and
 // -lhd- (a directory), LArc's -lzs-, -lz4- and -lz5-, and PMarc's -pm0-
@@ -110,12 +118,20 @@ constexpr std::uint8_t kEndMark = 0;
 // far from the header those are.
 enum class Scope { Whole, Start };
 
-// One member's header, checked: the phrase that names its level, and the
-// offset just past its packed data.
-struct Member {
-  std::string_view basis;
-  std::uint64_t dataEnd;
-};
+// One member's header, checked, as far as the scope says: the header
+// decoded, nextAt just past its packed data. A member of Scope::Start
+// has no name at levels 2 and 3, its extended headers not read.
+using Member = LzhHeader;
+
+// The fields every level holds at the same place.
+void decodeCommonFields(std::span<const std::uint8_t> start, std::uint8_t level, Member& member) {
+  std::copy_n(start.begin() + kMethodAt, kMethodSize, member.method.begin());
+  member.level = level;
+  member.packedSize = *le32At(start, kCompressedSizeAt);
+  member.originalSize = *le32At(start, kOriginalSizeAt);
+  member.dateTime = *le32At(start, kDateTimeAt);
+  member.attribute = start[kAttributeAt];
+}
 
 bool checksumHolds(std::span<const std::uint8_t> header, std::size_t headerSize) {
   const auto summed = header.subspan(kLevel01FirstBytes, headerSize);
@@ -127,20 +143,21 @@ bool checksumHolds(std::span<const std::uint8_t> header, std::size_t headerSize)
 // first of them firstSize bytes long: each at least 3 bytes, their chain
 // ending within the file, within the compressed size and within the
 // bounds above. They are read at once, as many bytes as those bounds let
-// them have.
-bool level1ExtensionsEnd(FileBytes& bytes, std::uint64_t at, std::size_t firstSize,
-                         std::uint64_t compressedSize) {
+// them have. Gives the bytes they take.
+std::optional<std::size_t> level1ExtensionsEnd(FileBytes& bytes, std::uint64_t at,
+                                               std::size_t firstSize,
+                                               std::uint64_t compressedSize) {
   const auto extensions =
       bytes.at(at, static_cast<std::size_t>(std::min(compressedSize, kMostLevel1ExtendedBytes)));
   std::size_t walked = 0;
   std::size_t size = firstSize;
   for (std::size_t count = 0; size != 0; ++count) {
-    if (count == kMostExtendedHeaders || size < kLeastLevel1ExtensionSize) return false;
-    if (size > extensions.size() - walked) return false;
+    if (count == kMostExtendedHeaders || size < kLeastLevel1ExtensionSize) return std::nullopt;
+    if (size > extensions.size() - walked) return std::nullopt;
     walked += size;
     size = *le16At(extensions, walked - 2);
   }
-  return true;
+  return walked;
 }
 
 std::optional<Member> level01At(FileBytes& bytes, std::uint64_t offset,
@@ -152,14 +169,27 @@ std::optional<Member> level01At(FileBytes& bytes, std::uint64_t offset,
   if (headerSize < leastSize + nameLength) return std::nullopt;
   if (start.size() < kLevel01FirstBytes + headerSize) return std::nullopt;  // the file ends
   if (!checksumHolds(start, headerSize)) return std::nullopt;
-  const std::uint32_t compressedSize = *le32At(start, kCompressedSizeAt);
-  const std::uint64_t dataAt = offset + kLevel01FirstBytes + headerSize;
+  Member member;
+  decodeCommonFields(start, level, member);
+  member.basis = level == 0 ? "level 0 header" : "level 1 header";
+  member.nameAt = offset + kNameLengthAt + 1;
+  member.nameSize = nameLength;
+  const std::size_t crcAt = kNameLengthAt + 1 + nameLength;
+  member.crc = *le16At(start, crcAt);
+  if (level == 1) member.host = start[crcAt + kCrcSize];
+  member.dataAt = offset + kLevel01FirstBytes + headerSize;
+  member.nextAt = member.dataAt + member.packedSize;
   if (level == 1 && scope == Scope::Whole) {
     const std::size_t firstSize = *le16At(start, headerSize);
     // The walk reads again, so start is not used after it.
-    if (!level1ExtensionsEnd(bytes, dataAt, firstSize, compressedSize)) return std::nullopt;
+    const std::optional<std::size_t> extensions =
+        level1ExtensionsEnd(bytes, member.dataAt, firstSize, member.packedSize);
+    if (!extensions) return std::nullopt;
+    // The packed size counts the extended headers: the data follow them.
+    member.dataAt += *extensions;
+    member.packedSize -= static_cast<std::uint32_t>(*extensions);
   }
-  return Member{level == 0 ? "level 0 header" : "level 1 header", dataAt + compressedSize};
+  return member;
 }
 
 // The CRC-16 of header with its two bytes at crcAt taken as zero.
@@ -172,8 +202,10 @@ std::uint16_t crc16WithFieldZero(std::span<const std::uint8_t> header, std::size
 
 // A level-2 or level-3 header, the whole of it in header: the extended
 // headers, each within the header's size; the first common header holds
-// the CRC.
-bool extendedHeadersHold(std::span<const std::uint8_t> header, const ExtendedLayout& layout) {
+// the CRC. The first name header's data, where there is one, go into
+// member's name, from the header's offset.
+bool extendedHeadersHold(std::span<const std::uint8_t> header, const ExtendedLayout& layout,
+                         Member& member, std::uint64_t offset) {
   const std::size_t leastSize = 1 + layout.sizeWidth;
   std::optional<std::size_t> crcAt;
   std::size_t at = layout.fixedPart;
@@ -184,6 +216,10 @@ bool extendedHeadersHold(std::span<const std::uint8_t> header, const ExtendedLay
     if (header[at] == kCommonHeaderType && !crcAt) {
       if (size < leastSize + kCrcSize) return false;
       crcAt = at + 1;
+    }
+    if (header[at] == kNameHeaderType && member.nameSize == 0) {
+      member.nameAt = offset + at + 1;
+      member.nameSize = static_cast<std::size_t>(size) - leastSize;
     }
     const auto next = *littleEndianAt(header, at + size - layout.sizeWidth, layout.sizeWidth);
     at += size;
@@ -201,12 +237,17 @@ std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
   if (headerSize > kMostLevel3Header) return std::nullopt;
   // The fixed part and a common header at the least.
   if (headerSize < layout.fixedPart + 1 + kCrcSize + layout.sizeWidth) return std::nullopt;
-  const std::uint32_t compressedSize = *le32At(start, kCompressedSizeAt);
-  const Member member{layout.basis, offset + headerSize + compressedSize};
+  Member member;
+  decodeCommonFields(start, start[kLevelAt], member);
+  member.basis = layout.basis;
+  member.crc = *le16At(start, kExtendedLevelCrcAt);
+  member.host = start[kExtendedLevelHostAt];
+  member.dataAt = offset + headerSize;
+  member.nextAt = member.dataAt + member.packedSize;
   if (scope == Scope::Start) return member;
   const auto header = bytes.at(offset, static_cast<std::size_t>(headerSize));
   if (header.size() < headerSize) return std::nullopt;  // the file ends within it
-  if (!extendedHeadersHold(header, layout)) return std::nullopt;
+  if (!extendedHeadersHold(header, layout, member, offset)) return std::nullopt;
   return member;
 }
 
@@ -225,7 +266,7 @@ std::optional<Member> memberFrom(FileBytes& bytes, std::uint64_t offset,
     const ExtendedLayout& layout = level == 2 ? kLevel2Layout : kLevel3Layout;
     member = extendedLevelAt(bytes, offset, start, layout, scope);
   }
-  if (!member || member->dataEnd > bytes.size()) return std::nullopt;
+  if (!member || member->nextAt > bytes.size()) return std::nullopt;
   return member;
 }
 
@@ -243,14 +284,17 @@ bool chainGoesOnAt(FileBytes& bytes, std::uint64_t offset) {
 
 }  // namespace
 
-std::optional<Confirmation> confirmLzhAt(FileBytes& bytes, std::uint64_t offset) {
+std::optional<LzhHeader> decodeLzhHeader(FileBytes& bytes, std::uint64_t offset) {
   // The method and the level first, so that a file that starts otherwise
   // costs no read past the bytes at hand.
   const auto method = bytes.at(offset, kLevelAt + 1);
   if (method.size() <= kLevelAt || !namesKnownMethod(method)) return std::nullopt;
-  const auto member =
-      memberFrom(bytes, offset, bytes.at(offset, kLongestLevel01Header), Scope::Whole);
-  if (!member || !chainGoesOnAt(bytes, member->dataEnd)) return std::nullopt;
+  return memberFrom(bytes, offset, bytes.at(offset, kLongestLevel01Header), Scope::Whole);
+}
+
+std::optional<Confirmation> confirmLzhAt(FileBytes& bytes, std::uint64_t offset) {
+  const std::optional<LzhHeader> member = decodeLzhHeader(bytes, offset);
+  if (!member || !chainGoesOnAt(bytes, member->nextAt)) return std::nullopt;
   return Confirmation{ArchiveKind::Lzh, offset, member->basis};
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -502,6 +505,72 @@ TEST(LzhHeaders, ReadsAsOftenHoweverManyMembers) {
     ASSERT_TRUE(confirmLzhAt(manyBytes, 0)) << member.size();
     EXPECT_EQ(manyBytes.reads, twoBytes.reads) << member.size();
     EXPECT_LE(manyBytes.reads, 4) << member.size();
+  }
+}
+
+}  // namespace
+}  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The headers of the LZH fixtures, walked by the decoder from one to the
+// next up to the end mark, against what `lhasa v` lists of them: name,
+// packed and original size, method, CRC; the level and the host byte of
+// the level-3 archive ('U', which lhasa lists as [Unix]) and its POSIX
+// time within 3 Feb 2001.
+TEST(LzhHeaders, DecoderWalksTheMembersLhasaLists) {
+  struct Listed {
+    std::string name;
+    std::uint32_t packed;
+    std::uint32_t size;
+    std::string method;
+    std::uint16_t crc;
+  };
+  const Listed words5{"words.txt", 151, 1871, "-lh5-", 0x97e1};
+  const struct {
+    const char* file;
+    std::uint8_t level;
+    std::vector<Listed> members;
+  } rows[] = {
+      {"lzh-level0.lzh", 0, {words5}},
+      {"lzh-level1.lzh", 1, {words5}},
+      {"lzh-lh5.lzh", 2, {words5}},
+      {"lzh-level3.lzh",
+       3,
+       {{"words.txt", 1871, 1871, "-lh0-", 0x97e1}, {"short.txt", 6, 6, "-lh0-", 0xc270}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::ifstream in(std::string(VORKA_DEEP_FIXTURES) + "/" + row.file, std::ios::binary);
+    const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty());
+    MemoryBytes bytes(spanOf(file));
+    std::uint64_t offset = 0;
+    for (const Listed& listed : row.members) {
+      SCOPED_TRACE(listed.name);
+      const std::optional<LzhHeader> header = decodeLzhHeader(bytes, offset);
+      ASSERT_TRUE(header.has_value());
+      EXPECT_EQ(header->level, row.level);
+      EXPECT_EQ(file.substr(header->nameAt, header->nameSize), listed.name);
+      EXPECT_EQ(header->packedSize, listed.packed);
+      EXPECT_EQ(header->originalSize, listed.size);
+      EXPECT_EQ(std::string(header->method.begin(), header->method.end()), listed.method);
+      EXPECT_EQ(header->crc, listed.crc);
+      EXPECT_EQ(header->nextAt, header->dataAt + header->packedSize);
+      if (row.level == 3) {
+        EXPECT_EQ(header->host, 'U');
+        EXPECT_GE(header->dateTime, 981158400u);  // 3 Feb 2001 00:00 UTC
+        EXPECT_LT(header->dateTime, 981244800u);
+      }
+      offset = header->nextAt;
+    }
+    // The end mark, or the file's end.
+    ASSERT_LE(offset, file.size());
+    if (offset < file.size()) {
+      EXPECT_EQ(file[offset], '\0');
+    }
+    EXPECT_FALSE(decodeLzhHeader(bytes, offset).has_value());
   }
 }
 
