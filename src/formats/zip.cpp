@@ -46,7 +46,6 @@ constexpr std::uint32_t kArchiveExtraSignature = 0x08064B50;  // PK\6\8
 
 constexpr std::uint16_t kEscaped16 = 0xFFFF;
 constexpr std::uint32_t kEscaped32 = 0xFFFFFFFF;
-constexpr std::uint16_t kSizesAfterDataFlag = 0x0008;
 constexpr std::uint16_t kZip64ExtraTag = 0x0001;
 
 // The highest version needed to extract that any ZIP feature asks for is
@@ -93,36 +92,45 @@ std::optional<Bytes> zip64Field(Bytes extra) {
   return std::nullopt;
 }
 
-// What a local header says of its entry.
-struct LocalEntry {
-  std::uint8_t versionNeeded = 0;
-  std::uint16_t flags = 0;
-  std::uint16_t method = 0;
-  std::uint16_t nameLength = 0;
-  std::uint16_t extraLength = 0;
-  std::uint32_t compressed = 0;  // as the header has it: escaped for ZIP64
-  std::uint64_t dataAt = 0;      // the file offset its data starts at
+using LocalEntry = ZipLocalHeader;
 
-  bool sizesAfterData() const { return (flags & kSizesAfterDataFlag) != 0; }
-};
+}  // namespace
+
+std::optional<ZipLocalHeader> decodeZipLocalHeader(FileBytes& bytes, std::uint64_t offset,
+                                                   std::uint64_t limit) {
+  if (offset > limit || limit - offset < kLocalHeaderSize) return std::nullopt;
+  const Bytes header = bytes.at(offset, kLocalHeaderSize);
+  if (header.size() < kLocalHeaderSize || !signatureAt(header, 0, kLocalSignature)) {
+    return std::nullopt;
+  }
+  ZipLocalHeader entry;
+  entry.versionNeeded = header[4];
+  entry.host = header[5];
+  entry.flags = u16(header, 6);
+  entry.method = u16(header, 8);
+  entry.time = u16(header, 10);
+  entry.date = u16(header, 12);
+  entry.crc = u32(header, 14);
+  entry.compressed = u32(header, 18);
+  entry.uncompressed = u32(header, 22);
+  entry.nameLength = u16(header, 26);
+  entry.extraLength = u16(header, 28);
+  if (entry.versionNeeded > kHighestVersionNeeded) return std::nullopt;
+  const std::uint64_t nameAndExtra = std::uint64_t{entry.nameLength} + entry.extraLength;
+  if (nameAndExtra > limit - offset - kLocalHeaderSize) return std::nullopt;
+  entry.nameAt = offset + kLocalHeaderSize;
+  entry.dataAt = offset + kLocalHeaderSize + nameAndExtra;
+  return entry;
+}
+
+namespace {
 
 // The local header at offset whose name and extra field end by limit, with
 // an archiver's version needed to extract. Nothing when no such header is
 // there.
 std::optional<LocalEntry> localHeaderAt(FileBytes& bytes, std::uint64_t offset,
                                         std::uint64_t limit) {
-  if (offset > limit || limit - offset < kLocalHeaderSize) return std::nullopt;
-  const Bytes header = bytes.at(offset, kLocalHeaderSize);
-  if (header.size() < kLocalHeaderSize || !signatureAt(header, 0, kLocalSignature)) {
-    return std::nullopt;
-  }
-  LocalEntry entry{header[4],       u16(header, 6),  u16(header, 8), u16(header, 26),
-                   u16(header, 28), u32(header, 18)};
-  if (entry.versionNeeded > kHighestVersionNeeded) return std::nullopt;
-  const std::uint64_t nameAndExtra = std::uint64_t{entry.nameLength} + entry.extraLength;
-  if (nameAndExtra > limit - offset - kLocalHeaderSize) return std::nullopt;
-  entry.dataAt = offset + kLocalHeaderSize + nameAndExtra;
-  return entry;
+  return decodeZipLocalHeader(bytes, offset, limit);
 }
 
 // The size of an entry's data as its local header states it: for ZIP64,

@@ -1,13 +1,47 @@
 #pragma once
-// The ZIP checks of the confirming examination. Pure: they read only
-// through FileBytes, and every length and offset read from a header is
-// checked against the file before it is used.
+// ZIP's headers: the decoder of a local file header, and the checks of the
+// confirming examination built on it. Pure: they read only through
+// FileBytes, and every length and offset read from a header is checked
+// against the file before it is used.
+#include <cstdint>
 #include <optional>
 
 #include "formats/confirmation.h"
 #include "formats/file_bytes.h"
 
 namespace vorka {
+
+// One local file header as it is stored: the signature PK\3\4, the
+// version needed to extract and its host byte, the flags, the method, the
+// time and date (LE16 each, as DOS packs them), the CRC-32, the packed and
+// original sizes (LE32, escaped 0xFFFFFFFF for ZIP64, whose extra field
+// then holds them), the name's and the extra field's lengths, then the
+// name and the extra field.
+struct ZipLocalHeader {
+  std::uint8_t versionNeeded = 0;
+  std::uint8_t host = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t crc = 0;           // 0 where the sizes follow the data (flag bit 3)
+  std::uint32_t compressed = 0;    // as the header has it: escaped for ZIP64
+  std::uint32_t uncompressed = 0;  // as the header has it
+  std::uint16_t nameLength = 0;
+  std::uint16_t extraLength = 0;
+  std::uint64_t nameAt = 0;  // the file offset of the name; the extra field follows it
+  std::uint64_t dataAt = 0;  // the file offset its data starts at
+
+  // Whether the sizes and CRC follow the data, in a data descriptor.
+  bool sizesAfterData() const { return (flags & 0x0008) != 0; }
+};
+
+// The local header at offset whose name and extra field end by limit (a
+// file offset), with a version needed to extract that an archiver writes
+// (6.3 at most). Nothing when no such header is there. One read of its 30
+// bytes.
+std::optional<ZipLocalHeader> decodeZipLocalHeader(FileBytes& bytes, std::uint64_t offset,
+                                                   std::uint64_t limit);
 
 // A ZIP archive that starts at the file's first byte: a local file header
 // there ("local header"); the split marker PK\7\8 or the spanned marker

@@ -424,3 +424,51 @@ TEST(ZipHeaders, ChecksABoundedNumberOfEndRecords) {
 
 }  // namespace
 }  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// The first local header of two ZIP fixtures, decoded, against what
+// Python's zipfile lists of their entry: name, method, sizes (escaped in
+// the local header of the piped one, written by zip from standard input
+// as ZIP64), CRC-32, 2001-02-03 04:05:06 packed as DOS packs it, and
+// the version needed to extract.
+TEST(ZipHeaders, LocalHeaderDecoderAgreesWithZipfile) {
+  const struct {
+    const char* file;
+    std::string name;
+    std::uint8_t version;
+    std::uint32_t compressed;
+    std::uint32_t uncompressed;
+  } rows[] = {
+      {"zip-deflated.zip", "words.txt", 20, 157, 1871},
+      {"zip-piped.zip", "-", 45, 0xFFFFFFFF, 0xFFFFFFFF},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::FILE* in = std::fopen((std::string(VORKA_DEEP_FIXTURES) + "/" + row.file).c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::string file(4096, '\0');
+    file.resize(std::fread(file.data(), 1, file.size(), in));
+    std::fclose(in);
+    MemoryBytes bytes(testing::spanOf(file));
+    const std::optional<ZipLocalHeader> header = decodeZipLocalHeader(bytes, 0, file.size());
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->versionNeeded, row.version);
+    EXPECT_EQ(header->method, 8);
+    EXPECT_EQ(header->crc, 0x7a797077u);
+    EXPECT_EQ(header->compressed, row.compressed);
+    EXPECT_EQ(header->uncompressed, row.uncompressed);
+    EXPECT_EQ(header->date, ((2001 - 1980) << 9) | (2 << 5) | 3);
+    EXPECT_EQ(header->time, (4 << 11) | (5 << 5) | (6 / 2));
+    EXPECT_EQ(header->nameAt, 30u);
+    EXPECT_EQ(file.substr(header->nameAt, header->nameLength), row.name);
+    EXPECT_EQ(header->dataAt, 30u + header->nameLength + header->extraLength);
+    EXPECT_FALSE(header->sizesAfterData());
+    // Its name and extra field must end by the limit.
+    EXPECT_FALSE(decodeZipLocalHeader(bytes, 0, header->dataAt - 1).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace vorka
