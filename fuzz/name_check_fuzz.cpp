@@ -24,13 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   system.ports[0] = {(scene & 8) != 0, (scene & 16) != 0};
   system.ports[1] = {(scene & 32) != 0, (scene & 64) != 0};
 
-  // The examination of the name as a command tail: the check refuses it
-  // with one of its own numbers, or lets it through to the open.
+  // The examination of the name as a command tail: the check (with the
+  // current directory it asks for) refuses it with one of its own numbers,
+  // or lets it through to the open.
   int number = 0;
   vorka::OpenFile file(system);
   const vorka::Outcome outcome = vorka::examineName(system, name, file);
   if (outcome.kind == vorka::OutcomeKind::Failure &&
-      outcome.failure.site == vorka::RaiseSite::NameCheck) {
+      (outcome.failure.site == vorka::RaiseSite::NameCheck ||
+       outcome.failure.site == vorka::RaiseSite::CurrentDirectory)) {
     number = numberOf(outcome.failure.errorNumber);
   }
   FUZZ_CHECK(number == 0 || number == 54 || number == 64 || number == 68);
