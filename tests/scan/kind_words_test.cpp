@@ -4,9 +4,10 @@
 // fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,11 +34,13 @@ std::set<std::string> onlyWords() {
   return words;
 }
 
-std::set<std::string> wordsOf(const std::string& text, const std::regex& separator) {
+std::set<std::string> wordsOf(std::string_view text, std::string_view separator) {
   std::set<std::string> words;
-  for (std::sregex_token_iterator it(text.begin(), text.end(), separator, -1), end; it != end;
-       ++it) {
-    if (!it->str().empty()) words.insert(it->str());
+  while (!text.empty()) {
+    const std::size_t end = text.find(separator);
+    if (end != 0) words.emplace(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + separator.size());
   }
   return words;
 }
@@ -51,7 +54,8 @@ TEST(KindWords, TheHelpListsEveryKind) {
     expected += std::string(kind.word) + " (" + std::to_string(valueOf(kind.status)) + "), ";
   }
   expected += "missing (99)";
-  const std::string help = std::regex_replace(std::string(kScanHelp), std::regex("\n"), " ");
+  std::string help(kScanHelp);
+  std::replace(help.begin(), help.end(), '\n', ' ');
   EXPECT_NE(help.find(expected), std::string::npos) << expected;
 }
 
@@ -64,10 +68,16 @@ TEST(KindWords, TheManualListsEveryKind) {
   const std::size_t end = manual.find(".B missing\n", list);
   ASSERT_NE(end, std::string::npos);
   const std::string section = manual.substr(list, end - list);
+  // Each ".B word" line whose next line starts with a number.
   std::string found;
-  const std::regex entry(R"(\.B ([a-z0-9]+)\n([0-9]+))");
-  for (std::sregex_iterator it(section.begin(), section.end(), entry), stop; it != stop; ++it) {
-    found += (*it)[1].str() + " " + (*it)[2].str() + "\n";
+  std::istringstream lines(section);
+  std::string line;
+  std::string word;
+  while (std::getline(lines, line)) {
+    if (!word.empty() && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      found += word + " " + line.substr(0, line.find_first_not_of("0123456789")) + "\n";
+    }
+    word = line.starts_with(".B ") && line.find(' ', 3) == std::string::npos ? line.substr(3) : "";
   }
   std::string expected;
   for (const ArchiveKindFacts& kind : kArchiveKindTable) {
@@ -79,9 +89,13 @@ TEST(KindWords, TheManualListsEveryKind) {
 // The completion offers for --only every word it takes, and no other.
 TEST(KindWords, TheCompletionOffersEveryWordOfOnly) {
   const std::string completion = fileText(VORKA_SOURCE_DIR "/completion/vorka-scan");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(completion, match, std::regex("_vorka_scan_kinds=\"([^\"]*)\"")));
-  EXPECT_EQ(wordsOf(match[1].str(), std::regex(" ")), onlyWords());
+  const std::string_view start = "_vorka_scan_kinds=\"";
+  const std::size_t from = completion.find(start);
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t to = completion.find('"', from + start.size());
+  ASSERT_NE(to, std::string::npos);
+  const std::string listed = completion.substr(from + start.size(), to - from - start.size());
+  EXPECT_EQ(wordsOf(listed, " "), onlyWords());
 }
 
 // --only takes every word, in any case, and its refusal lists them.
@@ -99,7 +113,7 @@ TEST(KindWords, OnlyTakesEveryWordAndItsRefusalListsThem) {
   ASSERT_NE(open, std::string::npos);
   std::string listed = options.problem.substr(open + 1);
   listed = listed.substr(0, listed.find(')'));
-  std::set<std::string> words = wordsOf(listed, std::regex(", "));
+  std::set<std::string> words = wordsOf(listed, ", ");
   EXPECT_EQ(words.erase("error-N"), 1u);
   EXPECT_EQ(words, onlyWords());
 }
