@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "examine/command_line.h"
+#include "rules/command_line.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "support/fake_system.h"
 #include "support/terminal_bytes.h"

@@ -7,8 +7,12 @@
 #include <span>
 #include <vector>
 
-#include "examine/deep_examination.h"
-#include "examine/stub_search.h"
+#include "formats/arc.h"
+#include "formats/arj.h"
+#include "formats/confirm_archive.h"
+#include "formats/lzh.h"
+#include "formats/stub_search.h"
+#include "formats/zip.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -32,6 +36,42 @@ class CopyingBytes final : public vorka::FileBytes {
   std::unique_ptr<std::uint8_t[]> copy_;
 };
 
+// Each format's header decoder walked from the file's start, header to
+// header as a member listing walks them, a bounded number of steps: each
+// header's data start past it and its next header past those, and a view
+// of its name lies within the bytes of its read.
+void walkDecoders(std::span<const std::uint8_t> data) {
+  constexpr int kSteps = 16;
+  CopyingBytes bytes(data);
+  std::uint64_t offset = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    const auto header = vorka::decodeArcHeader(bytes, offset);
+    if (!header) break;
+    FUZZ_CHECK(header->dataAt > offset && header->nextAt >= header->dataAt);
+    FUZZ_CHECK(header->name.size() < 13);
+    offset = header->nextAt;
+  }
+  offset = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    const auto header = vorka::decodeArjHeader(bytes, offset);
+    if (!header || header->end) break;
+    FUZZ_CHECK(header->extendedAt > offset && header->extendedAt <= data.size());
+    FUZZ_CHECK(header->name.size() + header->comment.size() <= vorka::kMostArjBasicHeader);
+    offset = header->extendedAt + 2 + header->packedSize;
+  }
+  offset = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    const auto header = vorka::decodeLzhHeader(bytes, offset);
+    if (!header) break;
+    FUZZ_CHECK(header->dataAt > offset && header->nextAt == header->dataAt + header->packedSize);
+    FUZZ_CHECK(header->nextAt <= data.size());
+    FUZZ_CHECK(header->nameAt <= data.size() && header->nameSize <= data.size() - header->nameAt);
+    offset = header->nextAt;
+  }
+  const auto local = vorka::decodeZipLocalHeader(bytes, 0, data.size());
+  if (local) FUZZ_CHECK(local->dataAt >= local->nameAt && local->dataAt <= data.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto behind = vorka::findArchiveBehindStub(stub);
   FUZZ_CHECK(!behind || (behind->offset > 0 && behind->offset < size));
   FUZZ_CHECK(stub.reads <= 2 * 2 + 8);
+  walkDecoders({data, size});
   return 0;
 }

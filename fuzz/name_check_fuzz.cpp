@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "examine/examination.h"
-#include "examine/name_check.h"
-#include "examine/run_time_error.h"
+#include "rules/name_check.h"
+#include "failures/run_time_error.h"
 #include "fuzz/fuzz_check.h"
 #include "support/fake_system.h"
 
@@ -24,11 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   system.ports[0] = {(scene & 8) != 0, (scene & 16) != 0};
   system.ports[1] = {(scene & 32) != 0, (scene & 64) != 0};
 
+  // The examination of the name as a command tail: the check (with the
+  // current directory it asks for) refuses it with one of its own numbers,
+  // or lets it through to the open.
   int number = 0;
-  try {
-    vorka::checkName(system, name);
-  } catch (const vorka::RunTimeError& error) {
-    number = numberOf(error.errorNumber);
+  vorka::OpenFile file(system);
+  const vorka::Outcome outcome = vorka::examineName(system, name, file);
+  if (outcome.kind == vorka::OutcomeKind::Failure &&
+      (outcome.failure.site == vorka::RaiseSite::NameCheck ||
+       outcome.failure.site == vorka::RaiseSite::CurrentDirectory)) {
+    number = numberOf(outcome.failure.errorNumber);
   }
   FUZZ_CHECK(number == 0 || number == 54 || number == 64 || number == 68);
 

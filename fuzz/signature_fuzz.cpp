@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "fuzz/fuzz_check.h"
 #include "support/run_with_fake.h"
 #include "vorka/program_messages.h"
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK((size > 0 && data[0] == 'P') == (status <= 1));
   const auto verdict = vorka::identifyFormat({data, size});
-  FUZZ_CHECK(vorka::valueOf(vorka::exitStatusOfVerdict(verdict)) == status);
+  FUZZ_CHECK(vorka::valueOf(vorka::factsOf(verdict).status) == status);
   return 0;
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The parts of src/ include downward only: the system seam nothing of the
-# rest; the threads' helpers (threads) only themselves; the text facts only themselves; the examination core the seam and
-# the text facts; each front end (vorka, vorka-scan) the core, the seam, the
-# text facts and itself, never the other. Within vorka-scan the same holds
+# rest; the threads' helpers (threads) only themselves; the text facts
+# only themselves; the formats (pure parsing of the bytes) only themselves;
+# the failures the formats and the seam; the name rules the failures, the
+# formats, the seam and the text facts; the examination all of those; each
+# front end (vorka, vorka-scan) the examination and everything under it,
+# and itself, never the other. Within vorka-scan the same holds
 # for its three concerns: what goes out (scan/output) includes none of the
 # others, the engine (scan/engine) what goes out, where the names come from
 # (scan/names) the engine and what goes out; the run, at the top of
@@ -12,13 +15,16 @@ set -euo pipefail
 source_dir=${1:?usage: layout_test.sh SOURCE_DIR}
 cd "$source_dir/src"
 
-below_scan="examine threads system text"
+below_scan="examine rules failures formats threads system text"
 declare -A allowed=(
   [system]="system"
   [threads]="threads"
   [text]="text"
-  [examine]="examine system text"
-  [vorka]="vorka examine system text"
+  [formats]="formats"
+  [failures]="failures formats system"
+  [rules]="rules failures formats system text"
+  [examine]="examine rules failures formats system text"
+  [vorka]="vorka $below_scan"
   [scan]="scan scan/names scan/engine scan/output scan/record $below_scan"
   [scan/names]="scan/names scan/engine scan/output scan/record $below_scan"
   [scan/engine]="scan/engine scan/output scan/record $below_scan"

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "examine/command_line.h"
-#include "examine/kernel_errors.h"
-#include "examine/name_check.h"
+#include "rules/command_line.h"
+#include "failures/kernel_errors.h"
+#include "rules/name_check.h"
 #include "examine/open_file_bytes.h"
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 
 namespace vorka {
 
 ExitStatus exitStatusOf(const Outcome& outcome) {
   switch (outcome.kind) {
     case OutcomeKind::Verdict:
-      return exitStatusOfVerdict(outcome.verdict);
+      return factsOf(outcome.verdict).status;
     case OutcomeKind::MissingFile:
       return ExitStatus::MissingFile;
     case OutcomeKind::Failure:
@@ -49,11 +49,6 @@ void checkDeviceWord(FileSystem& files, std::string_view typed) {
     raiseNameRefusal({NameRule::SerialSettings, 0, device.settings});
   }
   raiseError(number, RaiseSite::NameCheck);
-}
-
-void checkName(FileSystem& files, std::string_view name) {
-  checkDeviceWord(files, name);
-  checkPath(files, name);
 }
 
 void checkPath(FileSystem& files, std::string_view name) {

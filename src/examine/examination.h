@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "examine/confirmation.h"
-#include "examine/exit_status.h"
+#include "formats/confirmation.h"
+#include "formats/exit_status.h"
 #include "examine/header_probe.h"
-#include "examine/run_time_error.h"
-#include "examine/signature.h"
+#include "failures/run_time_error.h"
+#include "formats/signature.h"
 #include "system/file_system.h"
 
 namespace vorka {
@@ -24,12 +24,12 @@ enum class OutcomeKind : std::uint8_t {
 
 // Which examination follows the read of the first 45 bytes: none (the
 // signature tests alone decide), or the confirming examination too, which
-// reads on as it needs (examine/deep_examination.h).
+// reads on as it needs (formats/confirm_archive.h).
 enum class Examination : std::uint8_t { Signature, Confirming };
 
 struct Outcome {
   OutcomeKind kind = OutcomeKind::Failure;
-  VerdictId verdict = VerdictId::UNK;
+  ArchiveKind verdict = ArchiveKind::Unknown;
   // A failure: its error number and site, which decide what is reported,
   // and its cause, for reports that say more: the errno of a refused open,
   // read or current directory, or the name rule that refused the name and
@@ -74,9 +74,6 @@ void checkDeviceWord(FileSystem& files, std::string_view typed);
 // directory when the name is relative (a refusal of that is raised with
 // its errno).
 void checkPath(FileSystem& files, std::string_view name);
-
-// The whole name check on name: checkDeviceWord, then checkPath.
-void checkName(FileSystem& files, std::string_view name);
 
 // Examines the file that the command tail rawTail names (rawTail is not
 // blank): the device words of the name as typed, the name to open, the rest

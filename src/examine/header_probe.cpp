@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "examine/kernel_errors.h"
-#include "examine/run_time_error.h"
+#include "failures/kernel_errors.h"
+#include "failures/run_time_error.h"
 
 namespace vorka {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "system/file_system.h"
 
 namespace vorka {
@@ -19,10 +19,12 @@ struct HeaderProbe {
 };
 
 // The examination's file: at most one open at a time. It stays open until
-// close() is called or the process ends (which closes it for free).
+// close() is called, the OpenFile ends, or the process ends (which closes
+// it for free).
 class OpenFile {
  public:
   explicit OpenFile(FileSystem& files) : files_(files) {}
+  ~OpenFile() { close(); }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 

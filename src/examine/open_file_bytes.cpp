@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "examine/deep_examination.h"
-#include "examine/kernel_errors.h"
-#include "examine/run_time_error.h"
+#include "formats/confirm_archive.h"
+#include "failures/kernel_errors.h"
+#include "failures/run_time_error.h"
 
 namespace vorka {
 namespace {

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "examine/confirmation.h"
-#include "examine/file_bytes.h"
+#include "formats/confirmation.h"
+#include "formats/file_bytes.h"
 #include "examine/header_probe.h"
 #include "system/file_system.h"
 

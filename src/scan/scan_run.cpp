@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "examine/error_number.h"
+#include "failures/error_number.h"
 #include "examine/header_probe.h"
-#include "examine/kernel_errors.h"
-#include "examine/run_time_error.h"
-#include "examine/trap_failure.h"
+#include "failures/kernel_errors.h"
+#include "failures/run_time_error.h"
+#include "failures/trap_failure.h"
 #include "scan/output/block_writer.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/output/name_escape.h"

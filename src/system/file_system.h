@@ -3,7 +3,7 @@
 // what the examination of a named file asks of the machine (files, the
 // current directory, the serial ports). Every call reports raw facts (byte
 // counts, errno values, file kinds); what they mean for the program (error
-// numbers, verdicts) is decided in pure code in examine/. PosixFileSystem
+// numbers, verdicts) is decided in pure code above it. PosixFileSystem
 // is the real implementation; the tests use an in-memory fake that records
 // what was asked of it. The real one holds no state from one call to the
 // next, so one instance may serve every thread; what a program decides

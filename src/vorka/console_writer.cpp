@@ -1,6 +1,6 @@
 #include "vorka/console_writer.h"
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "vorka/display_cells.h"
 #include "vorka/number_form.h"
 #include "vorka/output_buffer.h"

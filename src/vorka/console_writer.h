@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 
 namespace vorka {
 

@@ -8,8 +8,8 @@
 // (std::bad_alloc from the library) is the failure "Out of memory", 7.
 #include <optional>
 
-#include "examine/run_time_error.h"
-#include "examine/trap_failure.h"
+#include "failures/run_time_error.h"
+#include "failures/trap_failure.h"
 #include "vorka/fragment_list.h"
 #include "vorka/program_end.h"
 #include "vorka/program_messages.h"

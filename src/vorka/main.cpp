@@ -2,10 +2,10 @@
 #include <array>
 #include <string_view>
 
-#include "examine/error_number.h"
-#include "examine/exit_status.h"
-#include "examine/raise_site.h"
-#include "examine/trap_failure.h"
+#include "failures/error_number.h"
+#include "formats/exit_status.h"
+#include "failures/raise_site.h"
+#include "failures/trap_failure.h"
 #include "system/posix_file_system.h"
 #include "system/posix_terminal_system.h"
 #include "system/start_room.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "examine/command_line.h"
+#include "rules/command_line.h"
 #include "examine/examination.h"
 #include "vorka/error_trap.h"
 #include "vorka/fragment_list.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The exit status register and the one way the program ends.
-#include "examine/exit_status.h"
+#include "formats/exit_status.h"
 
 namespace vorka {
 

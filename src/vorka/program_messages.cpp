@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "examine/verdict_table.h"
+#include "formats/archive_kind.h"
 
 namespace vorka {
 namespace {
@@ -85,31 +85,36 @@ constexpr Fragment kA6Fragments[] = {{kKeepColour, "ARC Version 6.0 .ARC File", 
 
 constexpr Fragment kUnknownFragments[] = {{15, "UnKn"}, {7, "own!!", kEnd}};
 
-// The lines of each verdict, row i for VerdictId(i) as verdictOf indexes.
+// The lines of each verdict: a row for each kind the signature tests give,
+// in the order of the kinds' table.
 struct VerdictLines {
-  VerdictId id;
+  ArchiveKind id;
   Verdict verdict;
 };
 
 constexpr auto kVerdicts = std::to_array<VerdictLines>({
-    {VerdictId::Z2, {{}, kZ2Fragments}},
-    {VerdictId::Z1, {{}, kZ1Fragments}},
-    {VerdictId::LZH, {kOtherFamilyPreamble, kLzhFragments}},
-    {VerdictId::ARJ, {kOtherFamilyPreamble, kArjFragments}},
-    {VerdictId::PKA, {kOtherFamilyPreamble, kPkaFragments}},
-    {VerdictId::A6, {kOtherFamilyPreamble, kA6Fragments}},
-    {VerdictId::UNK, {kOtherFamilyPreamble, kUnknownFragments}},
+    {ArchiveKind::Zip2, {{}, kZ2Fragments}},
+    {ArchiveKind::Zip1, {{}, kZ1Fragments}},
+    {ArchiveKind::Lzh, {kOtherFamilyPreamble, kLzhFragments}},
+    {ArchiveKind::Arj, {kOtherFamilyPreamble, kArjFragments}},
+    {ArchiveKind::Pka, {kOtherFamilyPreamble, kPkaFragments}},
+    {ArchiveKind::Arc6, {kOtherFamilyPreamble, kA6Fragments}},
+    {ArchiveKind::Unknown, {kOtherFamilyPreamble, kUnknownFragments}},
 });
-static_assert(holdsEveryVerdictInOrder(kVerdicts),
-              "kVerdicts needs one row per VerdictId, in the order of the enum");
+static_assert(holdsEverySignatureKindInOrder(kVerdicts),
+              "kVerdicts needs one row per kind of the signature tests, in the table's order");
 
 }  // namespace
 
-const std::string_view kBanner = kBannerText;
 const Message kUsagePanel = kUsagePanelFragments;
 const Message kMissingFileLine = kMissingFileFragments;
 const Message kErrorReport = kErrorReportFragments;
 
-const Verdict& verdictOf(VerdictId id) { return kVerdicts[static_cast<std::size_t>(id)].verdict; }
+const Verdict& verdictOf(ArchiveKind id) {
+  for (const VerdictLines& row : kVerdicts) {
+    if (row.id == id) return row.verdict;
+  }
+  return kVerdicts.back().verdict;  // a kind of the confirming examination alone: never a verdict
+}
 
 }  // namespace vorka

@@ -3,13 +3,10 @@
 // code page 437, and each verdict's lines.
 #include <string_view>
 
-#include "examine/signature.h"
+#include "formats/archive_kind.h"
 #include "vorka/fragment_list.h"
 
 namespace vorka {
-
-// The 75-byte banner of the usage panel.
-extern const std::string_view kBanner;
 
 // The framed three-line usage panel.
 extern const Message kUsagePanel;
@@ -23,7 +20,8 @@ struct Verdict {
   Message lines;     // the verdict's own fragments
 };
 
-const Verdict& verdictOf(VerdictId id);
+// The lines of verdict, a kind the signature tests give.
+const Verdict& verdictOf(ArchiveKind id);
 
 // The module name that the fatal report shows.
 inline constexpr std::string_view kModuleName = "VORKA   ";

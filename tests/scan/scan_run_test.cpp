@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "fake_scan_console.h"
 #include "scan/engine/scan_pool.h"
 #include "support/expected_text.h"

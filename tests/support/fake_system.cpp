@@ -130,7 +130,11 @@ void FakeFileSystem::giveStandardInput(FakeFile file) {
 
 void FakeFileSystem::close(int handle) {
   const MutexLock hold(lock_);
-  log_.push_back("close");
+  // A close after the exit is the unwinding of the fake exit, where the
+  // real process has ended and the kernel closes its files: it is no call
+  // of the run, and is not logged.
+  const bool afterExit = !log_.empty() && log_.back().rfind("exit ", 0) == 0;
+  if (!afterExit) log_.push_back("close");
   handles_.erase(handle);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "support/fake_system.h"
 #include "vorka/output_buffer.h"
 

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "examine/command_line.h"
+#include "rules/command_line.h"
 #include "examine/examination.h"
-#include "examine/name_check.h"
+#include "rules/name_check.h"
 
 namespace vorka {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 
 namespace vorka {
 

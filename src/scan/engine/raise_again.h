@@ -1,7 +1,7 @@
 #pragma once
 // A failure raised on another thread, raised again on the run's own: the
 // pool's worker's, the walk's.
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 
 namespace vorka {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "examine/signature.h"
+#include "formats/signature.h"
 #include "scan/engine/counted_files.h"
 #include "scan/engine/current_directory_once.h"
 #include "scan/engine/descriptor_gate.h"

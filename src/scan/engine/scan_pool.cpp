@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "examine/header_probe.h"
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 #include "scan/engine/raise_again.h"
 #include "threads/thread_start.h"
 

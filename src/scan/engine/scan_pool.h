@@ -108,7 +108,7 @@
 #include <thread>
 #include <vector>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/ordered_window.h"
 #include "threads/thread_safety.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 #include "scan/engine/scan_files.h"
 #include "threads/thread_start.h"
 

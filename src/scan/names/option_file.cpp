@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "examine/kernel_errors.h"
+#include "failures/kernel_errors.h"
 #include "scan/output/name_escape.h"
 
 namespace vorka {

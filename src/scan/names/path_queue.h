@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "threads/thread_safety.h"
 
 namespace vorka {

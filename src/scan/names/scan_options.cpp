@@ -1,6 +1,6 @@
 #include "scan/names/scan_options.h"
 
-#include "examine/archive_kind.h"
+#include "formats/archive_kind.h"
 #include "scan/output/name_escape.h"
 #include "text/ascii_case.h"
 #include "text/decimal.h"
@@ -332,7 +332,10 @@ bool isSelectableKind(std::string_view given) {
   for (const ArchiveKindFacts& kind : kArchiveKindTable) {
     if (word == kind.word) return true;
   }
-  for (const std::string_view other : {"zip", "missing", "error", "usage"}) {
+  for (const FamilyFacts& family : kFamilyTable) {
+    if (word == family.word) return true;
+  }
+  for (const std::string_view other : {"missing", "error", "usage"}) {
     if (word == other) return true;
   }
   if (!word.starts_with("error-")) return false;

@@ -10,9 +10,9 @@
 #include <thread>
 #include <utility>
 
-#include "examine/run_time_error.h"
+#include "failures/run_time_error.h"
 #include "scan/engine/raise_again.h"
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 #include "scan/names/listings_ahead.h"
 #include "scan/names/path_queue.h"
 #include "scan/engine/scan_files.h"

@@ -23,7 +23,7 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
   into += ',';
   appendCsvField(into, recordReason(record));
   into += ',';
-  into += agreementWord(extensionAgreement(name, formatWord(record)));
+  into += agreementWord(extensionAgreement(name, archiveKindOf(record)));
   into += "\r\n";
 }
 

@@ -30,7 +30,7 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
   into += ",\"status\":";
   into += std::to_string(record.status);
   into += ",\"format\":\"";
-  into += formatWord(record);
+  appendFormatWord(into, record);
   into += '"';
   if (record.confirming) {
     into += ",\"offset\":";
@@ -47,7 +47,7 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
     appendJsonString(into, recordReason(record));
   }
   into += ",\"extension\":";
-  appendJsonStringOrNull(into, agreementWord(extensionAgreement(name, formatWord(record))));
+  appendJsonStringOrNull(into, agreementWord(extensionAgreement(name, archiveKindOf(record))));
   into += "}\n";
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "examine/trap_failure.h"
+#include "failures/trap_failure.h"
 #include "scan/output/progress_text.h"
 #include "threads/thread_footprint.h"
 

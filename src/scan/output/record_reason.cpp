@@ -1,7 +1,7 @@
 #include "scan/output/record_reason.h"
 
-#include "examine/error_number.h"
-#include "examine/kernel_errors.h"
+#include "failures/error_number.h"
+#include "failures/kernel_errors.h"
 #include "scan/output/json_text.h"
 
 namespace vorka {

@@ -8,12 +8,21 @@
 namespace vorka {
 namespace {
 
-// Whether kind, a word --only takes, names format, a record's kind word.
-bool names(std::string_view kind, std::string_view format) {
-  if (kind == format) return true;
-  if (kind == "zip") return format == "zip1" || format == "zip2";
-  if (kind == "error") return format.starts_with("error-");
-  return false;
+// Whether word, a word --only takes in small letters, names record's kind:
+// a kind of archive by its word or its family's (wordNamesKind), error
+// every error and error-N one.
+bool names(std::string_view word, const ScanRecord& record) {
+  switch (record.format) {
+    case RecordFormat::Archive:
+      return wordNamesKind(word, record.kind);
+    case RecordFormat::Missing:
+      return word == "missing";
+    case RecordFormat::Error:
+      return word == "error" || word == formatWord(record);
+    case RecordFormat::Usage:
+      break;
+  }
+  return word == "usage";
 }
 
 }  // namespace
@@ -26,11 +35,11 @@ RecordSelection::RecordSelection(const std::vector<std::string_view>& kinds, boo
 bool RecordSelection::keeps(const ScanRecord& record, std::string_view name) const {
   if (!kinds_.empty() &&
       std::none_of(kinds_.begin(), kinds_.end(),
-                   [&](const std::string& kind) { return names(kind, formatWord(record)); })) {
+                   [&](const std::string& kind) { return names(kind, record); })) {
     return false;
   }
   return !mismatched_ ||
-         extensionAgreement(name, formatWord(record)) == ExtensionAgreement::Differs;
+         extensionAgreement(name, archiveKindOf(record)) == ExtensionAgreement::Differs;
 }
 
 }  // namespace vorka

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "examine/error_number.h"
+#include "failures/error_number.h"
 #include "scan/output/json_text.h"
 
 namespace vorka {
@@ -45,8 +45,19 @@ void RecordTally::add(const ScanRecord& record) {
     if (record.error >= 1 && record.error <= kLastErrorNumber) ++errors_[record.error];
     return;
   }
-  const auto word = std::find(kKindWords.begin(), kKindWords.end(), formatWord(record));
-  if (word != kKindWords.end()) ++kinds_[static_cast<std::size_t>(word - kKindWords.begin())];
+  switch (record.format) {
+    case RecordFormat::Archive:
+      ++kinds_[static_cast<std::size_t>(record.kind)];
+      return;
+    case RecordFormat::Missing:
+      ++kinds_[kArchiveKindCount];
+      return;
+    case RecordFormat::Usage:
+      ++kinds_[kArchiveKindCount + 1];
+      return;
+    case RecordFormat::Error:
+      break;
+  }
 }
 
 std::uint64_t RecordTally::total() const {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "examine/archive_kind.h"
+#include "formats/archive_kind.h"
 #include "scan/record/scan_record.h"
 
 namespace vorka {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "examine/name_refusal.h"
+#include "failures/name_refusal.h"
 
 namespace vorka {
 

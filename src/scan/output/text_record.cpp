@@ -18,7 +18,7 @@ void appendTextRecord(std::string& into, const ScanRecord& record, std::string_v
                       RecordEnd end) {
   into += std::to_string(record.status);
   into += '\t';
-  into += formatWord(record);
+  appendFormatWord(into, record);
   into += '\t';
   appendEndedName(into, name, end);
 }

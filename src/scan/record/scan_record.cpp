@@ -1,8 +1,7 @@
 #include "scan/record/scan_record.h"
 
-#include "examine/archive_kind.h"
-#include "examine/error_number.h"
-#include "examine/verdict_table.h"
+#include "formats/archive_kind.h"
+#include "failures/error_number.h"
 
 namespace vorka {
 
@@ -12,23 +11,23 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination) {
   record.confirming = examination == Examination::Confirming;
   switch (outcome.kind) {
     case OutcomeKind::Verdict:
-      record.format = factsOf(outcome.verdict).kindWord;
+      record.format = RecordFormat::Archive;
+      record.kind = outcome.verdict;
       record.verdict = true;
       if (record.confirming) {
-        const ArchiveKindFacts& found = factsOf(outcome.confirmation.kind);
-        record.status = valueOf(found.status);
-        record.format = found.word;
+        record.kind = outcome.confirmation.kind;
+        record.status = valueOf(factsOf(record.kind).status);
         record.offset = outcome.confirmation.offset;
         record.basis = outcome.confirmation.basis;
       }
       break;
     case OutcomeKind::MissingFile:
-      record.format = "missing";
+      record.format = RecordFormat::Missing;
       break;
     case OutcomeKind::Failure: {
       const RunTimeError& failure = outcome.failure;
       record.error = numberOf(failure.errorNumber);
-      record.format = "error-" + std::to_string(record.error);
+      record.format = RecordFormat::Error;
       record.systemError = failure.systemError;
       record.site = failure.site;
       record.refusedBy = failure.refusal.rule;
@@ -47,8 +46,37 @@ ScanRecord usageRecord(Examination examination) {
   ScanRecord record;
   record.confirming = examination == Examination::Confirming;
   record.status = valueOf(ExitStatus::UsagePanel);
-  record.format = "usage";
+  record.format = RecordFormat::Usage;
   return record;
+}
+
+void appendFormatWord(std::string& into, const ScanRecord& record) {
+  switch (record.format) {
+    case RecordFormat::Archive:
+      into += factsOf(record.kind).word;
+      return;
+    case RecordFormat::Missing:
+      into += "missing";
+      return;
+    case RecordFormat::Error:
+      into += "error-";
+      into += std::to_string(record.error);
+      return;
+    case RecordFormat::Usage:
+      break;
+  }
+  into += "usage";
+}
+
+std::string formatWord(const ScanRecord& record) {
+  std::string word;
+  appendFormatWord(word, record);
+  return word;
+}
+
+std::optional<ArchiveKind> archiveKindOf(const ScanRecord& record) {
+  if (record.format != RecordFormat::Archive) return std::nullopt;
+  return record.kind;
 }
 
 }  // namespace vorka

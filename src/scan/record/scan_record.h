@@ -2,19 +2,31 @@
 // One record of vorka-scan: what vorka says of one name, as the engine
 // makes it, the names' checks look at it and every form writes it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "examine/examination.h"
-#include "examine/name_refusal.h"
-#include "examine/raise_site.h"
+#include "failures/name_refusal.h"
+#include "failures/raise_site.h"
+#include "formats/archive_kind.h"
 
 namespace vorka {
 
+// What a record's FORMAT names; its word is made only as it is written
+// (formatWord).
+enum class RecordFormat : std::uint8_t {
+  Archive,  // a kind of archive, zip2 ... unknown: the record's kind
+  Missing,  // missing: the name names no file
+  Error,    // error-NN: a failure, NN the record's error
+  Usage,    // usage: a blank name
+};
+
 struct ScanRecord {
-  int status = 0;          // the exit status vorka ends with for the name
-  std::string format;      // zip2 ... unknown, missing, error-NN, usage
-  std::int32_t error = 0;  // the error number of status 255; 0 for none
+  int status = 0;  // the exit status vorka ends with for the name
+  RecordFormat format = RecordFormat::Usage;
+  ArchiveKind kind = ArchiveKind::Unknown;  // of RecordFormat::Archive
+  std::int32_t error = 0;                   // the error number of status 255; 0 for none
   bool verdict = false;    // the name got a verdict (statuses 0 to 98)
   // Of the confirming examination (--deep): the JSON form then says where
   // the archive starts and what confirmed it, basis empty for none.
@@ -46,8 +58,14 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination = Examinatio
 // its usage panel with status 0: no verdict.
 ScanRecord usageRecord(Examination examination = Examination::Signature);
 
-// The kind word of record, as every form and count writes it: the one
-// place a form takes it from.
-inline std::string_view formatWord(const ScanRecord& record) { return record.format; }
+// The FORMAT word of record, as every form and count writes it: its
+// kind's word (zip2 ... unknown), missing, error-NN or usage;
+// appendFormatWord appends it to into.
+std::string formatWord(const ScanRecord& record);
+void appendFormatWord(std::string& into, const ScanRecord& record);
+
+// The kind of archive record names; none for a record of no kind
+// (missing, error-NN, usage).
+std::optional<ArchiveKind> archiveKindOf(const ScanRecord& record);
 
 }  // namespace vorka

@@ -90,7 +90,7 @@ TEST(ScanFiles, AStreamParkedByAWorkerIsReadOnInItsTurnOpenedOnce) {
     const std::optional<ScanRecord> record =
         recordOfName(files.run, files.runFile, "s", NameSource::Given, &*parked);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->format, "zip2") << "the bytes read before the wait are not lost";
+    EXPECT_EQ(formatWord(*record), "zip2") << "the bytes read before the wait are not lost";
     EXPECT_EQ(files.count("open s"), 1) << "a FIFO opened twice would have two readers";
     EXPECT_EQ(files.count("wait"), 1);
     EXPECT_EQ(files.waits, 1) << "the records before it go out first";
@@ -126,7 +126,7 @@ TEST(ScanFiles, AStreamReadOnPastItsFirstBytesIsTheRunsThreadsToRead) {
       recordOfName(files.run, files.runFile, "s", NameSource::Given, &*parked, nullptr,
                    Examination::Confirming);
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->format, "arj");
+  EXPECT_EQ(formatWord(*record), "arj");
   EXPECT_EQ(record->basis, "main header");
   EXPECT_EQ(files.count("open s"), 1);
   EXPECT_EQ(files.system.openCount(), 0u);
@@ -188,7 +188,7 @@ TEST(ScanFiles, AWorkerRefusedWithNothingToWaitForDefersTheName) {
   const std::optional<ScanRecord> record =
       recordOfName(files.run, files.runFile, "a.zip", NameSource::Given);
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->format.rfind("error-", 0), 0u) << record->format;
+  EXPECT_EQ(formatWord(*record).rfind("error-", 0), 0u) << formatWord(*record);
   EXPECT_EQ(asked, 1);
   files.run.close(list.handle);
   EXPECT_EQ(files.gate.standing(), 0);
@@ -210,7 +210,7 @@ TEST(ScanFiles, TheRunsThreadRefusedForEitherLimitOpensAgainOnceOneIsGivenBack) 
     const std::optional<ScanRecord> record =
         recordOfName(files.run, files.runFile, "a.zip", NameSource::Given);
     ASSERT_TRUE(record);
-    EXPECT_TRUE(record->verdict) << record->format;
+    EXPECT_TRUE(record->verdict) << formatWord(*record);
     EXPECT_EQ(asked, 1);
   }
 }

@@ -131,7 +131,7 @@ ScanRecord failure(ErrorNumber number) {
   return recordOf(outcome);
 }
 
-ScanRecord verdict(VerdictId id) {
+ScanRecord verdict(ArchiveKind id) {
   Outcome outcome;
   outcome.kind = OutcomeKind::Verdict;
   outcome.verdict = id;
@@ -148,13 +148,13 @@ TEST(ScanRecord, OutcomesTable) {
     std::string format;
     bool verdict;
   } rows[] = {
-      {"Z2", verdict(VerdictId::Z2), 0, "zip2", true},
-      {"Z1", verdict(VerdictId::Z1), 1, "zip1", true},
-      {"LZH", verdict(VerdictId::LZH), 10, "lzh", true},
-      {"ARJ", verdict(VerdictId::ARJ), 11, "arj", true},
-      {"PKA", verdict(VerdictId::PKA), 12, "pka", true},
-      {"A6", verdict(VerdictId::A6), 13, "arc6", true},
-      {"UNK", verdict(VerdictId::UNK), 98, "unknown", true},
+      {"Z2", verdict(ArchiveKind::Zip2), 0, "zip2", true},
+      {"Z1", verdict(ArchiveKind::Zip1), 1, "zip1", true},
+      {"LZH", verdict(ArchiveKind::Lzh), 10, "lzh", true},
+      {"ARJ", verdict(ArchiveKind::Arj), 11, "arj", true},
+      {"PKA", verdict(ArchiveKind::Pka), 12, "pka", true},
+      {"A6", verdict(ArchiveKind::Arc6), 13, "arc6", true},
+      {"UNK", verdict(ArchiveKind::Unknown), 98, "unknown", true},
       {"missing", recordOf(missing), 99, "missing", false},
       {"bad file name", failure(ErrorNumber::BadFileName), 255, "error-64", false},
       {"path not found", failure(ErrorNumber::PathNotFound), 255, "error-76", false},
@@ -162,7 +162,7 @@ TEST(ScanRecord, OutcomesTable) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.record.status, row.status) << row.name;
-    EXPECT_EQ(row.record.format, row.format) << row.name;
+    EXPECT_EQ(formatWord(row.record), row.format) << row.name;
     EXPECT_EQ(row.record.verdict, row.verdict) << row.name;
   }
 }
@@ -172,7 +172,7 @@ TEST(ScanRecord, OutcomesTable) {
 ScanRecord confirmed(ArchiveKind kind, std::uint64_t offset, std::string_view basis) {
   Outcome outcome;
   outcome.kind = OutcomeKind::Verdict;
-  outcome.verdict = VerdictId::UNK;
+  outcome.verdict = ArchiveKind::Unknown;
   outcome.confirmation = Confirmation{kind, offset, basis};
   return recordOf(outcome, Examination::Confirming);
 }
@@ -185,13 +185,13 @@ TEST(ScanRecord, FormsTable) {
     RecordForm form;
     std::string text;
   } rows[] = {
-      {"line", verdict(VerdictId::ARJ), "a\tb.arj", RecordForm::Lines, "11\tarj\ta\\tb.arj\n"},
+      {"line", verdict(ArchiveKind::Arj), "a\tb.arj", RecordForm::Lines, "11\tarj\ta\\tb.arj\n"},
       {"line of a failure", failure(ErrorNumber::BadFileName), "a.b.c", RecordForm::Lines,
        "255\terror-64\ta.b.c\n"},
       {"line of a blank name", usageRecord(), "", RecordForm::Lines, "0\tusage\t\n"},
-      {"NUL-ended, raw bytes", verdict(VerdictId::Z2), "a\n\xff", RecordForm::Null,
+      {"NUL-ended, raw bytes", verdict(ArchiveKind::Zip2), "a\n\xff", RecordForm::Null,
        std::string("0\tzip2\ta\n\xff\0", 11)},
-      {"JSON", verdict(VerdictId::UNK), "x \"y\"", RecordForm::Json,
+      {"JSON", verdict(ArchiveKind::Unknown), "x \"y\"", RecordForm::Json,
        "{\"name\":\"x \\\"y\\\"\",\"status\":98,\"format\":\"unknown\",\"error\":null,"
        "\"reason\":null,\"extension\":null}\n"},
       {"JSON of a failure: the number and its reason", failure(ErrorNumber::PathNotFound), "d/x",
@@ -206,10 +206,10 @@ TEST(ScanRecord, FormsTable) {
        RecordForm::Json,
        "{\"name\":\"gone.zip\",\"status\":99,\"format\":\"missing\",\"error\":null,"
        "\"reason\":null,\"extension\":null}\n"},
-      {"JSON of a name that is not UTF-8", verdict(VerdictId::Z1), "a\xff.zip", RecordForm::Json,
+      {"JSON of a name that is not UTF-8", verdict(ArchiveKind::Zip1), "a\xff.zip", RecordForm::Json,
        "{\"name\":\"a\xef\xbf\xbd.zip\",\"name_base64\":\"Yf8uemlw\",\"status\":1,"
        "\"format\":\"zip1\",\"error\":null,\"reason\":null,\"extension\":\"agrees\"}\n"},
-      {"JSON of an ARJ named as a ZIP", verdict(VerdictId::ARJ), "GAME.ZIP", RecordForm::Json,
+      {"JSON of an ARJ named as a ZIP", verdict(ArchiveKind::Arj), "GAME.ZIP", RecordForm::Json,
        "{\"name\":\"GAME.ZIP\",\"status\":11,\"format\":\"arj\",\"error\":null,"
        "\"reason\":null,\"extension\":\"differs\"}\n"},
       {"JSON, confirmed behind a stub", confirmed(ArchiveKind::Zip2, 1024, "end of central directory"),
@@ -224,28 +224,28 @@ TEST(ScanRecord, FormsTable) {
       // CSV: the JSON fields, null an empty field; a field with a comma, a
       // double quote, CR or LF quoted; the name escaped, and guarded by a
       // single quote where a spreadsheet would take it for a formula.
-      {"CSV", verdict(VerdictId::Z2), "a.zip", RecordForm::Csv, "a.zip,0,zip2,,,agrees\r\n"},
-      {"CSV, a comma and quotes in the name", verdict(VerdictId::ARJ), "a,\"b\".zip",
+      {"CSV", verdict(ArchiveKind::Zip2), "a.zip", RecordForm::Csv, "a.zip,0,zip2,,,agrees\r\n"},
+      {"CSV, a comma and quotes in the name", verdict(ArchiveKind::Arj), "a,\"b\".zip",
        RecordForm::Csv, "\"a,\"\"b\"\".zip\",11,arj,,,differs\r\n"},
-      {"CSV, a line feed and a CR in the name", verdict(VerdictId::UNK), "a\nb\r.txt",
+      {"CSV, a line feed and a CR in the name", verdict(ArchiveKind::Unknown), "a\nb\r.txt",
        RecordForm::Csv, "a\\nb\\015.txt,98,unknown,,,\r\n"},
-      {"CSV, a tab in the name", verdict(VerdictId::LZH), "\ta.lzh", RecordForm::Csv,
+      {"CSV, a tab in the name", verdict(ArchiveKind::Lzh), "\ta.lzh", RecordForm::Csv,
        "\\ta.lzh,10,lzh,,,agrees\r\n"},
-      {"CSV, a name that is not UTF-8", verdict(VerdictId::Z1), "\xff\xfe.zip", RecordForm::Csv,
+      {"CSV, a name that is not UTF-8", verdict(ArchiveKind::Zip1), "\xff\xfe.zip", RecordForm::Csv,
        "\\377\\376.zip,1,zip1,,,agrees\r\n"},
-      {"CSV, a right-to-left override", verdict(VerdictId::UNK), "a\xe2\x80\xaepiz.exe",
+      {"CSV, a right-to-left override", verdict(ArchiveKind::Unknown), "a\xe2\x80\xaepiz.exe",
        RecordForm::Csv, "a\\342\\200\\256piz.exe,98,unknown,,,\r\n"},
-      {"CSV, a name like a formula", verdict(VerdictId::UNK), "=HYPERLINK(\"x\",\"y\").zip",
+      {"CSV, a name like a formula", verdict(ArchiveKind::Unknown), "=HYPERLINK(\"x\",\"y\").zip",
        RecordForm::Csv, "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\").zip\",98,unknown,,,differs\r\n"},
-      {"CSV, a name that begins with +", verdict(VerdictId::Z2), "+1.zip", RecordForm::Csv,
+      {"CSV, a name that begins with +", verdict(ArchiveKind::Zip2), "+1.zip", RecordForm::Csv,
        "'+1.zip,0,zip2,,,agrees\r\n"},
-      {"CSV, a name that begins with -", verdict(VerdictId::Z2), "-old.zip", RecordForm::Csv,
+      {"CSV, a name that begins with -", verdict(ArchiveKind::Zip2), "-old.zip", RecordForm::Csv,
        "'-old.zip,0,zip2,,,agrees\r\n"},
-      {"CSV, a name that begins with @", verdict(VerdictId::Z2), "@a.zip", RecordForm::Csv,
+      {"CSV, a name that begins with @", verdict(ArchiveKind::Zip2), "@a.zip", RecordForm::Csv,
        "'@a.zip,0,zip2,,,agrees\r\n"},
-      {"CSV, a name that begins with a single quote", verdict(VerdictId::Z2), "'a.zip",
+      {"CSV, a name that begins with a single quote", verdict(ArchiveKind::Zip2), "'a.zip",
        RecordForm::Csv, "''a.zip,0,zip2,,,agrees\r\n"},
-      {"CSV, = inside the name only", verdict(VerdictId::Z2), "a=b.zip", RecordForm::Csv,
+      {"CSV, = inside the name only", verdict(ArchiveKind::Zip2), "a=b.zip", RecordForm::Csv,
        "a=b.zip,0,zip2,,,agrees\r\n"},
       {"CSV of a failure: a reason with commas", failure(ErrorNumber::PathNotFound), "d/x",
        RecordForm::Csv,

@@ -90,7 +90,11 @@ TEST(ExtensionAgreement, NamesTable) {
       {"a program that failed", "x.exe", "error-75", kUnnamed},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(extensionAgreement(row.name, row.format), row.agreement) << row.row;
+    // A record's kind by its word; none for the words of no kind.
+    const ArchiveKindFacts* facts = kindOfWord(row.format);
+    const std::optional<ArchiveKind> kind =
+        facts != nullptr ? std::optional<ArchiveKind>(facts->kind) : std::nullopt;
+    EXPECT_EQ(extensionAgreement(row.name, kind), row.agreement) << row.row;
   }
 }
 
