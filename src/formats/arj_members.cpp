@@ -1,0 +1,12 @@
+#include "formats/arj_members.h"
+
+namespace vorka {
+
+MemberWalk walkArjMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& sink) {
+  static_cast<void>(bytes);
+  static_cast<void>(offset);
+  static_cast<void>(sink);
+  return {};
+}
+
+}  // namespace vorka
