@@ -26,6 +26,10 @@ constexpr std::uint8_t kDirectoryType = 3;
 constexpr std::uint8_t kVolumeLabelType = 4;
 constexpr std::uint8_t kChapterLabelType = 5;
 constexpr std::uint8_t kDosHost = 0;
+// arj on UNIX and NEXT stores a member's time as a Unix time, which `arj
+// v` shows as such; on every other host as DOS packs a date and time.
+constexpr std::uint8_t kUnixHost = 2;
+constexpr std::uint8_t kNextHost = 8;
 
 // arj's methods by number: 0 stores, 1 to 4 compress (1 the most).
 constexpr std::array<std::string_view, 5> kMethodWords = {
@@ -115,8 +119,10 @@ MemberWalk walkArjMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     member.methodNumber = header->method;
     if (header->method < kMethodWords.size()) member.method = kMethodWords[header->method];
     member.crc = header->crc;
-    member.modified = fromDosDateTime(static_cast<std::uint16_t>(header->dateTime >> 16),
-                                      static_cast<std::uint16_t>(header->dateTime));
+    member.modified = header->host == kUnixHost || header->host == kNextHost
+                          ? fromUnixTime(header->dateTime)
+                          : fromDosDateTime(static_cast<std::uint16_t>(header->dateTime >> 16),
+                                            static_cast<std::uint16_t>(header->dateTime));
     member.encrypted = (header->flags & kGarbledFlag) != 0;
     member.directory = header->fileType == kDirectoryType;
     member.label =
