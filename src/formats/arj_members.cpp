@@ -32,14 +32,14 @@ constexpr std::uint8_t kUnixHost = 2;
 constexpr std::uint8_t kNextHost = 8;
 
 // arj's methods by number: 0 stores, 1 to 4 compress (1 the most).
-constexpr std::array<std::string_view, 5> kMethodWords = {
-    "stored", "method-1", "method-2", "method-3", "method-4"};
+constexpr std::array<std::string_view, 5> kMethodWords = {"stored", "method-1", "method-2",
+                                                          "method-3", "method-4"};
 
 // The hosts by number, as `arj v` names them (MS-DOS, PRIMOS, UNIX,
 // AMIGA, MAC-OS, OS/2, APPLE GS, ATARI ST, NEXT, VAX VMS, WIN95, WIN32).
-constexpr std::array<std::string_view, 12> kHostWords = {
-    "dos",      "primos", "unix", "amiga", "mac",   "os2",
-    "apple-gs", "atari-st", "next", "vms", "win95", "win32"};
+constexpr std::array<std::string_view, 12> kHostWords = {"dos",  "primos", "unix",     "amiga",
+                                                         "mac",  "os2",    "apple-gs", "atari-st",
+                                                         "next", "vms",    "win95",    "win32"};
 
 // The bytes of a header: the marker and size (4), a basic header of 30 to
 // 2,600 bytes, its CRC-32 (4); every header but the end header is followed
@@ -57,7 +57,7 @@ constexpr std::uint16_t kLeastBasicHeader = 30;
 std::string_view faultAt(FileBytes& bytes, std::uint64_t offset) {
   const auto start = bytes.at(offset, kMarkerAndSize);
   if (start.empty()) return "no end marker";
-  if (start.size() < 2 || start[0] != 0x60 || start[1] != 0xEA) return "no header";
+  if (start[0] != 0x60 || (start.size() > 1 && start[1] != 0xEA)) return "no header";
   if (start.size() < kMarkerAndSize) return "header past the end of the file";
   const std::size_t basicSize = start[2] | (std::size_t{start[3]} << 8);
   if (basicSize < kLeastBasicHeader || basicSize > kMostArjBasicHeader) return "header size";
@@ -83,7 +83,10 @@ MemberWalk walkArjMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
   // headers are skipped like a member's.
   const std::optional<ArjHeader> main = decodeArjHeader(bytes, offset);
   if (!main || main->end) {
-    walk.damage = damageAt("main header", main ? "no header" : faultAt(bytes, offset));
+    // Where no header is, the file does not start an archive: no end
+    // marker is missing from it.
+    const std::string_view fault = main ? "no header" : faultAt(bytes, offset);
+    walk.damage = damageAt("main header", fault == "no end marker" ? "no header" : fault);
     return walk;
   }
   if (main->fileType != kMainHeaderType) {
@@ -125,8 +128,7 @@ MemberWalk walkArjMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
                                             static_cast<std::uint16_t>(header->dateTime));
     member.encrypted = (header->flags & kGarbledFlag) != 0;
     member.directory = header->fileType == kDirectoryType;
-    member.label =
-        header->fileType == kVolumeLabelType || header->fileType == kChapterLabelType;
+    member.label = header->fileType == kVolumeLabelType || header->fileType == kChapterLabelType;
     if (header->host < kHostWords.size()) member.host = kHostWords[header->host];
     if ((header->flags & (kVolumeFlag | kContinuedFlag)) != 0) walk.part = true;
     // The name is a view into the read just made, which the extended
