@@ -72,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckingSink sink(file);
   const vorka::MemberWalk walk = vorka::walkArjMembers(bytes, 0, sink);
   FUZZ_CHECK(walk.members == sink.given);
-  // Each member takes at least 40 bytes of the file, and costs three
-  // reads; the main header, the end and a break a few more.
+  // Each member takes at least 40 bytes of the file. Each header costs
+  // two reads and one for each of its extended headers' sizes (at most
+  // five); a break two more.
   FUZZ_CHECK(walk.members <= size / 40);
-  FUZZ_CHECK(bytes.reads <= 3 * walk.members + 8);
+  FUZZ_CHECK(bytes.reads <= 7 * (walk.members + 1) + 1 + 2);
   return 0;
 }
