@@ -59,21 +59,6 @@ std::optional<std::size_t> pastNul(std::span<const std::uint8_t> basic, std::siz
   return from + static_cast<std::size_t>(nul - rest.begin()) + 1;
 }
 
-// The offset just past the extended headers that start at offset, or
-// nothing when their chain runs past the file or past the bounds above.
-// Each step reads the two bytes of one size.
-std::optional<std::uint64_t> pastExtendedHeaders(FileBytes& bytes, std::uint64_t offset) {
-  for (std::size_t count = 0; count <= kMostExtendedHeaders; ++count) {
-    const auto size = le16At(bytes.at(offset, kExtendedSizeBytes), 0);
-    if (!size) return std::nullopt;  // the file ends within it
-    offset += kExtendedSizeBytes;
-    if (*size == 0) return offset;
-    if (*size > kMostArjBasicHeader) return std::nullopt;
-    offset += *size + kCrcSize;
-  }
-  return std::nullopt;
-}
-
 // A member's header or the end header at offset: for a member's, its
 // header decoded, and its extended headers' sizes and packed data within
 // the file. The member's extended headers and data are not read.
@@ -135,6 +120,18 @@ std::optional<ArjHeader> decodeArjHeader(FileBytes& bytes, std::uint64_t offset,
   return decoded;
 }
 
+std::optional<std::uint64_t> pastArjExtendedHeaders(FileBytes& bytes, std::uint64_t offset) {
+  for (std::size_t count = 0; count <= kMostExtendedHeaders; ++count) {
+    const auto size = le16At(bytes.at(offset, kExtendedSizeBytes), 0);
+    if (!size) return std::nullopt;  // the file ends within it
+    offset += kExtendedSizeBytes;
+    if (*size == 0) return offset;
+    if (*size > kMostArjBasicHeader) return std::nullopt;
+    offset += *size + kCrcSize;
+  }
+  return std::nullopt;
+}
+
 std::optional<Confirmation> confirmArjAt(FileBytes& bytes, std::uint64_t offset) {
   // A main header: its file type 2, and its name and comment each ended by
   // a NUL within the basic header (arj writes both, an empty comment as a
@@ -143,7 +140,7 @@ std::optional<Confirmation> confirmArjAt(FileBytes& bytes, std::uint64_t offset)
   if (!header || header->end || header->fileType != kMainHeaderType) return std::nullopt;
   // The reads below reuse the buffer, so the header's views are not used
   // after them.
-  const auto next = pastExtendedHeaders(bytes, header->extendedAt);
+  const auto next = pastArjExtendedHeaders(bytes, header->extendedAt);
   if (!next || !memberOrEndAt(bytes, *next)) return std::nullopt;
   return Confirmation{ArchiveKind::Arj, offset, "main header"};
 }

@@ -60,6 +60,13 @@ enum class ArjNames : std::uint8_t {
 std::optional<ArjHeader> decodeArjHeader(FileBytes& bytes, std::uint64_t offset,
                                          ArjNames names = ArjNames::AsFound);
 
+// The offset just past the extended headers that start at offset (each a
+// size (LE16), that many bytes and their CRC-32, the chain ended by a size
+// of 0), or nothing when their chain runs past the file, holds more than
+// four, or one longer than 2,600 bytes. Their bytes are not read: each
+// step reads the two bytes of one size.
+std::optional<std::uint64_t> pastArjExtendedHeaders(FileBytes& bytes, std::uint64_t offset);
+
 // An ARJ main header at offset: the bytes 0x60 0xEA, a basic header size
 // of at most 2,600 that holds the fixed part of a main header, the whole
 // basic header within the file, and the CRC-32 after it right. After it
