@@ -96,7 +96,8 @@ bool startsArcHeaderCutShort(std::span<const std::uint8_t> here) {
   return holdsName(here);
 }
 
-std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here, std::uint64_t offset) {
+std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here,
+                                           std::uint64_t offset) {
   const auto header = here.first(std::min(here.size(), kHeaderSize));
   if (!startsArcMember(header)) return std::nullopt;
   ArcHeader decoded;

@@ -39,7 +39,8 @@ std::optional<ArcHeader> decodeArcHeader(FileBytes& bytes, std::uint64_t offset)
 // The same decoding of the bytes here, already read from offset on: the
 // member walk decodes the headers that lie close together from one read.
 // The name is a view into here.
-std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here, std::uint64_t offset);
+std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here,
+                                           std::uint64_t offset);
 
 // Whether here (the bytes up to the file's end) is the archive's end mark:
 // 0x1A 0x00.

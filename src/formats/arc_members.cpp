@@ -24,18 +24,18 @@ namespace {
 // (its "--" for 1 and 2 is stored; 5 to 8 are its forms of crunching),
 // and 10 and 11 as lsar names PKWARE's later methods.
 constexpr std::array<std::string_view, 12> kMethodWords = {
-    "",          // 0: the end mark, no member
-    "stored",    // 1: the old form, with a 25-byte header
-    "stored",    // 2
-    "packed",    // 3: runs of a byte
-    "squeezed",  // 4: runs, then Huffman codes
-    "crunched",  // 5: LZW of 12 bits, not packed
-    "crunched",  // 6: packed, then LZW of 12 bits
-    "crunched",  // 7: packed, then LZW with a faster hash
-    "crunched",  // 8: packed, then LZW of up to 12 bits, cleared as it fills
-    "squashed",  // 9: LZW of up to 13 bits (PKWARE's archivers)
-    "crushed",   // 10
-    "distilled", // 11
+    "",           // 0: the end mark, no member
+    "stored",     // 1: the old form, with a 25-byte header
+    "stored",     // 2
+    "packed",     // 3: runs of a byte
+    "squeezed",   // 4: runs, then Huffman codes
+    "crunched",   // 5: LZW of 12 bits, not packed
+    "crunched",   // 6: packed, then LZW of 12 bits
+    "crunched",   // 7: packed, then LZW with a faster hash
+    "crunched",   // 8: packed, then LZW of up to 12 bits, cleared as it fills
+    "squashed",   // 9: LZW of up to 13 bits (PKWARE's archivers)
+    "crushed",    // 10
+    "distilled",  // 11
 };
 
 std::string_view methodWord(std::uint8_t method) {
@@ -92,9 +92,9 @@ MemberWalk walkArcMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     if (startsArcEndMark(here)) return walk;
     const auto header = decodeArcHeaderIn(here, at);
     if (!header) {
-      walk.damage = damageAt(walk.members, startsArcHeaderCutShort(here)
-                                               ? "header past the end of the file"
-                                               : "not a member header");
+      walk.damage =
+          damageAt(walk.members, startsArcHeaderCutShort(here) ? "header past the end of the file"
+                                                               : "not a member header");
       return walk;
     }
     if (header->nextAt > bytes.size()) {
