@@ -26,7 +26,7 @@ constexpr std::size_t kTimeAt = 21;
 constexpr std::size_t kCrcAt = 23;
 constexpr std::size_t kOriginalSizeAt = 25;
 constexpr std::size_t kOldHeaderSize = 25;
-constexpr std::size_t kHeaderSize = 29;
+constexpr std::size_t kHeaderSize = kMostArcHeaderSize;
 
 // The methods: 1 and 2 stored, 3 packed, 4 squeezed, 5 to 8 crunched (arc
 // writes 8, crunched with its newer hashing), 9 squashed (PKWARE's
@@ -56,7 +56,7 @@ bool holdsName(std::span<const std::uint8_t> header) {
 bool followsMember(FileBytes& bytes, std::uint64_t offset) {
   if (offset == bytes.size()) return true;
   const auto next = bytes.at(offset, kHeaderStart);
-  if (next.size() >= 2 && next[0] == kArcMarker && next[1] == kEndMark) return true;
+  if (startsArcEndMark(next)) return true;
   return startsArcMember(next);
 }
 
@@ -76,7 +76,29 @@ bool startsArcMember(std::span<const std::uint8_t> here) {
 std::optional<Confirmation> confirmArcAtStart(FileBytes& bytes) { return confirmArcAt(bytes, 0); }
 
 std::optional<ArcHeader> decodeArcHeader(FileBytes& bytes, std::uint64_t offset) {
-  const auto header = bytes.at(offset, kHeaderSize);
+  return decodeArcHeaderIn(bytes.at(offset, kHeaderSize), offset);
+}
+
+bool startsArcEndMark(std::span<const std::uint8_t> here) {
+  return here.size() >= 2 && here[0] == kArcMarker && here[1] == kEndMark;
+}
+
+bool startsArcHeaderCutShort(std::span<const std::uint8_t> here) {
+  if (here.empty() || here[0] != kArcMarker) return false;
+  if (here.size() < 2) return true;
+  if (!isMemberMethod(here[1])) return false;
+  const std::size_t headerSize = here[1] == kOldStored ? kOldHeaderSize : kHeaderSize;
+  if (here.size() >= headerSize) return false;
+  if (here.size() < kHeaderStart) {
+    const auto name = here.subspan(kNameAt);
+    return name.empty() || name[0] != 0;
+  }
+  return holdsName(here);
+}
+
+std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here,
+                                           std::uint64_t offset) {
+  const auto header = here.first(std::min(here.size(), kHeaderSize));
   if (!startsArcMember(header)) return std::nullopt;
   ArcHeader decoded;
   decoded.method = header[1];

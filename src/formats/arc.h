@@ -3,6 +3,7 @@
 // confirming examination built on it. Pure: it reads only through
 // FileBytes, and every length read from a header is checked against the
 // file before it is used.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,6 +35,25 @@ struct ArcHeader {
 // size is not checked against the file: nextAt may lie past its end. One
 // read.
 std::optional<ArcHeader> decodeArcHeader(FileBytes& bytes, std::uint64_t offset);
+
+// The same decoding of the bytes here, already read from offset on: the
+// member walk decodes the headers that lie close together from one read.
+// The name is a view into here.
+std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here,
+                                           std::uint64_t offset);
+
+// Whether here (the bytes up to the file's end) is the archive's end mark:
+// 0x1A 0x00.
+bool startsArcEndMark(std::span<const std::uint8_t> here);
+
+// Whether here, the last bytes of the file, is the start of a member
+// header that the file ends within: every byte there agrees with one (the
+// marker, a member's method, a name not yet ended or ended by a NUL) and
+// fewer bytes than the method's header stand there.
+bool startsArcHeaderCutShort(std::span<const std::uint8_t> here);
+
+// The most bytes a member header takes: 29 (method 1's takes 25).
+inline constexpr std::size_t kMostArcHeaderSize = 29;
 
 // An ARC archive at the file's first byte: the marker byte 0x1A, a member
 // method byte, a NUL-terminated name of at most 13 bytes (the NUL
