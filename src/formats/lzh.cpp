@@ -153,8 +153,8 @@ bool checksumHolds(std::span<const std::uint8_t> header, std::size_t headerSize)
 // them have. Gives the bytes they take.
 // The first name and directory headers among them go into member.
 std::optional<std::size_t> level1ExtensionsEnd(FileBytes& bytes, std::uint64_t at,
-                                               std::size_t firstSize,
-                                               std::uint64_t compressedSize, Member& member) {
+                                               std::size_t firstSize, std::uint64_t compressedSize,
+                                               Member& member) {
   const auto extensions =
       bytes.at(at, static_cast<std::size_t>(std::min(compressedSize, kMostLevel1ExtendedBytes)));
   std::size_t walked = 0;
@@ -262,8 +262,7 @@ std::optional<LzhFault> extendedHeadersFault(std::span<const std::uint8_t> heade
 
 std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
                                       std::span<const std::uint8_t> start,
-                                      const ExtendedLayout& layout, Scope scope,
-                                      LzhFault& fault) {
+                                      const ExtendedLayout& layout, Scope scope, LzhFault& fault) {
   if (start.size() < layout.fixedPart) return faulted(fault, LzhFault::HeaderCut);
   if (layout.unitFirst && *le16At(start, 0) != kLevel3SizeUnit) {
     return faulted(fault, LzhFault::HeaderSize);

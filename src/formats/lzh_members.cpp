@@ -29,10 +29,21 @@ struct MethodWord {
   std::string_view word;
 };
 constexpr auto kMethodWords = std::to_array<MethodWord>({
-    {"-lh0-", "lh0"}, {"-lh1-", "lh1"}, {"-lh2-", "lh2"}, {"-lh3-", "lh3"},
-    {"-lh4-", "lh4"}, {"-lh5-", "lh5"}, {"-lh6-", "lh6"}, {"-lh7-", "lh7"},
-    {"-lhd-", "lhd"}, {"-lzs-", "lzs"}, {"-lz4-", "lz4"}, {"-lz5-", "lz5"},
-    {"-pm0-", "pm0"}, {"-pm1-", "pm1"}, {"-pm2-", "pm2"},
+    {"-lh0-", "lh0"},
+    {"-lh1-", "lh1"},
+    {"-lh2-", "lh2"},
+    {"-lh3-", "lh3"},
+    {"-lh4-", "lh4"},
+    {"-lh5-", "lh5"},
+    {"-lh6-", "lh6"},
+    {"-lh7-", "lh7"},
+    {"-lhd-", "lhd"},
+    {"-lzs-", "lzs"},
+    {"-lz4-", "lz4"},
+    {"-lz5-", "lz5"},
+    {"-pm0-", "pm0"},
+    {"-pm1-", "pm1"},
+    {"-pm2-", "pm2"},
 });
 constexpr std::string_view kDirectoryMethod = "-lhd-";
 
@@ -42,11 +53,24 @@ struct HostWord {
   std::string_view word;
 };
 constexpr auto kHostWords = std::to_array<HostWord>({
-    {'M', "dos"},     {'U', "unix"},    {'2', "os2"},      {'w', "windows"},
-    {'W', "windows"}, {'m', "mac"},     {'J', "java"},     {'A', "amiga"},
-    {'a', "atari"},   {'C', "cpm"},     {'F', "flex"},     {'9', "os9"},
-    {'K', "os9-68k"}, {'3', "os386"},   {'H', "human68k"}, {'X', "xosk"},
-    {'R', "runser"},  {'T', "towns"},
+    {'M', "dos"},
+    {'U', "unix"},
+    {'2', "os2"},
+    {'w', "windows"},
+    {'W', "windows"},
+    {'m', "mac"},
+    {'J', "java"},
+    {'A', "amiga"},
+    {'a', "atari"},
+    {'C', "cpm"},
+    {'F', "flex"},
+    {'9', "os9"},
+    {'K', "os9-68k"},
+    {'3', "os386"},
+    {'H', "human68k"},
+    {'X', "xosk"},
+    {'R', "runser"},
+    {'T', "towns"},
 });
 constexpr std::uint8_t kDosHost = 'M';
 
@@ -147,11 +171,10 @@ MemberWalk walkLzhMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     member.method = methodWord(method);
     member.crc = header->crc;
     member.crcDigits = 4;
-    member.modified =
-        header->level >= 2
-            ? fromUnixTime(header->dateTime)
-            : fromDosDateTime(static_cast<std::uint16_t>(header->dateTime >> 16),
-                              static_cast<std::uint16_t>(header->dateTime & 0xFFFFU));
+    member.modified = header->level >= 2
+                          ? fromUnixTime(header->dateTime)
+                          : fromDosDateTime(static_cast<std::uint16_t>(header->dateTime >> 16),
+                                            static_cast<std::uint16_t>(header->dateTime & 0xFFFFU));
     member.directory = method == kDirectoryMethod;
     member.dataAt = header->dataAt;
     member.host = hostWord(header->host);
