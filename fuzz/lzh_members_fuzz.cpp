@@ -1,8 +1,12 @@
-// The LZH member walk on any bytes, from their start: it ends, reads only
-// what it was given, and gives as many members as it counts.
+// The LZH member walk on any bytes, from their start: it ends, asks for
+// no more than kMostBytesAtOnce a read and a few reads a member, gives
+// its members in order, each name within what a header can hold and each
+// member's data within the file, counts what it gave, and names its
+// damage, when it has one, at the member after the last it gave.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "formats/file_bytes.h"
 #include "formats/lzh_members.h"
@@ -10,21 +14,53 @@
 
 namespace {
 
-class CountingSink final : public vorka::MemberSink {
+// A file in memory that counts the walk's reads.
+class CountingBytes final : public vorka::FileBytes {
  public:
+  explicit CountingBytes(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
+  std::uint64_t size() const override { return memory_.size(); }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
+    ++reads;
+    return memory_.at(offset, count);
+  }
+  std::uint64_t reads = 0;
+
+ private:
+  vorka::MemoryBytes memory_;
+};
+
+class CheckingSink final : public vorka::MemberSink {
+ public:
+  explicit CheckingSink(std::uint64_t fileSize) : fileSize_(fileSize) {}
   void member(const vorka::Member& member) override {
     FUZZ_CHECK(member.index == given);
+    FUZZ_CHECK(member.dataAt <= fileSize_ && member.packed <= fileSize_ - member.dataAt);
+    // A directory header and a name, each within a header of at most
+    // 64 KiB, and the '/' between them.
+    FUZZ_CHECK(member.name.size() <= 2 * 65536 + 1);
+    FUZZ_CHECK(member.crcDigits == 4);
+    FUZZ_CHECK(!member.method.empty());
     ++given;
   }
   std::uint64_t given = 0;
+
+ private:
+  std::uint64_t fileSize_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vorka::MemoryBytes bytes(std::span<const std::uint8_t>(data, size));
-  CountingSink sink;
+  CountingBytes bytes(std::span<const std::uint8_t>(data, size));
+  CheckingSink sink(size);
   const vorka::MemberWalk walk = vorka::walkLzhMembers(bytes, 0, sink);
   FUZZ_CHECK(walk.members == sink.given);
+  FUZZ_CHECK(bytes.reads <= 5 * (walk.members + 1));
+  FUZZ_CHECK(!walk.part);
+  if (!walk.damage.empty()) {
+    const std::string where = "member " + std::to_string(walk.members) + ": ";
+    FUZZ_CHECK(walk.damage.compare(0, where.size(), where) == 0);
+  }
   return 0;
 }

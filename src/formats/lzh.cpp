@@ -25,8 +25,9 @@ constexpr std::size_t kLevelAt = 20;
 // Levels 2 and 3: the data's CRC-16 and the host.
 constexpr std::size_t kExtendedLevelCrcAt = 21;
 constexpr std::size_t kExtendedLevelHostAt = 23;
-// The extended header of the name.
+// The extended headers of the name and of the directory.
 constexpr std::uint8_t kNameHeaderType = 1;
+constexpr std::uint8_t kDirectoryHeaderType = 2;
 
 // The methods a header may name: LHarc's and LHA's -lh0- to -lh7- and
 // -lhd- (a directory), LArc's -lzs-, -lz4- and -lz5-, and PMarc's -pm0-
@@ -123,6 +124,12 @@ enum class Scope { Whole, Start };
 // has no name at levels 2 and 3, its extended headers not read.
 using Member = LzhHeader;
 
+// No member: fault says why.
+std::nullopt_t faulted(LzhFault& fault, LzhFault why) {
+  fault = why;
+  return std::nullopt;
+}
+
 // The fields every level holds at the same place.
 void decodeCommonFields(std::span<const std::uint8_t> start, std::uint8_t level, Member& member) {
   std::copy_n(start.begin() + kMethodAt, kMethodSize, member.method.begin());
@@ -144,16 +151,28 @@ bool checksumHolds(std::span<const std::uint8_t> header, std::size_t headerSize)
 // ending within the file, within the compressed size and within the
 // bounds above. They are read at once, as many bytes as those bounds let
 // them have. Gives the bytes they take.
+// The first name and directory headers among them go into member.
 std::optional<std::size_t> level1ExtensionsEnd(FileBytes& bytes, std::uint64_t at,
-                                               std::size_t firstSize,
-                                               std::uint64_t compressedSize) {
+                                               std::size_t firstSize, std::uint64_t compressedSize,
+                                               Member& member) {
   const auto extensions =
       bytes.at(at, static_cast<std::size_t>(std::min(compressedSize, kMostLevel1ExtendedBytes)));
   std::size_t walked = 0;
   std::size_t size = firstSize;
+  bool named = false;
   for (std::size_t count = 0; size != 0; ++count) {
     if (count == kMostExtendedHeaders || size < kLeastLevel1ExtensionSize) return std::nullopt;
     if (size > extensions.size() - walked) return std::nullopt;
+    const std::size_t dataSize = size - kLeastLevel1ExtensionSize;
+    if (extensions[walked] == kNameHeaderType && !named) {
+      named = true;
+      member.nameAt = at + walked + 1;
+      member.nameSize = dataSize;
+    }
+    if (extensions[walked] == kDirectoryHeaderType && member.directorySize == 0) {
+      member.directoryAt = at + walked + 1;
+      member.directorySize = dataSize;
+    }
     walked += size;
     size = *le16At(extensions, walked - 2);
   }
@@ -162,13 +181,13 @@ std::optional<std::size_t> level1ExtensionsEnd(FileBytes& bytes, std::uint64_t a
 
 std::optional<Member> level01At(FileBytes& bytes, std::uint64_t offset,
                                 std::span<const std::uint8_t> start, std::uint8_t level,
-                                Scope scope) {
+                                Scope scope, LzhFault& fault) {
   const std::size_t headerSize = start[0];
   const std::size_t nameLength = start[kNameLengthAt];
   const std::size_t leastSize = level == 0 ? kLeastLevel0Size : kLeastLevel1Size;
-  if (headerSize < leastSize + nameLength) return std::nullopt;
-  if (start.size() < kLevel01FirstBytes + headerSize) return std::nullopt;  // the file ends
-  if (!checksumHolds(start, headerSize)) return std::nullopt;
+  if (headerSize < leastSize + nameLength) return faulted(fault, LzhFault::HeaderSize);
+  if (start.size() < kLevel01FirstBytes + headerSize) return faulted(fault, LzhFault::HeaderCut);
+  if (!checksumHolds(start, headerSize)) return faulted(fault, LzhFault::Checksum);
   Member member;
   decodeCommonFields(start, level, member);
   member.basis = level == 0 ? "level 0 header" : "level 1 header";
@@ -176,15 +195,19 @@ std::optional<Member> level01At(FileBytes& bytes, std::uint64_t offset,
   member.nameSize = nameLength;
   const std::size_t crcAt = kNameLengthAt + 1 + nameLength;
   member.crc = *le16At(start, crcAt);
-  if (level == 1) member.host = start[crcAt + kCrcSize];
+  // Level 1 has the host after the CRC-16; level 0 has one there only
+  // where the header goes on past the CRC-16.
+  if (level == 1 || headerSize > kLeastLevel0Size + nameLength) {
+    member.host = start[crcAt + kCrcSize];
+  }
   member.dataAt = offset + kLevel01FirstBytes + headerSize;
   member.nextAt = member.dataAt + member.packedSize;
   if (level == 1 && scope == Scope::Whole) {
     const std::size_t firstSize = *le16At(start, headerSize);
     // The walk reads again, so start is not used after it.
     const std::optional<std::size_t> extensions =
-        level1ExtensionsEnd(bytes, member.dataAt, firstSize, member.packedSize);
-    if (!extensions) return std::nullopt;
+        level1ExtensionsEnd(bytes, member.dataAt, firstSize, member.packedSize, member);
+    if (!extensions) return faulted(fault, LzhFault::ExtendedHeaders);
     // The packed size counts the extended headers: the data follow them.
     member.dataAt += *extensions;
     member.packedSize -= static_cast<std::uint32_t>(*extensions);
@@ -204,39 +227,52 @@ std::uint16_t crc16WithFieldZero(std::span<const std::uint8_t> header, std::size
 // headers, each within the header's size; the first common header holds
 // the CRC. The first name header's data, where there is one, go into
 // member's name, from the header's offset.
-bool extendedHeadersHold(std::span<const std::uint8_t> header, const ExtendedLayout& layout,
-                         Member& member, std::uint64_t offset) {
+// The first directory header's go into member's directory. Gives the
+// fault, or nothing when the headers hold.
+std::optional<LzhFault> extendedHeadersFault(std::span<const std::uint8_t> header,
+                                             const ExtendedLayout& layout, Member& member,
+                                             std::uint64_t offset) {
   const std::size_t leastSize = 1 + layout.sizeWidth;
   std::optional<std::size_t> crcAt;
   std::size_t at = layout.fixedPart;
   auto size = *littleEndianAt(header, layout.fixedPart - layout.sizeWidth, layout.sizeWidth);
   for (std::size_t count = 0; size != 0; ++count) {
-    if (count == kMostExtendedHeaders || size < leastSize) return false;
-    if (size > header.size() - at) return false;
+    if (count == kMostExtendedHeaders || size < leastSize) return LzhFault::ExtendedHeaders;
+    if (size > header.size() - at) return LzhFault::ExtendedHeaders;
     if (header[at] == kCommonHeaderType && !crcAt) {
-      if (size < leastSize + kCrcSize) return false;
+      if (size < leastSize + kCrcSize) return LzhFault::ExtendedHeaders;
       crcAt = at + 1;
     }
     if (header[at] == kNameHeaderType && member.nameSize == 0) {
       member.nameAt = offset + at + 1;
       member.nameSize = static_cast<std::size_t>(size) - leastSize;
     }
+    if (header[at] == kDirectoryHeaderType && member.directorySize == 0) {
+      member.directoryAt = offset + at + 1;
+      member.directorySize = static_cast<std::size_t>(size) - leastSize;
+    }
     const auto next = *littleEndianAt(header, at + size - layout.sizeWidth, layout.sizeWidth);
     at += size;
     size = next;
   }
-  return crcAt && crc16WithFieldZero(header, *crcAt) == *le16At(header, *crcAt);
+  if (!crcAt) return LzhFault::ExtendedHeaders;
+  if (crc16WithFieldZero(header, *crcAt) != *le16At(header, *crcAt)) return LzhFault::HeaderCrc;
+  return std::nullopt;
 }
 
 std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
                                       std::span<const std::uint8_t> start,
-                                      const ExtendedLayout& layout, Scope scope) {
-  if (start.size() < layout.fixedPart) return std::nullopt;
-  if (layout.unitFirst && *le16At(start, 0) != kLevel3SizeUnit) return std::nullopt;
+                                      const ExtendedLayout& layout, Scope scope, LzhFault& fault) {
+  if (start.size() < layout.fixedPart) return faulted(fault, LzhFault::HeaderCut);
+  if (layout.unitFirst && *le16At(start, 0) != kLevel3SizeUnit) {
+    return faulted(fault, LzhFault::HeaderSize);
+  }
   const std::uint64_t headerSize = *littleEndianAt(start, layout.headerSizeAt, layout.sizeWidth);
-  if (headerSize > kMostLevel3Header) return std::nullopt;
+  if (headerSize > kMostLevel3Header) return faulted(fault, LzhFault::HeaderSize);
   // The fixed part and a common header at the least.
-  if (headerSize < layout.fixedPart + 1 + kCrcSize + layout.sizeWidth) return std::nullopt;
+  if (headerSize < layout.fixedPart + 1 + kCrcSize + layout.sizeWidth) {
+    return faulted(fault, LzhFault::HeaderSize);
+  }
   Member member;
   decodeCommonFields(start, start[kLevelAt], member);
   member.basis = layout.basis;
@@ -246,8 +282,10 @@ std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
   member.nextAt = member.dataAt + member.packedSize;
   if (scope == Scope::Start) return member;
   const auto header = bytes.at(offset, static_cast<std::size_t>(headerSize));
-  if (header.size() < headerSize) return std::nullopt;  // the file ends within it
-  if (!extendedHeadersHold(header, layout, member, offset)) return std::nullopt;
+  if (header.size() < headerSize) return faulted(fault, LzhFault::HeaderCut);
+  if (const auto extendedFault = extendedHeadersFault(header, layout, member, offset)) {
+    return faulted(fault, *extendedFault);
+  }
   return member;
 }
 
@@ -255,18 +293,23 @@ std::optional<Member> extendedLevelAt(FileBytes& bytes, std::uint64_t offset,
 // 257): the header checked as far as scope says, and its packed data
 // within the file.
 std::optional<Member> memberFrom(FileBytes& bytes, std::uint64_t offset,
-                                 std::span<const std::uint8_t> start, Scope scope) {
-  if (start.size() <= kLevelAt || !namesKnownMethod(start)) return std::nullopt;
+                                 std::span<const std::uint8_t> start, Scope scope,
+                                 LzhFault& fault) {
+  if (start.size() <= kLevelAt) return faulted(fault, LzhFault::HeaderCut);
+  if (!namesKnownMethod(start)) return faulted(fault, LzhFault::NoHeader);
   const std::uint8_t level = start[kLevelAt];
   std::optional<Member> member;
   if (level == 0 || level == 1) {
-    if (start.size() <= kNameLengthAt) return std::nullopt;
-    member = level01At(bytes, offset, start, level, scope);
+    if (start.size() <= kNameLengthAt) return faulted(fault, LzhFault::HeaderCut);
+    member = level01At(bytes, offset, start, level, scope, fault);
   } else if (level == 2 || level == 3) {
     const ExtendedLayout& layout = level == 2 ? kLevel2Layout : kLevel3Layout;
-    member = extendedLevelAt(bytes, offset, start, layout, scope);
+    member = extendedLevelAt(bytes, offset, start, layout, scope, fault);
+  } else {
+    return faulted(fault, LzhFault::NoHeader);
   }
-  if (!member || member->nextAt > bytes.size()) return std::nullopt;
+  if (!member) return std::nullopt;
+  if (member->nextAt > bytes.size()) return faulted(fault, LzhFault::DataPastEnd);
   return member;
 }
 
@@ -279,17 +322,24 @@ bool chainGoesOnAt(FileBytes& bytes, std::uint64_t offset) {
   if (offset == bytes.size()) return true;
   const auto start = bytes.at(offset, kLongestLevel01Header);
   if (start.empty()) return false;
-  return start[0] == kEndMark || memberFrom(bytes, offset, start, Scope::Start).has_value();
+  LzhFault fault{};
+  return start[0] == kEndMark || memberFrom(bytes, offset, start, Scope::Start, fault).has_value();
 }
 
 }  // namespace
 
 std::optional<LzhHeader> decodeLzhHeader(FileBytes& bytes, std::uint64_t offset) {
+  LzhFault fault{};
+  return decodeLzhHeader(bytes, offset, fault);
+}
+
+std::optional<LzhHeader> decodeLzhHeader(FileBytes& bytes, std::uint64_t offset, LzhFault& fault) {
   // The method and the level first, so that a file that starts otherwise
   // costs no read past the bytes at hand.
   const auto method = bytes.at(offset, kLevelAt + 1);
-  if (method.size() <= kLevelAt || !namesKnownMethod(method)) return std::nullopt;
-  return memberFrom(bytes, offset, bytes.at(offset, kLongestLevel01Header), Scope::Whole);
+  if (method.size() <= kLevelAt) return faulted(fault, LzhFault::HeaderCut);
+  if (!namesKnownMethod(method)) return faulted(fault, LzhFault::NoHeader);
+  return memberFrom(bytes, offset, bytes.at(offset, kLongestLevel01Header), Scope::Whole, fault);
 }
 
 std::optional<Confirmation> confirmLzhAt(FileBytes& bytes, std::uint64_t offset) {

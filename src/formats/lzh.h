@@ -41,6 +41,24 @@ struct LzhHeader {
   // data after them.
   std::uint64_t dataAt = 0;
   std::uint64_t nextAt = 0;
+  // Where the directory extended header's data are (type 2: the path's
+  // parts, each ended by 0xFF) and how many, none where there is none; at
+  // level 1 a name extended header (type 1) stands in for the base
+  // header's name. The OS byte at level 0 where the header holds one
+  // after the CRC-16 (lha's Unix extension).
+  std::uint64_t directoryAt = 0;
+  std::size_t directorySize = 0;
+};
+
+// Why a header is no member header, for the member walk's damage.
+enum class LzhFault : std::uint8_t {
+  NoHeader,         // no known method or level there
+  HeaderSize,       // the header's size cannot hold its fields
+  HeaderCut,        // the file ends within the header
+  Checksum,         // levels 0 and 1: the header's checksum
+  HeaderCrc,        // levels 2 and 3: the header's CRC-16
+  ExtendedHeaders,  // an extended header's size, or a chain that runs on
+  DataPastEnd,      // the packed data run past the file's end
 };
 
 // The member header at offset, checked whole: a known method, the level's
@@ -48,6 +66,8 @@ struct LzhHeader {
 // data within the file. Nothing when these do not all hold. At most three
 // reads.
 std::optional<LzhHeader> decodeLzhHeader(FileBytes& bytes, std::uint64_t offset);
+// The same, saying in fault why there is no header where there is none.
+std::optional<LzhHeader> decodeLzhHeader(FileBytes& bytes, std::uint64_t offset, LzhFault& fault);
 
 // An LZH member header at offset: of level 0 to 3, with a known method
 // (-lh0- to -lh7-, -lhd-, -lzs-, -lz4-, -lz5- and the other common ones),
