@@ -46,19 +46,18 @@ struct MethodWord {
   std::string_view word;
 };
 constexpr auto kMethodWords = std::to_array<MethodWord>({
-    {0, "stored"},       {1, "shrunk"},        {2, "reduced-1"},  {3, "reduced-2"},
-    {4, "reduced-3"},    {5, "reduced-4"},     {6, "imploded"},   {7, "tokenized"},
-    {8, "deflated"},     {9, "deflate64"},     {10, "dcl-imploded"}, {12, "bzip2"},
-    {14, "lzma"},        {16, "ibm-cmpsc"},    {18, "ibm-terse"}, {19, "ibm-lz77"},
-    {20, "zstd-old"},    {93, "zstd"},         {94, "mp3"},       {95, "xz"},
-    {96, "jpeg"},        {97, "wavpack"},      {98, "ppmd"},      {99, "aes"},
+    {0, "stored"},        {1, "shrunk"},    {2, "reduced-1"}, {3, "reduced-2"},  {4, "reduced-3"},
+    {5, "reduced-4"},     {6, "imploded"},  {7, "tokenized"}, {8, "deflated"},   {9, "deflate64"},
+    {10, "dcl-imploded"}, {12, "bzip2"},    {14, "lzma"},     {16, "ibm-cmpsc"}, {18, "ibm-terse"},
+    {19, "ibm-lz77"},     {20, "zstd-old"}, {93, "zstd"},     {94, "mp3"},       {95, "xz"},
+    {96, "jpeg"},         {97, "wavpack"},  {98, "ppmd"},     {99, "aes"},
 });
 
 // The hosts by the number of the version-made-by's high byte.
 constexpr auto kHostWords = std::to_array<std::string_view>({
-    "dos",     "amiga", "openvms", "unix",  "vm-cms",        "atari", "os2",
-    "mac",     "z-system", "cp-m", "windows", "mvs",         "vse",   "acorn",
-    "vfat",    "alternate-mvs", "beos", "tandem", "os400",   "osx",
+    "dos",  "amiga",         "openvms", "unix",    "vm-cms", "atari", "os2",
+    "mac",  "z-system",      "cp-m",    "windows", "mvs",    "vse",   "acorn",
+    "vfat", "alternate-mvs", "beos",    "tandem",  "os400",  "osx",
 });
 
 constexpr std::uint8_t kDosHost = 0;
@@ -80,9 +79,9 @@ class DirectoryWindow {
  public:
   DirectoryWindow(FileBytes& bytes, std::uint64_t end) : bytes_(bytes), end_(end) {}
 
-  // The directory's bytes from offset on, as many as the window holds
-  // (kWindowSize, fewer at the directory's end): the window is read anew
-  // when fewer than want of them are in it.
+  // The directory's bytes from offset on, as many as the window holds:
+  // the window is read anew from offset (kWindowSize of them, fewer at the
+  // directory's end) when fewer than want of them are in it.
   Bytes from(std::uint64_t offset, std::size_t want) {
     const bool inWindow = offset >= start_ && offset - start_ <= held_;
     if (!inWindow || held_ - (offset - start_) < want) load(offset);
@@ -97,8 +96,7 @@ class DirectoryWindow {
     const std::uint64_t left = end_ > offset ? end_ - offset : 0;
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, kWindowSize));
     while (held_ < wanted) {
-      const Bytes read =
-          bytes_.at(offset + held_, std::min(wanted - held_, kMostBytesAtOnce));
+      const Bytes read = bytes_.at(offset + held_, std::min(wanted - held_, kMostBytesAtOnce));
       if (read.empty()) break;
       std::copy(read.begin(), read.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(held_));
       held_ += read.size();
@@ -203,8 +201,11 @@ MemberWalk walkZipMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
       walk.damage = damageAt(index, "no central header");
       return walk;
     }
-    const Bytes window = directory.from(at, kWindowSize);
-    const auto central = decodeZipCentralHeader(window);
+    const Bytes fixed = directory.from(at, kCentralHeaderSize);
+    const std::size_t nameAndExtra =
+        std::size_t{le16At(fixed, 28).value_or(0)} + le16At(fixed, 30).value_or(0);
+    const auto central =
+        decodeZipCentralHeader(directory.from(at, kCentralHeaderSize + nameAndExtra));
     if (!central || central->length > end->endsAt - at) {
       walk.damage = damageAt(index, "no central header");
       return walk;
@@ -219,9 +220,9 @@ MemberWalk walkZipMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     member.crc = central->crc;
     member.modified = fromDosDateTime(central->date, central->time);
     member.encrypted = (central->flags & kEncryptedFlag) != 0;
-    member.directory = (!central->name.empty() && central->name.back() == '/') ||
-                       (central->host == kDosHost &&
-                        (central->externalAttributes & kDosDirectoryAttribute) != 0);
+    member.directory =
+        (!central->name.empty() && central->name.back() == '/') ||
+        (central->host == kDosHost && (central->externalAttributes & kDosDirectoryAttribute) != 0);
     member.host = hostWord(central->host);
     if (central->disk != end->thisDisk) {
       // In another part of a split set: its local header is not here.
