@@ -25,7 +25,6 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::size_t kCentralHeaderSize = 46;
-constexpr std::size_t kLocalHeaderSize = 30;
 // The longest central header the window must hold at once: its fixed
 // part, the longest name and the longest extra field (its comment is
 // skipped, not read).
