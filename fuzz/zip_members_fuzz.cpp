@@ -1,5 +1,7 @@
-// The ZIP member walk on any bytes, from their start: it ends, reads only
-// what it was given, and gives as many members as it counts.
+// The ZIP member walk on any bytes, from their start: it ends, gives as
+// many members as it counts, each in order, reads a bounded number of
+// times (a few reads a member, the directory a window at a time), and
+// every member whose local header is in the file has its data within it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,21 +12,53 @@
 
 namespace {
 
-class CountingSink final : public vorka::MemberSink {
+// The smallest central header: every member takes one.
+constexpr std::uint64_t kCentralHeaderSize = 46;
+
+class CountingBytes final : public vorka::FileBytes {
  public:
+  explicit CountingBytes(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
+  std::uint64_t size() const override { return memory_.size(); }
+  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
+    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
+    ++reads;
+    return memory_.at(offset, count);
+  }
+  std::uint64_t reads = 0;
+
+ private:
+  vorka::MemoryBytes memory_;
+};
+
+class CheckingSink final : public vorka::MemberSink {
+ public:
+  explicit CheckingSink(std::uint64_t size) : size_(size) {}
   void member(const vorka::Member& member) override {
     FUZZ_CHECK(member.index == given);
+    // A member of another part of a split set has no data here.
+    if (member.dataAt == 0) {
+      ++elsewhere;
+    } else {
+      FUZZ_CHECK(member.dataAt <= size_ && member.packed <= size_ - member.dataAt);
+    }
     ++given;
   }
   std::uint64_t given = 0;
+  std::uint64_t elsewhere = 0;
+
+ private:
+  std::uint64_t size_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vorka::MemoryBytes bytes(std::span<const std::uint8_t>(data, size));
-  CountingSink sink;
+  CountingBytes bytes(std::span<const std::uint8_t>(data, size));
+  CheckingSink sink(size);
   const vorka::MemberWalk walk = vorka::walkZipMembers(bytes, 0, sink);
   FUZZ_CHECK(walk.members == sink.given);
+  FUZZ_CHECK(walk.members <= size / kCentralHeaderSize);
+  FUZZ_CHECK(sink.elsewhere == 0 || walk.part);
+  FUZZ_CHECK(bytes.reads <= 6 * (size / kCentralHeaderSize + 1) + 32);
   return 0;
 }

@@ -82,19 +82,22 @@ bool isKnownMethod(std::uint16_t method) {
 
 // The ZIP64 field of an extra field: nothing when the fields do not lie
 // within it or none is the ZIP64 one.
-std::optional<Bytes> zip64Field(Bytes extra) {
-  for (std::size_t at = 0; extra.size() - at >= 4;) {
-    const std::size_t length = u16(extra, at + 2);
-    if (extra.size() - at - 4 < length) return std::nullopt;
-    if (u16(extra, at) == kZip64ExtraTag) return extra.subspan(at + 4, length);
-    at += 4 + length;
-  }
-  return std::nullopt;
-}
+std::optional<Bytes> zip64Field(Bytes extra) { return zipExtraField(extra, kZip64ExtraTag); }
 
 using LocalEntry = ZipLocalHeader;
 
 }  // namespace
+
+std::optional<std::span<const std::uint8_t>> zipExtraField(std::span<const std::uint8_t> extra,
+                                                           std::uint16_t tag) {
+  for (std::size_t at = 0; extra.size() - at >= 4;) {
+    const std::size_t length = u16(extra, at + 2);
+    if (extra.size() - at - 4 < length) return std::nullopt;
+    if (u16(extra, at) == tag) return extra.subspan(at + 4, length);
+    at += 4 + length;
+  }
+  return std::nullopt;
+}
 
 std::optional<ZipLocalHeader> decodeZipLocalHeader(FileBytes& bytes, std::uint64_t offset,
                                                    std::uint64_t limit) {
@@ -166,15 +169,7 @@ bool entryChainGoesOn(FileBytes& bytes, const LocalEntry& entry, bool wholeArchi
                   *next == kArchiveExtraSignature);
 }
 
-// What the end of an archive says of its central directory.
-struct DirectoryEnd {
-  std::uint64_t thisDisk = 0;
-  std::uint64_t directoryDisk = 0;  // the disk where the directory starts
-  std::uint64_t entries = 0;
-  std::uint64_t directorySize = 0;
-  std::uint64_t directoryOffset = 0;  // as stated: from the archive's start
-  std::uint64_t endsAt = 0;  // the file offset the directory must end at
-};
+using DirectoryEnd = ZipDirectoryEnd;
 
 // The end record at offset of window, which stands at file offset position.
 DirectoryEnd endFromRecord(Bytes window, std::size_t offset, std::uint64_t position) {
@@ -383,23 +378,27 @@ std::optional<Confirmation> confirmZipAtStart(FileBytes& bytes) {
   return std::nullopt;
 }
 
-std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes) {
+namespace {
+
+// The end records of the file, looked for as the archivers look for them:
+// from the end back, starting within the last kEndSearch bytes, their
+// comment within the file, whatever bytes follow the comment (padding to a
+// block, a signature appended). Each record whose fields can describe a
+// directory in the file (a ZIP64 one where its locator names it) is given
+// to found with whether bytes follow its comment; the first answer found
+// gives is the search's. Found may read the file: such records are few in
+// a real archive (one, or a false one in its comment or in what follows),
+// many only in bytes made to cost reads, so only the last kMostEndRecords
+// of them are given.
+template <typename Answer, typename Found>
+std::optional<Answer> searchEndRecords(FileBytes& bytes, Found found) {
   const std::uint64_t size = bytes.size();
   const std::uint64_t windowStart = size - std::min<std::uint64_t>(size, kEndWindow);
   Bytes window = bytes.at(windowStart, kEndWindow);
-  // The checks of a record read elsewhere in the file; the window is kept
-  // for the records before it, copied once a record is there to check.
+  // The window is kept for the records before it, copied once a record is
+  // there to give, whose checks read elsewhere in the file.
   std::vector<std::uint8_t> kept;
   if (window.size() < kEndRecordSize) return std::nullopt;
-  // The record is looked for as the archivers look for it: from the end
-  // back, starting within the last kEndSearch bytes, its comment within
-  // the file, whatever bytes follow the comment (padding to a block, a
-  // signature appended). Each record whose fields can describe a
-  // directory in the file reads its directory's first header (up to 64
-  // KiB of extra field) and a local header: such records are few in a
-  // real archive (one, or a false one in its comment or in what follows),
-  // many only in bytes made to cost reads, so only the last
-  // kMostEndRecords of them are checked.
   const std::size_t lowest = static_cast<std::size_t>(
       size - std::min<std::uint64_t>(size, kEndSearch) - windowStart);
   std::size_t checked = 0;
@@ -423,19 +422,85 @@ std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes) {
       }
     }
     const bool bytesAfter = recordAndComment < size - position;
-    if (auto found = confirmDirectory(bytes, end, bytesAfter)) {
-      // A ZIP archive with bytes before and after it, in a file that
-      // starts with another container's header (a tar, which ends in
-      // blocks of zeros after its last member; a compressed stream of
-      // stored blocks, which ends in its check), is a member of that
-      // container, not the file's.
-      if (bytesAfter && found->offset > 0 && startsWithContainerHeader(bytes)) {
-        return std::nullopt;
-      }
-      return found;
-    }
+    if (auto answer = found(end, bytesAfter)) return answer;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ZipCentralHeader> decodeZipCentralHeader(std::span<const std::uint8_t> header) {
+  if (header.size() < kCentralHeaderSize || !signatureAt(header, 0, kCentralSignature)) {
+    return std::nullopt;
+  }
+  ZipCentralHeader entry;
+  entry.host = header[5];
+  entry.versionNeeded = header[6];
+  entry.flags = u16(header, 8);
+  entry.method = u16(header, 10);
+  entry.time = u16(header, 12);
+  entry.date = u16(header, 14);
+  entry.crc = u32(header, 16);
+  entry.compressed = u32(header, 20);
+  entry.uncompressed = u32(header, 24);
+  const std::size_t nameLength = u16(header, 28);
+  const std::size_t extraLength = u16(header, 30);
+  const std::size_t commentLength = u16(header, 32);
+  entry.disk = u16(header, 34);
+  entry.externalAttributes = u32(header, 38);
+  entry.localOffset = u32(header, 42);
+  if (entry.versionNeeded > kHighestVersionNeeded) return std::nullopt;
+  if (header.size() - kCentralHeaderSize < nameLength + extraLength) return std::nullopt;
+  entry.name = header.subspan(kCentralHeaderSize, nameLength);
+  entry.extra = header.subspan(kCentralHeaderSize + nameLength, extraLength);
+  entry.length = kCentralHeaderSize + nameLength + extraLength + commentLength;
+  const bool escaped = entry.uncompressed == kEscaped32 || entry.compressed == kEscaped32 ||
+                       entry.localOffset == kEscaped32 || entry.disk == kEscaped16;
+  if (!escaped) return entry;
+  // The ZIP64 field holds, in this order, each escaped number and only
+  // those: the sizes, the offset (8 bytes each) and the disk (4).
+  const auto field = zip64Field(entry.extra);
+  if (!field) return std::nullopt;
+  std::size_t next = 0;
+  for (std::uint64_t* number : {&entry.uncompressed, &entry.compressed, &entry.localOffset}) {
+    if (*number != kEscaped32) continue;
+    const auto value = le64At(*field, next);
+    if (!value) return std::nullopt;
+    *number = *value;
+    next += 8;
+  }
+  if (entry.disk == kEscaped16) {
+    const auto disk = le32At(*field, next);
+    if (!disk) return std::nullopt;
+    entry.disk = *disk;
+  }
+  return entry;
+}
+
+std::optional<ZipDirectoryEnd> findZipDirectoryEnd(FileBytes& bytes) {
+  return searchEndRecords<ZipDirectoryEnd>(
+      bytes, [](const DirectoryEnd& end, bool) -> std::optional<ZipDirectoryEnd> {
+        if (!directoryStart(end)) return std::nullopt;
+        return end;
+      });
+}
+
+std::optional<Confirmation> confirmZipByEnd(FileBytes& bytes) {
+  const auto found = searchEndRecords<Confirmation>(
+      bytes, [&bytes](const DirectoryEnd& end, bool bytesAfter) -> std::optional<Confirmation> {
+        auto archive = confirmDirectory(bytes, end, bytesAfter);
+        // A ZIP archive with bytes before and after it, in a file that
+        // starts with another container's header (a tar, which ends in
+        // blocks of zeros after its last member; a compressed stream of
+        // stored blocks, which ends in its check), is a member of that
+        // container, not the file's: the search ends with no archive.
+        if (archive && bytesAfter && archive->offset > 0 && startsWithContainerHeader(bytes)) {
+          return Confirmation{ArchiveKind::Unknown, 0, {}};
+        }
+        return archive;
+      });
+  if (!found || found->kind == ArchiveKind::Unknown) return std::nullopt;
+  return found;
 }
 
 }  // namespace vorka

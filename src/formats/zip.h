@@ -5,6 +5,7 @@
 // against the file before it is used.
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "formats/confirmation.h"
 #include "formats/file_bytes.h"
@@ -42,6 +43,60 @@ struct ZipLocalHeader {
 // bytes.
 std::optional<ZipLocalHeader> decodeZipLocalHeader(FileBytes& bytes, std::uint64_t offset,
                                                    std::uint64_t limit);
+
+// The field of tag in an extra field (its data, without the tag and
+// length): nothing when the fields do not lie within extra up to it, or
+// none is of tag.
+std::optional<std::span<const std::uint8_t>> zipExtraField(std::span<const std::uint8_t> extra,
+                                                           std::uint16_t tag);
+
+// One central file header as it is stored: the signature PK\1\2, the
+// version made by (its host byte), the version needed, the flags, the
+// method, the time and date, the CRC-32, the sizes, the lengths of the
+// name, extra field and comment, the disk where the local header stands,
+// the attributes and the local header's offset, then the name, the extra
+// field and the comment. Sizes, offset and disk escaped for ZIP64 are
+// taken from the ZIP64 field of the extra field.
+struct ZipCentralHeader {
+  std::uint8_t host = 0;
+  std::uint8_t versionNeeded = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressed = 0;
+  std::uint64_t uncompressed = 0;
+  std::uint64_t disk = 0;
+  std::uint32_t externalAttributes = 0;
+  std::uint64_t localOffset = 0;  // as stated: from the archive's start
+  std::span<const std::uint8_t> name;
+  std::span<const std::uint8_t> extra;
+  std::uint64_t length = 0;  // the whole header's, its comment with it
+};
+
+// The central header at the start of header, whose fixed part, name and
+// extra field lie within it (its comment need not), with an archiver's
+// version needed to extract and the ZIP64 fields its escaped numbers ask
+// for. Nothing when no such header is there. Reads nothing: the views are
+// into header.
+std::optional<ZipCentralHeader> decodeZipCentralHeader(std::span<const std::uint8_t> header);
+
+// What the end of an archive says of its central directory: the end
+// record's, or the ZIP64 end record's where its locator names one.
+struct ZipDirectoryEnd {
+  std::uint64_t thisDisk = 0;
+  std::uint64_t directoryDisk = 0;  // the disk where the directory starts
+  std::uint64_t entries = 0;
+  std::uint64_t directorySize = 0;
+  std::uint64_t directoryOffset = 0;  // as stated: from the archive's start
+  std::uint64_t endsAt = 0;  // the file offset the directory must end at
+};
+
+// The last end record that the search of confirmZipByEnd finds whose
+// fields can describe a directory of one entry or more on its disk, lying
+// wholly before the record. Nothing when there is none.
+std::optional<ZipDirectoryEnd> findZipDirectoryEnd(FileBytes& bytes);
 
 // A ZIP archive that starts at the file's first byte: a local file header
 // there ("local header"); the split marker PK\7\8 or the spanned marker
