@@ -1,5 +1,7 @@
 #include "rules/command_line.h"
 
+#include "text/ascii_case.h"
+
 namespace vorka {
 
 std::string rawCommandTail(int argumentCount, const char* const* arguments) {
@@ -14,9 +16,7 @@ std::string rawCommandTail(int argumentCount, const char* const* arguments) {
 std::string makeCommandText(std::string_view rawTail) {
   const std::size_t start = rawTail.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{} : rawTail.substr(start));
-  for (char& byte : text) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
+  for (char& byte : text) byte = asciiUpper(byte);
   return text;
 }
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/ascii_case.h"
+
 namespace vorka {
 namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // What a byte of a part is to the part rules.
 enum ByteClass : std::uint8_t {
@@ -134,7 +134,7 @@ DeviceName deviceNameOf(std::string_view name) {
   DeviceName device;
   if (name.size() < 5 || name[4] != ':') return device;
   char word[4];
-  std::transform(name.begin(), name.begin() + 4, word, upper);
+  std::transform(name.begin(), name.begin() + 4, word, asciiUpper);
   const std::string_view typed(word, 4);
   if (std::find(kWords.begin(), kWords.end(), typed) == kWords.end()) return device;
   device.settings = name.substr(5);

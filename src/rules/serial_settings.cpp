@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "text/ascii_case.h"
+
 namespace vorka {
 namespace {
 
 bool equalsIgnoringCase(std::string_view text, std::string_view upper) {
   return text.size() == upper.size() &&
-         std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
-           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-         });
+         std::equal(text.begin(), text.end(), upper.begin(),
+                    [](char a, char b) { return asciiUpper(a) == b; });
 }
 
 bool isDigits(std::string_view text, std::size_t maxDigits) {
