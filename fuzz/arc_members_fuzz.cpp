@@ -14,31 +14,10 @@
 
 #include "formats/arc_members.h"
 #include "formats/file_bytes.h"
+#include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
-
-// The bytes in memory, each read copied into one buffer that the next
-// read overwrites, so that a walk that keeps a view past its next read
-// gives the sink other bytes.
-class OneReadAtATime final : public vorka::FileBytes {
- public:
-  explicit OneReadAtATime(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
-  std::uint64_t size() const override { return memory_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
-    ++reads;
-    const auto read = memory_.at(offset, count);
-    buffer_.assign(read.size() + 1, 0xA5);
-    std::copy(read.begin(), read.end(), buffer_.begin());
-    return {buffer_.data(), read.size()};
-  }
-  std::uint64_t reads = 0;
-
- private:
-  vorka::MemoryBytes memory_;
-  std::vector<std::uint8_t> buffer_;
-};
 
 class CheckingSink final : public vorka::MemberSink {
  public:
@@ -69,7 +48,7 @@ class CheckingSink final : public vorka::MemberSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
-  OneReadAtATime bytes(file);
+  vorka::fuzzing::FuzzBytes bytes(file);
   CheckingSink sink(file);
   const vorka::MemberWalk walk = vorka::walkArcMembers(bytes, 0, sink);
   FUZZ_CHECK(walk.members == sink.given);

@@ -12,32 +12,10 @@
 #include "formats/arj.h"
 #include "formats/arj_members.h"
 #include "formats/file_bytes.h"
+#include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
-
-// The bytes given, each read copied into one buffer, the reads counted.
-class OneReadAtATime final : public vorka::FileBytes {
- public:
-  explicit OneReadAtATime(std::span<const std::uint8_t> bytes)
-      : memory_(bytes), buffer_(vorka::kMostBytesAtOnce) {}
-  std::uint64_t size() const override { return memory_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
-    const auto read = memory_.at(offset, count);
-    ++reads;
-    std::fill_n(buffer_.begin(), used_, std::uint8_t{0xA5});
-    std::copy(read.begin(), read.end(), buffer_.begin());
-    used_ = read.size();
-    return {buffer_.data(), read.size()};
-  }
-  std::uint64_t reads = 0;
-
- private:
-  vorka::MemoryBytes memory_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t used_ = 0;
-};
 
 class CheckingSink final : public vorka::MemberSink {
  public:
@@ -68,7 +46,7 @@ class CheckingSink final : public vorka::MemberSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
-  OneReadAtATime bytes(file);
+  vorka::fuzzing::FuzzBytes bytes(file);
   CheckingSink sink(file);
   const vorka::MemberWalk walk = vorka::walkArjMembers(bytes, 0, sink);
   FUZZ_CHECK(walk.members == sink.given);

@@ -13,28 +13,10 @@
 #include "formats/lzh.h"
 #include "formats/stub_search.h"
 #include "formats/zip.h"
+#include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
-
-class CopyingBytes final : public vorka::FileBytes {
- public:
-  explicit CopyingBytes(std::span<const std::uint8_t> bytes) : file_(bytes) {}
-  std::uint64_t size() const override { return file_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
-    ++reads;
-    const std::span<const std::uint8_t> asked = file_.at(offset, count);
-    copy_ = std::make_unique<std::uint8_t[]>(asked.size() + 1);
-    std::copy(asked.begin(), asked.end(), copy_.get());
-    return {copy_.get(), asked.size()};
-  }
-  int reads = 0;
-
- private:
-  vorka::MemoryBytes file_;
-  std::unique_ptr<std::uint8_t[]> copy_;
-};
 
 // Each format's header decoder walked from the file's start, header to
 // header as a member listing walks them, a bounded number of steps: each
@@ -42,7 +24,7 @@ class CopyingBytes final : public vorka::FileBytes {
 // of its name lies within the bytes of its read.
 void walkDecoders(std::span<const std::uint8_t> data) {
   constexpr int kSteps = 16;
-  CopyingBytes bytes(data);
+  vorka::fuzzing::FuzzBytes bytes(data);
   std::uint64_t offset = 0;
   for (int step = 0; step < kSteps; ++step) {
     const auto header = vorka::decodeArcHeader(bytes, offset);
@@ -75,7 +57,7 @@ void walkDecoders(std::span<const std::uint8_t> data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CopyingBytes bytes({data, size});
+  vorka::fuzzing::FuzzBytes bytes({data, size});
   const vorka::Confirmation found = vorka::confirmArchive(bytes);
   FUZZ_CHECK((found.kind == vorka::ArchiveKind::Unknown) == found.basis.empty());
   FUZZ_CHECK(found.offset == 0 || found.offset < size);
@@ -85,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // stretches (behind a program, and the file's start) and at most 8
   // past them (a program's tables, an ARC member's end), whatever the
   // candidates' extended headers and sizes say.
-  CopyingBytes stub({data, size});
+  vorka::fuzzing::FuzzBytes stub({data, size});
   const auto behind = vorka::findArchiveBehindStub(stub);
   FUZZ_CHECK(!behind || (behind->offset > 0 && behind->offset < size));
   FUZZ_CHECK(stub.reads <= 2 * 2 + 8);

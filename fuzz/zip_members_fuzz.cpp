@@ -8,27 +8,13 @@
 
 #include "formats/file_bytes.h"
 #include "formats/zip_members.h"
+#include "fuzz/fuzz_bytes.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
 // The smallest central header: every member takes one.
 constexpr std::uint64_t kCentralHeaderSize = 46;
-
-class CountingBytes final : public vorka::FileBytes {
- public:
-  explicit CountingBytes(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
-  std::uint64_t size() const override { return memory_.size(); }
-  std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t count) override {
-    FUZZ_CHECK(count <= vorka::kMostBytesAtOnce);
-    ++reads;
-    return memory_.at(offset, count);
-  }
-  std::uint64_t reads = 0;
-
- private:
-  vorka::MemoryBytes memory_;
-};
 
 class CheckingSink final : public vorka::MemberSink {
  public:
@@ -53,7 +39,7 @@ class CheckingSink final : public vorka::MemberSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CountingBytes bytes(std::span<const std::uint8_t>(data, size));
+  vorka::fuzzing::FuzzBytes bytes(std::span<const std::uint8_t>(data, size));
   CheckingSink sink(size);
   const vorka::MemberWalk walk = vorka::walkZipMembers(bytes, 0, sink);
   FUZZ_CHECK(walk.members == sink.given);

@@ -18,6 +18,7 @@
 #include "formats/archive_kind.h"
 #include "formats/confirm_archive.h"
 #include "formats/file_bytes.h"
+#include "tab_fields.h"
 
 namespace vorka {
 namespace {
@@ -34,18 +35,7 @@ struct ExpectedRow {
   std::string basis;
 };
 
-// The fields of a line between its tabs: an empty last field when the line
-// ends in a tab.
-std::vector<std::string> fieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t from = 0;
-  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', from)) {
-    fields.push_back(line.substr(from, tab - from));
-    from = tab + 1;
-  }
-  fields.push_back(line.substr(from));
-  return fields;
-}
+using testing::fieldsOf;
 
 // Whether text is a decimal number, all of it, that fits number; number
 // is set when it is.

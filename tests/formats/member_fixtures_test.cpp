@@ -17,23 +17,14 @@
 #include "formats/confirm_archive.h"
 #include "formats/file_bytes.h"
 #include "formats/member_walk.h"
+#include "tab_fields.h"
 
 namespace vorka {
 namespace {
 
 const std::filesystem::path kFixtures = VORKA_FIXTURES_ROOT;
 
-// The fields of a line between its tabs.
-std::vector<std::string> fieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t from = 0;
-  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', from)) {
-    fields.push_back(line.substr(from, tab - from));
-    from = tab + 1;
-  }
-  fields.push_back(line.substr(from));
-  return fields;
-}
+using testing::fieldsOf;
 
 // The rows of a table of fixtures/members after its header line, blank
 // lines and lines of a block's title (#) left out, each of columns fields.
