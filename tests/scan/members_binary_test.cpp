@@ -6,10 +6,6 @@
 // names' order with -j 8; and the memory of a listing of 100,000 members,
 // which does not grow with them.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -204,23 +200,16 @@ std::string manyMemberArj(std::size_t copies) {
 }
 
 // The peak resident memory of vorka-scan with arguments in directory, in
-// KiB, its output thrown away: the child's own figure (wait4).
+// KiB, its output thrown away: the figure that a small process of its own
+// takes of it (wait4); -1 when it fails.
 long peakKibOf(const std::vector<std::string>& arguments, const std::string& directory) {
-  std::vector<const char*> argv = {scanBinary()};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0 || chdir(directory.c_str()) != 0) _exit(127);
-    execv(argv[0], const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return -1;
-  return usage.ru_maxrss;
+  ScanOptionsForRun run;
+  run.commandPrefix = {VORKA_PEAK_MEMORY};
+  run.arguments = arguments;
+  run.directory = directory;
+  const ScanResult result = runScanBinary(run);
+  if (result.status != 0 || result.output.empty()) return -1;
+  return std::stol(result.output);
 }
 
 // 100,000 members of one archive, with one job and with eight, in each
