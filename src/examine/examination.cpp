@@ -87,14 +87,22 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
     // The members are walked over the bytes the confirmation read, while
     // the file is open: a stream's bytes are those it held.
     outcome.confirmation = confirmOpenFile(
-        files, file, probe, [&](FileBytes& bytes, const Confirmation& confirmed) {
+        files, file, probe, [&](FileBytes& bytes, const Confirmation& confirmed, bool cut) {
           outcome.confirmation = confirmed;
-          MemberWalk walk = walkMembers(confirmed.kind, bytes, confirmed.offset, *listing);
+          const auto walked = [&] {
+            MemberWalk walk = walkMembers(confirmed.kind, bytes, confirmed.offset, *listing);
+            // A stream's walk that stops past the bytes held was cut off
+            // there: the rest of the stream was never read.
+            if (cut && !walk.damage.empty()) {
+              walk.damage = "member " + std::to_string(walk.members) + ": past the first " +
+                            std::to_string(kMostStreamBytes) + " bytes of a stream";
+            }
+            return walk;
+          };
+          MemberWalk walk = walked();
           if (!listing->heldAll()) {
             outcome.members = walk;
-            if (listing->walkAgain(outcome)) {
-              walk = walkMembers(confirmed.kind, bytes, confirmed.offset, *listing);
-            }
+            if (listing->walkAgain(outcome)) walk = walked();
           }
           outcome.members = std::move(walk);
         });

@@ -84,7 +84,7 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
     const Confirmation confirmed = confirmArchive(bytes);
     if (then) {
       ReadAheadBytes ahead(files, file.handle(), facts.size);
-      then(ahead, confirmed);
+      then(ahead, confirmed, false);
     }
     return confirmed;
   }
@@ -106,7 +106,7 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
   }
   const auto confirmHeld = [&](FileBytes& bytes) {
     const Confirmation confirmed = confirmArchive(bytes);
-    if (then) then(bytes, confirmed);
+    if (then) then(bytes, confirmed, !ended);
     return confirmed;
   };
   if (!ended) {

@@ -55,8 +55,8 @@ class OpenFileBytes final : public FileBytes {
 // Raises a refused read or fstat. With then, it is called with the
 // confirmation and the file's bytes before the bytes are let go: a
 // regular file's read ahead a window at a time (ReadAheadBytes), a
-// stream's those held.
-using WithConfirmedBytes = std::function<void(FileBytes&, const Confirmation&)>;
+// stream's those held, cut true when the stream went on past them.
+using WithConfirmedBytes = std::function<void(FileBytes&, const Confirmation&, bool cut)>;
 Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe,
                              const WithConfirmedBytes& then = nullptr);
 

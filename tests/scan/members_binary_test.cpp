@@ -233,5 +233,30 @@ TEST(MembersBinary, AListingOf100000MembersTakesBoundedMemory) {
   }
 }
 
+// A stream is walked over its first bytes, as --deep reads them: all of a
+// short one. (One longer than the 72 KiB read, whose record says where
+// the walk was cut off, needs more than a pipe holds before the run.)
+TEST(MembersBinary, AStreamIsWalkedOverItsFirstBytes) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::string archiveRecord;
+    std::size_t lines;
+  };
+  const Row rows[] = {
+      {"short", fixtureBytes("members/arj-several.arj"), "11\tarj\t/dev/stdin\t3\t-\t-", 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScanOptionsForRun run;
+    run.arguments = {"--members", "/dev/stdin"};
+    run.input = row.bytes;
+    const ScanResult result = runScanBinary(run);
+    const std::vector<std::string> lines = linesOf(result.output);
+    ASSERT_EQ(lines.size(), row.lines);
+    EXPECT_EQ(lines.front(), row.archiveRecord);
+  }
+}
+
 }  // namespace
 }  // namespace vorka::e2e
