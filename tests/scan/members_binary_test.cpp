@@ -217,6 +217,7 @@ long peakKibOf(const std::vector<std::string>& arguments, const std::string& dir
 // archive of one member, where holding their records (about 11 MB of
 // them) would pass it.
 TEST(MembersBinary, AListingOf100000MembersTakesBoundedMemory) {
+  if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers' own memory grows with the run";
   const TemporaryDirectory directory;
   directory.write("small.arj", manyMemberArj(1));
   directory.write("many.arj", manyMemberArj(100'000));
