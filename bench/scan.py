@@ -28,6 +28,8 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     --csv, --json) against the default, warm over 20,000 files, and the
     walk's controls (--exclude, --max-depth, --one-file-system, excluding
     nothing) against the plain walk
+  - --members against --deep, warm over 20,000 real archives (goal: at
+    most 4 times), and lsar over the same archives when it is installed
   - the confirming examination: --deep against the default, warm over
     20,000 files and cold over 10,000, and the bytes and system calls it
     needs for a file that confirms at its start (a real ZIP) and for one
@@ -333,12 +335,57 @@ def slow_storage_rows(work, scan, floor, quick):
                f"{first[0] * 1000:.0f} ms", None, True)
 
 
+def members_rows(work, scan, quick, rounds):
+    """--members against --deep, warm, over 20,000 copies of the real
+    archives of tests/fixtures (ZIP, ARJ, LZH, ARC), and lsar over the
+    same files (one process an archive, as it lists one archive at a
+    time) when it is installed: over a twentieth of them, the figure
+    scaled to them all. The goal: at most 4 times --deep."""
+    count = 2_000 if quick else 20_000
+    fixtures = os.path.join(ROOT, "tests", "fixtures")
+    sources = sorted(os.path.join(d, f) for d in (os.path.join(fixtures, "members"),
+                                                   os.path.join(fixtures, "deep"))
+                     for f in os.listdir(d)
+                     if f.endswith((".zip", ".arj", ".lzh", ".arc")))
+    directory = os.path.join(work, "archives")
+    names = []
+    for i in range(count):
+        source = sources[i % len(sources)]
+        sub = os.path.join(directory, f"d{i // 1000:03d}")
+        os.makedirs(sub, exist_ok=True)
+        name = os.path.join(f"d{i // 1000:03d}", f"a{i:06d}{os.path.splitext(source)[1]}")
+        shutil.copyfile(source, os.path.join(directory, name))
+        names.append(name)
+    listing = os.path.join(work, "archives.list")
+    write_list(listing, names)
+    t_deep, t_members = best_interleaved(
+        [[scan, "--deep", "-f", listing], [scan, "--members", "-f", listing]], directory, rounds)
+    ok = report(f"--members / --deep, warm, {count:,} archives (goal <= 4)",
+                f"{t_members / t_deep:.2f}  ({t_members * 1000:.0f} ms vs "
+                f"{t_deep * 1000:.0f} ms)", t_members / t_deep <= 4, quick)
+    lsar = shutil.which("lsar")
+    if lsar:
+        sample = names[:max(1, count // 20)]
+        start = time.perf_counter()
+        for name in sample:
+            subprocess.run([lsar, name], cwd=directory, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=False)
+        t_lsar = (time.perf_counter() - start) * count / len(sample)
+        report(f"lsar, one process an archive, / --members, warm, {count:,} archives "
+               f"(lsar timed over {len(sample):,}, scaled)",
+               f"{t_lsar / t_members:.1f}  ({t_lsar * 1000:.0f} ms vs {t_members * 1000:.0f} ms)",
+               None, True)
+    return ok
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5, help="rounds of each timing")
     parser.add_argument("--quick", action="store_true", help="small and short, for CI")
     parser.add_argument("--slow-storage-only", action="store_true",
                         help="only the rows over the model of slow storage")
+    parser.add_argument("--members-only", action="store_true",
+                        help="only the rows of --members")
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
     small, mid, large, streamed = ((1_000, 2_000, 10_000, 100_000) if args.quick
@@ -352,6 +399,10 @@ def main():
                   (" (quick, figures are noise)" if args.quick else ""))
             slow_storage_rows(work, scan, floor, args.quick)
             return 0
+        if args.members_only:
+            print("vorka-scan benchmark, --members only" +
+                  (" (quick, figures are noise)" if args.quick else f" (best of {rounds} rounds)"))
+            return 0 if members_rows(work, scan, args.quick, rounds) else 1
         files = os.path.join(work, "files")
         os.makedirs(files)
         names = make_files(files, large)
@@ -491,6 +542,7 @@ def main():
         ok &= report(f"--deep / default, warm, {warm_count:,} files (goal <= 3)",
                      f"{t_deep / t_default:.2f}  ({t_deep * 1000:.0f} ms vs "
                      f"{t_default * 1000:.0f} ms)", t_deep / t_default <= 3, args.quick)
+        ok &= members_rows(work, scan, args.quick, rounds)
         # The options of a collection cost the run nothing beside its
         # examinations: each against the default, the same files, warm.
         collection = [["--only", "zip"], ["--mismatched"], ["--names"], ["--count"], ["--csv"],

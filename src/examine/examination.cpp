@@ -1,6 +1,7 @@
 #include "examine/examination.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "rules/command_line.h"
 #include "failures/kernel_errors.h"
@@ -70,7 +71,7 @@ namespace {
 // the read of at most 45 bytes and the signature tests, and the confirming
 // examination when asked for, into outcome.
 void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome& outcome,
-                     Examination examination) {
+                     Examination examination, MemberListing* listing) {
   if (!openNamedFile(files, name.name, name.backslashesAsSlashes, file)) {
     outcome.kind = OutcomeKind::MissingFile;
     return;
@@ -79,7 +80,32 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
   outcome.kind = OutcomeKind::Verdict;
   outcome.verdict = identifyFormat(probe.view());
   if (examination == Examination::Confirming) {
-    outcome.confirmation = confirmOpenFile(files, file, probe);
+    if (listing == nullptr) {
+      outcome.confirmation = confirmOpenFile(files, file, probe);
+      return;
+    }
+    // The members are walked over the bytes the confirmation read, while
+    // the file is open: a stream's bytes are those it held.
+    outcome.confirmation = confirmOpenFile(
+        files, file, probe, [&](FileBytes& bytes, const Confirmation& confirmed, bool cut) {
+          outcome.confirmation = confirmed;
+          const auto walked = [&] {
+            MemberWalk walk = walkMembers(confirmed.kind, bytes, confirmed.offset, *listing);
+            // A stream's walk that stops past the bytes held was cut off
+            // there: the rest of the stream was never read.
+            if (cut && !walk.damage.empty()) {
+              walk.damage = "member " + std::to_string(walk.members) + ": past the first " +
+                            std::to_string(kMostStreamBytes) + " bytes of a stream";
+            }
+            return walk;
+          };
+          MemberWalk walk = walked();
+          if (!listing->heldAll()) {
+            outcome.members = walk;
+            if (listing->walkAgain(outcome)) walk = walked();
+          }
+          outcome.members = std::move(walk);
+        });
   }
 }
 
@@ -98,22 +124,22 @@ Outcome trappedOutcome(const Steps& steps) {
 }  // namespace
 
 Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file,
-                    Examination examination) {
+                    Examination examination, MemberListing* listing) {
   return trappedOutcome([&](Outcome& outcome) {
     checkDeviceWord(files, trimmedName(rawTail));
     const NameToOpen name = nameToOpen(files, rawTail);
     checkPath(files, name.name);
-    openAndIdentify(files, name, file, outcome, examination);
+    openAndIdentify(files, name, file, outcome, examination, listing);
   });
 }
 
 Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file,
-                    Examination examination) {
+                    Examination examination, MemberListing* listing) {
   return trappedOutcome([&](Outcome& outcome) {
     if (path.find('\0') != std::string_view::npos) {
       raiseNameRefusal({NameRule::NulByte, 0, path});
     }
-    openAndIdentify(files, NameToOpen{path, false}, file, outcome, examination);
+    openAndIdentify(files, NameToOpen{path, false}, file, outcome, examination, listing);
   });
 }
 

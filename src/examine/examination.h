@@ -4,11 +4,13 @@
 // command that examines names (vorka for one, vorka-scan for many) gives the
 // same answer for the same name.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "formats/confirmation.h"
 #include "formats/exit_status.h"
+#include "formats/member_walk.h"
 #include "examine/header_probe.h"
 #include "failures/run_time_error.h"
 #include "formats/signature.h"
@@ -39,6 +41,20 @@ struct Outcome {
   // A verdict of Examination::Confirming: what the confirming examination
   // found (Unknown otherwise).
   Confirmation confirmation{};
+  // Of an examination that lists members: what the walk found (none where
+  // no walk ran: no archive, or no verdict).
+  std::optional<MemberWalk> members{};
+};
+
+// What takes the members of an archive while its file is open, during the
+// confirming examination. The walk gives each member to it; when it could
+// not hold them all (heldAll false after the walk), it is asked whether to
+// walk them again, given the outcome so far, and the second walk's members
+// go to it as they come.
+class MemberListing : public MemberSink {
+ public:
+  virtual bool heldAll() const = 0;
+  virtual bool walkAgain(const Outcome& sofar) = 0;
 };
 
 // The exit status that outcome ends the program with.
@@ -82,8 +98,11 @@ void checkPath(FileSystem& files, std::string_view name);
 // for it. Any failure on the way is trapped and is the outcome. The file
 // opened, if any, is left in file: the caller closes it, or leaves it to
 // the end of the process.
+// With listing, under Examination::Confirming, the members of the archive
+// confirmed are walked into listing before the file is left.
 Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file,
-                    Examination examination = Examination::Signature);
+                    Examination examination = Examination::Signature,
+                    MemberListing* listing = nullptr);
 
 // Examines the file of path, a POSIX path taken exactly as it is: no
 // device words, no name check, no spaces trimmed, a backslash an ordinary
@@ -95,6 +114,7 @@ Outcome examineName(FileSystem& files, std::string_view rawTail, OpenFile& file,
 // failure is trapped and is the outcome; the file opened, if any, is left
 // in file, as examineName leaves it.
 Outcome examinePath(FileSystem& files, std::string_view path, OpenFile& file,
-                    Examination examination = Examination::Signature);
+                    Examination examination = Examination::Signature,
+                    MemberListing* listing = nullptr);
 
 }  // namespace vorka

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "examine/read_ahead_bytes.h"
 #include "formats/confirm_archive.h"
 #include "failures/kernel_errors.h"
 #include "failures/run_time_error.h"
@@ -74,12 +75,18 @@ void OpenFileBytes::readInto(std::uint64_t offset, std::size_t count,
   into.resize(got);
 }
 
-Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe) {
+Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe,
+                             const WithConfirmedBytes& then) {
   const FileFacts facts = files.fileFacts(file.handle());
   if (facts.error != 0) raiseReadRefused(facts.error, facts.kind);
   if (facts.kind == FileKind::Regular) {
     OpenFileBytes bytes(files, file.handle(), facts.size, probe.view());
-    return confirmArchive(bytes);
+    const Confirmation confirmed = confirmArchive(bytes);
+    if (then) {
+      ReadAheadBytes ahead(files, file.handle(), facts.size);
+      then(ahead, confirmed, false);
+    }
+    return confirmed;
   }
   // A stream is read on from where the probe left it, once: its bytes so
   // far are all that can be examined.
@@ -97,12 +104,17 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
     start.resize(got);
     ended = got < kMostStreamBytes;
   }
+  const auto confirmHeld = [&](FileBytes& bytes) {
+    const Confirmation confirmed = confirmArchive(bytes);
+    if (then) then(bytes, confirmed, !ended);
+    return confirmed;
+  };
   if (!ended) {
     StreamStartBytes bytes(start);
-    return confirmArchive(bytes);
+    return confirmHeld(bytes);
   }
   MemoryBytes bytes(start);
-  return confirmArchive(bytes);
+  return confirmHeld(bytes);
 }
 
 }  // namespace vorka

@@ -3,6 +3,7 @@
 // system seam as the header checks ask for them.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -51,7 +52,12 @@ class OpenFileBytes final : public FileBytes {
 // through files by readHeaderProbe): a regular file through OpenFileBytes;
 // a stream on from where the probe left it, up to kMostStreamBytes: all
 // of it when it ends before, else its start, whatever follows unknown.
-// Raises a refused read or fstat.
-Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe);
+// Raises a refused read or fstat. With then, it is called with the
+// confirmation and the file's bytes before the bytes are let go: a
+// regular file's read ahead a window at a time (ReadAheadBytes), a
+// stream's those held, cut true when the stream went on past them.
+using WithConfirmedBytes = std::function<void(FileBytes&, const Confirmation&, bool cut)>;
+Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe,
+                             const WithConfirmedBytes& then = nullptr);
 
 }  // namespace vorka

@@ -15,6 +15,8 @@
 #include "failures/run_time_error.h"
 #include "failures/trap_failure.h"
 #include "scan/output/block_writer.h"
+#include "scan/output/member_record.h"
+#include "scan/engine/member_lines.h"
 #include "scan/engine/descriptor_gate.h"
 #include "scan/output/name_escape.h"
 #include "scan/output/progress_line.h"
@@ -323,14 +325,17 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   BlockWriter writer(out, console.standardOutputIsPipe() ? BlockWriter::kPipeBlockSize
                                                          : BlockWriter::kBlockSize);
   RecordTally tally;
-  writer.append(recordsHeader(options.form(), options.examination));
+  writer.append(options.members && options.csv ? kCsvMembersHeader
+                                               : recordsHeader(options.form(), options.examination));
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched),
                   options.count ? &tally : nullptr);
   if (progress) sink.tellProgress(progressCount);
   if (!options.recursive) sink.tellNoWalk();
+  std::optional<MembersPlan> members;
+  if (options.members) members.emplace(options.form());
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
-                        options.jobs == 0);
+                        options.jobs == 0, members ? &*members : nullptr);
   const WalkRules rules(options);
   const auto scan = [&](std::string_view name) {
     return scanName(name, options.recursive, rules, options.posixNames, examiner, files,

@@ -181,3 +181,63 @@ TEST(ConfirmingExamination, ARefusedReadPastTheFirstBytesIsTheFailure) {
 
 }  // namespace
 }  // namespace vorka
+
+namespace vorka {
+namespace {
+
+// An ARJ archive of copies members: the main header of arj-default.arj,
+// its member (header and data) copies times, the end of the chain.
+std::string manyMemberArj(std::size_t copies) {
+  const std::string bytes = fixture("arj-default.arj");
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at))) |
+           static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 1))) << 8;
+  };
+  const auto headerEnd = [&](std::size_t at) {
+    std::size_t past = at + 4 + u16(at + 2) + 4;
+    while (u16(past) != 0) past += 2 + u16(past) + 4;
+    return past + 2;
+  };
+  const std::size_t first = headerEnd(0);
+  const std::size_t packed = u16(first + 4 + 12) | u16(first + 4 + 14) << 16;
+  const std::size_t end = headerEnd(first) + packed;
+  std::string archive = bytes.substr(0, first);
+  for (std::size_t copy = 0; copy < copies; ++copy) archive += bytes.substr(first, end - first);
+  return archive + std::string("\x60\xEA\0\0", 4);
+}
+
+// Counts the members given, holding all of them.
+class CountedMembers final : public MemberListing {
+ public:
+  std::uint64_t count = 0;
+  void member(const Member&) override { ++count; }
+  bool heldAll() const override { return true; }
+  bool walkAgain(const Outcome&) override { return false; }
+};
+
+// The member walk of a file reads it a window at a time: a chain of many
+// small headers costs a read for each 64 KiB of it, not one a header, and
+// every member is given.
+TEST(ConfirmingExamination, TheMemberWalkReadsAWindowAtATime) {
+  const std::string archive = manyMemberArj(4000);
+  ASSERT_GT(archive.size(), 500'000U);
+  CallLog log;
+  FakeFileSystem files(log);
+  files.files["/data/f"] = FakeFile(archive);
+  OpenFile file(files);
+  CountedMembers members;
+  const Outcome outcome =
+      examinePath(files, "/data/f", file, Examination::Confirming, &members);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+  EXPECT_EQ(outcome.confirmation.kind, ArchiveKind::Arj);
+  EXPECT_EQ(members.count, 4000U);
+  ASSERT_TRUE(outcome.members.has_value());
+  EXPECT_EQ(outcome.members->members, 4000U);
+  EXPECT_EQ(outcome.members->damage, "");
+  const Reads reads = readsOf(log);
+  EXPECT_LE(reads.calls.size(), 4 + archive.size() / (64 * 1024) + 1)
+      << ::testing::PrintToString(reads.calls);
+}
+
+}  // namespace
+}  // namespace vorka

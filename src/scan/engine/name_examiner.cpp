@@ -10,7 +10,7 @@ namespace vorka {
 
 NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
                            DescriptorGate& gate, RecordSink& sink, Examination examination,
-                           bool grows)
+                           bool grows, MembersPlan* members)
     : jobs_(jobs),
       examination_(examination),
       grows_(grows),
@@ -18,7 +18,9 @@ NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& mak
       makeFiles_(makeFiles),
       gate_(gate),
       sink_(sink),
-      file_(files) {
+      file_(files),
+      members_(members) {
+  if (members_ != nullptr) lines_.emplace(*members_, &sink_);
   files_.setBeforeWaiting([this] { beforeWaiting(); });
   // Refused a descriptor with none to wait for: a stream a worker parked
   // for a later name gives its descriptor back, as one thread would not yet
@@ -42,7 +44,14 @@ bool NameExaminer::examine(std::string_view name, NameSource source, const WalkR
   if (jobs_ > 1) {
     if (ScanPool* const workers = pool()) return workers->give(name, source, root);
   }
-  return sink_.take(examineOnThisThread(name, source, nullptr, root), name);
+  return take(examineOnThisThread(name, source, nullptr, root), name);
+}
+
+bool NameExaminer::take(const std::optional<ScanRecord>& record, std::string_view name) {
+  const bool taken = sink_.take(record, name);
+  // The member records held for it are out: their room is free.
+  if (record && members_ != nullptr) members_->release(record->memberLines.size());
+  return taken;
 }
 
 bool NameExaminer::finish() {
@@ -59,7 +68,8 @@ std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view nam
     explicit Examining(bool& set) : flag(set) { flag = true; }
     ~Examining() { flag = false; }
   } examining(examining_);
-  return recordOfName(files_, file_, name, source, parked, root, examination_);
+  return recordOfName(files_, file_, name, source, parked, root, examination_,
+                      lines_ ? &*lines_ : nullptr);
 }
 
 std::size_t NameExaminer::mostWorkers(std::optional<long> left) const {
@@ -81,7 +91,7 @@ ScanPool* NameExaminer::pool() {
     const std::optional<long> left = descriptorsLeft();
     gate_.setRoom(left, 4 + jobs_);
     pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this), examination_,
-                  mostWorkers(left));
+                  mostWorkers(left), members_);
     if (pool_->started() == 0) {
       pool_.reset();
       jobs_ = 1;

@@ -22,10 +22,11 @@ class NameExaminer final : private PoolOutcomes {
   // of the names before it are written out. Each name is examined by
   // examination. With grows, the pool may grow past jobs while its workers
   // mostly wait for their storage, up to kMostJobs and what the descriptor
-  // limit leaves room for.
+  // limit leaves room for. With members, each archive's members are
+  // listed after its record (member_lines.h).
   NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles, DescriptorGate& gate,
                RecordSink& sink, Examination examination = Examination::Signature,
-               bool grows = false);
+               bool grows = false, MembersPlan* members = nullptr);
   ~NameExaminer();
   NameExaminer(const NameExaminer&) = delete;
   NameExaminer& operator=(const NameExaminer&) = delete;
@@ -39,9 +40,7 @@ class NameExaminer final : private PoolOutcomes {
   bool pooled() { return pool() != nullptr; }
 
  private:
-  bool take(const std::optional<ScanRecord>& record, std::string_view name) override {
-    return sink_.take(record, name);
-  }
+  bool take(const std::optional<ScanRecord>& record, std::string_view name) override;
   std::optional<ScanRecord> examineHere(const ScanName& name, ParkedStream* parked) override {
     return examineOnThisThread(name.name, name.source, parked, name.root);
   }
@@ -65,6 +64,8 @@ class NameExaminer final : private PoolOutcomes {
   RecordSink& sink_;
   OpenFile file_;
   bool examining_ = false;  // a name is being examined on this thread
+  MembersPlan* members_;
+  std::optional<MemberLines> lines_;  // this thread's, with members
   std::optional<ScanPool> pool_;
 };
 

@@ -22,9 +22,9 @@ bool readAsPosixPath(NameSource source) {
 
 // The outcome of name by the rules of source, through files.
 Outcome outcomeOf(FileSystem& files, std::string_view name, NameSource source, OpenFile& file,
-                  Examination examination) {
-  return readAsPosixPath(source) ? examinePath(files, name, file, examination)
-                                 : examineName(files, name, file, examination);
+                  Examination examination, MemberLines* lines) {
+  return readAsPosixPath(source) ? examinePath(files, name, file, examination, lines)
+                                 : examineName(files, name, file, examination, lines);
 }
 
 }  // namespace
@@ -36,8 +36,14 @@ bool namesNothing(std::string_view name, NameSource source) {
 
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
                                        NameSource source, ParkedStream* resume,
-                                       const WalkRoot* root, Examination examination) {
-  if (namesNothing(name, source)) return usageRecord(examination);
+                                       const WalkRoot* root, Examination examination,
+                                       MemberLines* lines) {
+  if (namesNothing(name, source)) {
+    ScanRecord usage = usageRecord(examination);
+    usage.listsMembers = lines != nullptr;
+    return usage;
+  }
+  if (lines != nullptr) lines->begin(name);
   const bool walkEntry = source == NameSource::Walk || source == NameSource::WalkPosix;
   Outcome outcome;
   {
@@ -52,15 +58,20 @@ std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::st
       }
     } end{files, file};
     files.beginName(walkEntry, resume, root);
-    outcome = outcomeOf(files, name, source, file, examination);
+    outcome = outcomeOf(files, name, source, file, examination, lines);
   }
   if (walkEntry && files.replaced()) return std::nullopt;
   if (files.parked() || files.deferred()) return std::nullopt;
   if (!readAsPosixPath(source) && notFound(outcome) && isRelativeName(trimmedName(name)) &&
       files.askAgain()) {
-    return recordOfName(files, file, name, source, nullptr, root, examination);
+    return recordOfName(files, file, name, source, nullptr, root, examination, lines);
   }
-  return recordOf(outcome, examination);
+  ScanRecord record = recordOf(outcome, examination, lines != nullptr);
+  if (lines != nullptr) {
+    record.written = lines->written();
+    record.memberLines = lines->takeLines();
+  }
+  return record;
 }
 
 }  // namespace vorka

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "examine/header_probe.h"
+#include "scan/engine/member_lines.h"
 #include "scan/engine/scan_files.h"
 #include "scan/record/name_source.h"
 #include "scan/record/scan_record.h"
@@ -38,6 +39,7 @@ bool namesNothing(std::string_view name, NameSource source);
 std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::string_view name,
                                        NameSource source, ParkedStream* resume = nullptr,
                                        const WalkRoot* root = nullptr,
-                                       Examination examination = Examination::Signature);
+                                       Examination examination = Examination::Signature,
+                                       MemberLines* lines = nullptr);
 
 }  // namespace vorka

@@ -11,8 +11,13 @@
 namespace vorka {
 
 ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
-                   PoolOutcomes& outcomes, Examination examination, std::size_t mostWorkers)
-    : makeFiles_(makeFiles), gate_(gate), outcomes_(outcomes), examination_(examination) {
+                   PoolOutcomes& outcomes, Examination examination, std::size_t mostWorkers,
+                   MembersPlan* members)
+    : makeFiles_(makeFiles),
+      gate_(gate),
+      outcomes_(outcomes),
+      examination_(examination),
+      members_(members) {
   maxWorkers_ = static_cast<std::size_t>(workers);
   mostWorkers_ = std::max(mostWorkers, maxWorkers_);
   grows_ = mostWorkers_ > maxWorkers_;
@@ -71,6 +76,8 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
   const bool sampling = grows_;
   std::uint64_t examined = 0;
   bool sampleNext = true;
+  std::optional<MemberLines> lines;
+  if (members_ != nullptr) lines.emplace(*members_, nullptr);
   while (const std::optional<std::size_t> at = awaitName()) {
     WindowSlot& slot = window_.slot(*at);
     const bool sampled = sampling && (sampleNext || examined % kSampleEvery == 0);
@@ -78,10 +85,13 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
     const WaitingGauge::Start start = sampled ? WaitingGauge::begin() : WaitingGauge::Start{};
     slot.record =
         recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root,
-                     examination_);
+                     examination_, lines ? &*lines : nullptr);
     if (sampled) sampleNext = gauge_.end(start);
     SlotState state = SlotState::Decided;
     if (files.deferred()) {
+      state = SlotState::Deferred;
+    } else if (lines && lines->givenBack()) {
+      slot.record.reset();
       state = SlotState::Deferred;
     } else if (files.parked()) {
       slot.parked = std::make_unique<ParkedStream>(*files.takeParked());

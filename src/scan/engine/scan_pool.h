@@ -22,8 +22,11 @@
 // only where it writes to standard error or the line's screen next (G5,
 // J4). A worker whose read would wait parks the stream (its file stays
 // open, a standing lease) and takes the next name; a worker refused a
-// descriptor with none to wait for defers its name; the giver examines
-// both in their turn, as one thread does.
+// descriptor with none to wait for defers its name, and so does a worker
+// whose archive has more member records than it may hold (member_lines.h,
+// no new wait: it closes the file and takes the next name); the giver
+// examines them in their turn, as one thread does, an archive's members
+// then written straight through as its walk gives them.
 //
 // Every wait, who waits for whom, and why none closes a cycle:
 //   W1 worker -> giver    for a name to take (namesGiven_). It holds no
@@ -110,6 +113,7 @@
 
 #include "failures/run_time_error.h"
 #include "scan/engine/descriptor_gate.h"
+#include "scan/engine/member_lines.h"
 #include "scan/engine/ordered_window.h"
 #include "threads/thread_safety.h"
 #include "scan/engine/waiting_gauge.h"
@@ -141,13 +145,14 @@ class ScanPool final {
   // own ScanFiles (parking streams), its descriptors counted in gate, with
   // at most one file open at a time. Fewer start when no more can be had;
   // started() says how many have. outcomes takes the records in order.
-  // Each name is examined by examination. With mostWorkers above workers
+  // Each name is examined by examination; with members, its archive's
+  // members are listed too (member_lines.h). With mostWorkers above workers
   // the pool grows: while the workers mostly wait for their storage
   // (WaitingGauge) and names wait that none has taken, the number of
   // workers it may start grows, up to mostWorkers.
   ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
            PoolOutcomes& outcomes, Examination examination = Examination::Signature,
-           std::size_t mostWorkers = 0);
+           std::size_t mostWorkers = 0, MembersPlan* members = nullptr);
   // Stops the workers and joins them.
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
@@ -199,6 +204,7 @@ class ScanPool final {
   DescriptorGate& gate_;
   PoolOutcomes& outcomes_;
   const Examination examination_;
+  MembersPlan* const members_;
   OrderedWindow window_;
   bool refused_ = false;              // the giver's: outcomes refused a record
   std::vector<std::thread> threads_;  // the giver's

@@ -16,6 +16,7 @@ enum class OptionId {
   Json,
   PosixNames,
   Deep,
+  Members,
   Only,
   Mismatched,
   Names,
@@ -46,6 +47,7 @@ constexpr OptionSpec kOptions[] = {
     {0, "json", false, OptionId::Json},
     {0, "posix-names", false, OptionId::PosixNames},
     {0, "deep", false, OptionId::Deep},
+    {0, "members", false, OptionId::Members},
     {0, "only", true, OptionId::Only},
     {0, "mismatched", false, OptionId::Mismatched},
     {'l', "names", false, OptionId::Names},
@@ -203,6 +205,10 @@ void applyFlag(ScanOptions& options, OptionId id) {
     case OptionId::Deep:
       options.examination = Examination::Confirming;
       return;
+    case OptionId::Members:
+      options.members = true;
+      options.examination = Examination::Confirming;
+      return;
     case OptionId::Mismatched:
       options.mismatched = true;
       return;
@@ -313,6 +319,14 @@ std::string clashOf(const ScanOptions& options) {
   if (options.namesOnly && (options.json || options.csv)) {
     return std::string("--names and ") + (options.json ? "--json" : "--csv") +
            " cannot be given together";
+  }
+  // Members are listed in the three record forms that have room for them.
+  if (options.members) {
+    if (options.namesOnly) return "--members and --names cannot be given together";
+    if (options.count) return "--members and --count cannot be given together";
+    if (options.nullSeparated && !options.json && !options.csv) {
+      return "--members and -0 need --json or --csv";
+    }
   }
   // The walk's controls change nothing without a walk: refused rather
   // than left to mislead.

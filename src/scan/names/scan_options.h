@@ -36,6 +36,7 @@ struct ScanOptions {
   bool recursive = false;              // -r
   bool posixNames = false;             // --posix-names: each name a POSIX path as given
   Examination examination = Examination::Signature;  // --deep: Confirming
+  bool members = false;                // --members: each archive's members too (and --deep)
   int jobs = 0;                        // -j N: names examined at once; 0 when not given
   std::vector<std::string_view> lists; // -f FILE, in order ("-": standard input)
   std::vector<std::string_view> names; // the NAME arguments, in order

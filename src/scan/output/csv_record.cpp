@@ -7,6 +7,7 @@
 namespace vorka {
 
 void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_view name) {
+  if (record.listsMembers) into += "archive,";
   appendCsvName(into, name);
   into += ',';
   into += std::to_string(record.status);
@@ -24,6 +25,16 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
   appendCsvField(into, recordReason(record));
   into += ',';
   into += agreementWord(extensionAgreement(name, archiveKindOf(record)));
+  if (record.listsMembers) {
+    into += ',';
+    if (record.walked) into += std::to_string(record.members);
+    into += ',';
+    into += record.part ? "true" : "false";
+    into += ',';
+    appendCsvField(into, record.damage);
+    // index ... directory: a member's fields.
+    into += ",,,,,,,,,";
+  }
   into += "\r\n";
 }
 

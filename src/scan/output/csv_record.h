@@ -12,7 +12,9 @@ namespace vorka {
 // Appends record, for name, to into as one CSV row: the fields of the JSON
 // form in the same order, as RFC 4180 has them, each null an empty field,
 // the name escaped and guarded as appendCsvName writes it, ending in
-// CR LF.
+// CR LF. A record of a run that lists members begins with "archive" and
+// goes on with its count, part and damage, the member's fields empty
+// (member_record.h has the header of those rows).
 void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_view name);
 
 // The header line of the columns the records of examination have.

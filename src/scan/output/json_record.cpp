@@ -48,6 +48,14 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
   }
   into += ",\"extension\":";
   appendJsonStringOrNull(into, agreementWord(extensionAgreement(name, archiveKindOf(record))));
+  if (record.listsMembers) {
+    into += ",\"members\":";
+    into += record.walked ? std::to_string(record.members) : "null";
+    into += ",\"damage\":";
+    appendJsonStringOrNull(into, record.damage);
+    into += ",\"part\":";
+    into += record.part ? "true" : "false";
+  }
   into += "}\n";
 }
 

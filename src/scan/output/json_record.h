@@ -15,7 +15,9 @@ namespace vorka {
 // "basis" after "format", both null where nothing was confirmed; the last
 // member, "extension", is "agrees" or "differs" as the name's extension
 // does with the format (extensionAgreement), null where it names no
-// format.
+// format. A record of a run that lists members ends with "members" (the
+// count its walk gave, null where none ran), "damage" (the walk's phrase,
+// null for none) and "part" (true for a part of a split set or volume).
 void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_view name);
 
 }  // namespace vorka

@@ -7,6 +7,8 @@
 namespace vorka {
 
 bool RecordSink::take(const std::optional<ScanRecord>& given, std::string_view name) {
+  if (given && given->written) return writer_.error() == 0;
+  keptLast_ = false;
   // A directory examined as a file (its read refused with EISDIR) in a run
   // without -r: marked so that its reason tells how to walk it.
   const bool directory = noWalk_ && given && given->systemError == EISDIR;
@@ -22,6 +24,7 @@ bool RecordSink::take(const std::optional<ScanRecord>& given, std::string_view n
   if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;
     keptOne_ = true;
+    keptLast_ = true;
     if (tally_ != nullptr) {
       tally_->add(*record);
       return writer_.error() == 0;
@@ -29,6 +32,14 @@ bool RecordSink::take(const std::optional<ScanRecord>& given, std::string_view n
     text_.clear();
     appendRecord(text_, *record, name, form_);
     writer_.append(text_);
+    // Each member's record whole in a block, as every record is.
+    std::string_view lines = record->memberLines;
+    while (!lines.empty()) {
+      const std::size_t end = lines.find('\n');
+      const std::size_t length = end == std::string_view::npos ? lines.size() : end + 1;
+      writer_.append(lines.substr(0, length));
+      lines.remove_prefix(length);
+    }
     if (recordAtATime_) writer_.flush();
   }
   return writer_.error() == 0;

@@ -32,11 +32,21 @@ class RecordSink {
         selection_(std::move(selection)),
         tally_(tally) {}
 
-  // Writes (or tallies) the record of name if the selection keeps it;
+  // Writes (or tallies) the record of name if the selection keeps it, its
+  // member records (memberLines) after it; a record written already by the
+  // walk (written) is passed over;
   // none (a walk entry that is no regular file any more) writes nothing.
   // Every record, kept or not, counts in refusals(). False once the output
   // has failed.
   bool take(const std::optional<ScanRecord>& record, std::string_view name);
+  // Whether the last record taken was kept (and written, or tallied).
+  bool keptLast() const { return keptLast_; }
+  // Writes one member's record, of the archive whose record was taken
+  // last and kept, as the walk gives it.
+  void takeMember(std::string_view text) {
+    writer_.append(text);
+    if (recordAtATime_) writer_.flush();
+  }
   // Tells count of every name taken from now on, kept or not.
   void tellProgress(ProgressCount& count) { progress_ = &count; }
   // The run walks no directory (no -r): a directory's record is marked
@@ -65,6 +75,7 @@ class RecordSink {
   RecordTally* tally_;
   bool allVerdicts_ = true;
   bool keptOne_ = false;
+  bool keptLast_ = false;
   RefusalCounts refusals_{};
   ProgressCount* progress_ = nullptr;
   bool noWalk_ = false;

@@ -20,7 +20,22 @@ void appendTextRecord(std::string& into, const ScanRecord& record, std::string_v
   into += '\t';
   appendFormatWord(into, record);
   into += '\t';
-  appendEndedName(into, name, end);
+  if (!record.listsMembers || end == RecordEnd::Null) {
+    appendEndedName(into, name, end);
+    return;
+  }
+  appendEscapedName(into, name);
+  into += '\t';
+  into += record.walked ? std::to_string(record.members) : "-";
+  into += '\t';
+  into += record.part ? "part" : "-";
+  into += '\t';
+  if (record.damage.empty()) {
+    into += '-';
+  } else {
+    appendEscapedName(into, record.damage);
+  }
+  into += '\n';
 }
 
 }  // namespace vorka

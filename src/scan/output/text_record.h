@@ -18,7 +18,11 @@ enum class RecordEnd {
 // Appends name, ended as end says, to into.
 void appendEndedName(std::string& into, std::string_view name, RecordEnd end);
 
-// Appends record, for name, to into in the text form ended by end.
+// Appends record, for name, to into in the text form ended by end. A
+// record of a run that lists members (ended by a line feed) goes on after
+// the name: <TAB>MEMBERS<TAB>PART<TAB>DAMAGE, MEMBERS the count its walk
+// gave, PART "part" for a part of a split set or volume, DAMAGE the walk's
+// phrase, each "-" for none.
 void appendTextRecord(std::string& into, const ScanRecord& record, std::string_view name,
                       RecordEnd end);
 

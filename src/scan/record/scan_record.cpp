@@ -5,8 +5,15 @@
 
 namespace vorka {
 
-ScanRecord recordOf(const Outcome& outcome, Examination examination) {
+ScanRecord recordOf(const Outcome& outcome, Examination examination, bool listsMembers) {
   ScanRecord record;
+  record.listsMembers = listsMembers || outcome.members.has_value();
+  if (outcome.members) {
+    record.walked = true;
+    record.members = outcome.members->members;
+    record.damage = outcome.members->damage;
+    record.part = outcome.members->part;
+  }
   record.status = valueOf(exitStatusOf(outcome));
   record.confirming = examination == Examination::Confirming;
   switch (outcome.kind) {

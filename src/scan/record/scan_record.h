@@ -47,12 +47,28 @@ struct ScanRecord {
   // A directory examined as a file in a run that walks none: its reason
   // says that -r walks it.
   bool walkable = false;
+  // Of a run that lists members (--members): the record says how many its
+  // walk gave, what damage stopped it (empty for none) and whether the
+  // file is a part of a split set or volume; memberLines holds the member
+  // records, already in the run's form, written after this one. A record
+  // written already, as the walk went (its members too many to hold), is
+  // not written again (written). The flags sit together: a window of
+  // names holds 16,384 records.
+  bool listsMembers = false;
+  bool walked = false;  // a walk ran (an archive's verdict)
+  bool part = false;
+  bool written = false;
+  std::uint64_t members = 0;
+  std::string damage;
+  std::string memberLines;
 };
 
 // The record of an examination's outcome: by the signature tests, or under
 // Examination::Confirming by the confirming examination's kind, status,
-// offset and basis.
-ScanRecord recordOf(const Outcome& outcome, Examination examination = Examination::Signature);
+// offset and basis. With an outcome whose members were walked (or
+// listsMembers), the record lists members.
+ScanRecord recordOf(const Outcome& outcome, Examination examination = Examination::Signature,
+                    bool listsMembers = false);
 
 // The record of a blank name (empty, or spaces only), for which vorka shows
 // its usage panel with status 0: no verdict.
