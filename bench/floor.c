@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   static const char line[] = "PkZip 2.00 Or higher .ZIP'ed P45.ZIP\r\n";
   unsigned char probe[45];
   if (argc < 2) return 2;

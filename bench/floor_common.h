@@ -12,12 +12,12 @@ enum { kRecordBlock = 65536 };
 
 /* The names of the list file path, one a line, and their count in *count;
    NULL when the list cannot be opened. */
-static char **readNames(const char *path, size_t *count) {
-  FILE *list = fopen(path, "r");
+static char** readNames(const char* path, size_t* count) {
+  FILE* list = fopen(path, "r");
   if (list == NULL) return NULL;
   size_t room = 1024;
-  char **names = malloc(room * sizeof *names);
-  char *line = NULL;
+  char** names = malloc(room * sizeof *names);
+  char* line = NULL;
   size_t lineRoom = 0;
   ssize_t length;
   *count = 0;
@@ -41,7 +41,7 @@ static void flush(void) {
 }
 
 /* Gathers the record of one name. */
-static void record(unsigned char verdict, const char *name) {
+static void record(unsigned char verdict, const char* name) {
   size_t length = strlen(name);
   if (recordUsed + length + 8 > kRecordBlock) flush();
   recordUsed += (size_t)sprintf(recordBlock + recordUsed, "%u\t%s\n", verdict, name);

@@ -16,10 +16,10 @@ enum { kProbe = 45, kPerDirectory = 1000, kMaxThreads = 256 };
 
 static int relative;
 static int directories;
-static const char *prefix;
+static const char* prefix;
 static atomic_int nextDirectory;
 
-static void *walk(void *unused) {
+static void* walk(void* unused) {
   (void)unused;
   char probe[kProbe];
   char path[4096];
@@ -49,7 +49,7 @@ static void *walk(void *unused) {
   }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 5) return 2;
   relative = atoi(argv[1]);
   int threads = atoi(argv[2]);
@@ -57,7 +57,9 @@ int main(int argc, char **argv) {
   directories = atoi(argv[4]);
   if (threads < 1 || threads > kMaxThreads) return 2;
   pthread_t ids[kMaxThreads];
-  for (int i = 0; i < threads; ++i) pthread_create(&ids[i], NULL, walk, NULL);
-  for (int i = 0; i < threads; ++i) pthread_join(ids[i], NULL);
+  for (int i = 0; i < threads; ++i)
+    pthread_create(&ids[i], NULL, walk, NULL);
+  for (int i = 0; i < threads; ++i)
+    pthread_join(ids[i], NULL);
   return 0;
 }

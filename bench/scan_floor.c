@@ -19,12 +19,12 @@
 
 enum { kProbe = 45 };
 
-static char **names;
-static unsigned char *verdicts;
+static char** names;
+static unsigned char* verdicts;
 static size_t count;
 static atomic_size_t nextName;
 
-static unsigned char examine(const char *name) {
+static unsigned char examine(const char* name) {
   unsigned char probe[kProbe];
   int handle = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (handle < 0) return 99;
@@ -34,7 +34,7 @@ static unsigned char examine(const char *name) {
   return got > 4 && probe[0] == 'P' && probe[4] >= 20 ? 0 : 98;
 }
 
-static void *worker(void *unused) {
+static void* worker(void* unused) {
   (void)unused;
   for (;;) {
     size_t at = atomic_fetch_add(&nextName, 1);
@@ -43,7 +43,7 @@ static void *worker(void *unused) {
   }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   int threads = 0;
   if (argc == 4 && strcmp(argv[1], "-j") == 0) {
     threads = atoi(argv[2]);
@@ -56,13 +56,17 @@ int main(int argc, char **argv) {
   verdicts = malloc(count);
   if (threads <= 0) {
     /* One at a time, each record made as soon as its file is read. */
-    for (size_t i = 0; i < count; ++i) record(examine(names[i]), names[i]);
+    for (size_t i = 0; i < count; ++i)
+      record(examine(names[i]), names[i]);
   } else {
     pthread_t ids[256];
     if (threads > 256) threads = 256;
-    for (int i = 0; i < threads; ++i) pthread_create(&ids[i], NULL, worker, NULL);
-    for (int i = 0; i < threads; ++i) pthread_join(ids[i], NULL);
-    for (size_t i = 0; i < count; ++i) record(verdicts[i], names[i]);
+    for (int i = 0; i < threads; ++i)
+      pthread_create(&ids[i], NULL, worker, NULL);
+    for (int i = 0; i < threads; ++i)
+      pthread_join(ids[i], NULL);
+    for (size_t i = 0; i < count; ++i)
+      record(verdicts[i], names[i]);
   }
   flush();
   return 0;

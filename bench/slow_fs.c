@@ -53,25 +53,25 @@ struct node {
   ino_t ino;
   int fd;
   uint64_t lookups;
-  struct node *next;
+  struct node* next;
 };
 
 /* An open directory: its stream, and an entry read from it that did not
    fit into the last reply, to be given first in the next. */
 struct open_dir {
-  DIR *stream;
+  DIR* stream;
   off_t offset;
-  struct dirent *pending;
+  struct dirent* pending;
 };
 
 static struct timespec delay;
 static struct node root;
-static struct node *buckets[kBuckets];
+static struct node* buckets[kBuckets];
 static pthread_mutex_t nodes_lock = PTHREAD_MUTEX_INITIALIZER;
 
 enum { kLookup, kGetattr, kReadlink, kOpen, kRead, kOpendir, kReaddir, kKinds };
-static const char *const kind_names[kKinds] = {"lookup", "getattr", "readlink", "open",
-                                                "read",   "opendir", "readdir"};
+static const char* const kind_names[kKinds] = {"lookup", "getattr", "readlink", "open",
+                                               "read",   "opendir", "readdir"};
 static atomic_ulong answered[kKinds];
 
 /* Waits the delay of one request of the kind given, and counts it. */
@@ -82,11 +82,11 @@ static void wait_delay(int kind) {
   }
 }
 
-static struct node *node_of(fuse_ino_t ino) {
-  return ino == FUSE_ROOT_ID ? &root : (struct node *)(uintptr_t)ino;
+static struct node* node_of(fuse_ino_t ino) {
+  return ino == FUSE_ROOT_ID ? &root : (struct node*)(uintptr_t)ino;
 }
 
-static fuse_ino_t id_of(struct node *node) {
+static fuse_ino_t id_of(struct node* node) {
   return node == &root ? FUSE_ROOT_ID : (fuse_ino_t)(uintptr_t)node;
 }
 
@@ -97,11 +97,12 @@ static size_t bucket_of(dev_t dev, ino_t ino) {
 /* The node of the name open as fd (which it takes, or closes when the node
    is known already) with attributes *st, one more lookup counted on it;
    NULL when out of memory (fd closed). */
-static struct node *remember(int fd, const struct stat *st) {
+static struct node* remember(int fd, const struct stat* st) {
   pthread_mutex_lock(&nodes_lock);
-  struct node **slot = &buckets[bucket_of(st->st_dev, st->st_ino)];
-  struct node *node = *slot;
-  while (node != NULL && (node->dev != st->st_dev || node->ino != st->st_ino)) node = node->next;
+  struct node** slot = &buckets[bucket_of(st->st_dev, st->st_ino)];
+  struct node* node = *slot;
+  while (node != NULL && (node->dev != st->st_dev || node->ino != st->st_ino))
+    node = node->next;
   if (node != NULL) {
     close(fd);
   } else if ((node = calloc(1, sizeof *node)) != NULL) {
@@ -120,12 +121,13 @@ static struct node *remember(int fd, const struct stat *st) {
 
 /* Takes count lookups off the node of ino; frees it at none left. */
 static void forget_node(fuse_ino_t ino, uint64_t count) {
-  struct node *node = node_of(ino);
+  struct node* node = node_of(ino);
   pthread_mutex_lock(&nodes_lock);
   node->lookups -= count < node->lookups ? count : node->lookups;
   if (node->lookups == 0 && node != &root) {
-    struct node **slot = &buckets[bucket_of(node->dev, node->ino)];
-    while (*slot != node) slot = &(*slot)->next;
+    struct node** slot = &buckets[bucket_of(node->dev, node->ino)];
+    while (*slot != node)
+      slot = &(*slot)->next;
     *slot = node->next;
     close(node->fd);
     free(node);
@@ -133,13 +135,13 @@ static void forget_node(fuse_ino_t ino, uint64_t count) {
   pthread_mutex_unlock(&nodes_lock);
 }
 
-static void sf_init(void *data, struct fuse_conn_info *conn) {
+static void sf_init(void* data, struct fuse_conn_info* conn) {
   (void)data;
   if (conn->capable & FUSE_CAP_PARALLEL_DIROPS) conn->want |= FUSE_CAP_PARALLEL_DIROPS;
   conn->want &= ~(unsigned)(FUSE_CAP_READDIRPLUS | FUSE_CAP_READDIRPLUS_AUTO);
 }
 
-static void sf_lookup(fuse_req_t req, fuse_ino_t parent, const char *name) {
+static void sf_lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   wait_delay(kLookup);
   /* The kernel resolves "." and ".." itself; refused here all the same, so
      that no lookup leads out of the source tree. */
@@ -160,7 +162,7 @@ static void sf_lookup(fuse_req_t req, fuse_ino_t parent, const char *name) {
     fuse_reply_err(req, error);
     return;
   }
-  struct node *node = remember(fd, &entry.attr);
+  struct node* node = remember(fd, &entry.attr);
   if (node == NULL) {
     fuse_reply_err(req, ENOMEM);
     return;
@@ -174,12 +176,13 @@ static void sf_forget(fuse_req_t req, fuse_ino_t ino, uint64_t count) {
   fuse_reply_none(req);
 }
 
-static void sf_forget_multi(fuse_req_t req, size_t count, struct fuse_forget_data *forgets) {
-  for (size_t i = 0; i < count; ++i) forget_node(forgets[i].ino, forgets[i].nlookup);
+static void sf_forget_multi(fuse_req_t req, size_t count, struct fuse_forget_data* forgets) {
+  for (size_t i = 0; i < count; ++i)
+    forget_node(forgets[i].ino, forgets[i].nlookup);
   fuse_reply_none(req);
 }
 
-static void sf_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi) {
+static void sf_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   (void)fi;
   wait_delay(kGetattr);
   struct stat st;
@@ -210,7 +213,7 @@ static int reopen(fuse_ino_t ino, int flags) {
   return open(path, flags | O_CLOEXEC);
 }
 
-static void sf_open(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi) {
+static void sf_open(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   wait_delay(kOpen);
   if ((fi->flags & O_ACCMODE) != O_RDONLY || (fi->flags & (O_TRUNC | O_CREAT)) != 0) {
     fuse_reply_err(req, EROFS);
@@ -228,7 +231,7 @@ static void sf_open(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi) {
 }
 
 static void sf_read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t offset,
-                    struct fuse_file_info *fi) {
+                    struct fuse_file_info* fi) {
   (void)ino;
   wait_delay(kRead);
   struct fuse_bufvec data = FUSE_BUFVEC_INIT(size);
@@ -238,15 +241,15 @@ static void sf_read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t offset,
   fuse_reply_data(req, &data, FUSE_BUF_SPLICE_MOVE);
 }
 
-static void sf_release(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi) {
+static void sf_release(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   (void)ino;
   close((int)fi->fh);
   fuse_reply_err(req, 0);
 }
 
-static void sf_opendir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi) {
+static void sf_opendir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   wait_delay(kOpendir);
-  struct open_dir *dir = calloc(1, sizeof *dir);
+  struct open_dir* dir = calloc(1, sizeof *dir);
   if (dir == NULL) {
     fuse_reply_err(req, ENOMEM);
     return;
@@ -267,11 +270,11 @@ static void sf_opendir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi
 }
 
 static void sf_readdir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t offset,
-                       struct fuse_file_info *fi) {
+                       struct fuse_file_info* fi) {
   (void)ino;
   wait_delay(kReaddir);
-  struct open_dir *dir = (struct open_dir *)(uintptr_t)fi->fh;
-  char *reply = malloc(size);
+  struct open_dir* dir = (struct open_dir*)(uintptr_t)fi->fh;
+  char* reply = malloc(size);
   if (reply == NULL) {
     fuse_reply_err(req, ENOMEM);
     return;
@@ -311,9 +314,9 @@ static void sf_readdir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t offset
   free(reply);
 }
 
-static void sf_releasedir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi) {
+static void sf_releasedir(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info* fi) {
   (void)ino;
-  struct open_dir *dir = (struct open_dir *)(uintptr_t)fi->fh;
+  struct open_dir* dir = (struct open_dir*)(uintptr_t)fi->fh;
   closedir(dir->stream);
   free(dir);
   fuse_reply_err(req, 0);
@@ -328,46 +331,44 @@ static void sf_statfs(fuse_req_t req, fuse_ino_t ino) {
 }
 
 /* What would change the tree: refused. */
-static void refuse_setattr(fuse_req_t req, fuse_ino_t ino, struct stat *attr, int to_set,
-                           struct fuse_file_info *fi) {
+static void refuse_setattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int to_set,
+                           struct fuse_file_info* fi) {
   (void)ino, (void)attr, (void)to_set, (void)fi;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_mknod(fuse_req_t req, fuse_ino_t parent, const char *name, mode_t mode,
+static void refuse_mknod(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
                          dev_t rdev) {
   (void)parent, (void)name, (void)mode, (void)rdev;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_mkdir(fuse_req_t req, fuse_ino_t parent, const char *name, mode_t mode) {
+static void refuse_mkdir(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode) {
   (void)parent, (void)name, (void)mode;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_unlink(fuse_req_t req, fuse_ino_t parent, const char *name) {
+static void refuse_unlink(fuse_req_t req, fuse_ino_t parent, const char* name) {
   (void)parent, (void)name;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_symlink(fuse_req_t req, const char *link, fuse_ino_t parent,
-                           const char *name) {
+static void refuse_symlink(fuse_req_t req, const char* link, fuse_ino_t parent, const char* name) {
   (void)link, (void)parent, (void)name;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_rename(fuse_req_t req, fuse_ino_t parent, const char *name,
-                          fuse_ino_t newparent, const char *newname, unsigned int flags) {
+static void refuse_rename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t newparent,
+                          const char* newname, unsigned int flags) {
   (void)parent, (void)name, (void)newparent, (void)newname, (void)flags;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_link(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newparent,
-                        const char *newname) {
+static void refuse_link(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newparent, const char* newname) {
   (void)ino, (void)newparent, (void)newname;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_write(fuse_req_t req, fuse_ino_t ino, const char *buf, size_t size,
-                         off_t off, struct fuse_file_info *fi) {
+static void refuse_write(fuse_req_t req, fuse_ino_t ino, const char* buf, size_t size, off_t off,
+                         struct fuse_file_info* fi) {
   (void)ino, (void)buf, (void)size, (void)off, (void)fi;
   fuse_reply_err(req, EROFS);
 }
-static void refuse_create(fuse_req_t req, fuse_ino_t parent, const char *name, mode_t mode,
-                          struct fuse_file_info *fi) {
+static void refuse_create(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
+                          struct fuse_file_info* fi) {
   (void)parent, (void)name, (void)mode, (void)fi;
   fuse_reply_err(req, EROFS);
 }
@@ -400,7 +401,7 @@ static const struct fuse_lowlevel_ops operations = {
 
 /* The delay in microseconds DELAY_US gives: decimal digits only, at most
    kMostDelayUs; -1 otherwise. */
-static long parse_delay(const char *text) {
+static long parse_delay(const char* text) {
   long value = 0;
   if (*text == 0) return -1;
   for (; *text != 0; ++text) {
@@ -411,7 +412,7 @@ static long parse_delay(const char *text) {
   return value;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   long delay_us = argc == 4 ? parse_delay(argv[1]) : -1;
   if (delay_us < 0) {
     fprintf(stderr, "usage: slow_fs DELAY_US SOURCE MOUNTPOINT (DELAY_US at most %d)\n",
@@ -434,14 +435,14 @@ int main(int argc, char **argv) {
   root.lookups = 1;
   buckets[bucket_of(root.dev, root.ino)] = &root;
 
-  char *options[] = {argv[0], "-o", "ro,fsname=slow_fs,subtype=slow_fs", NULL};
+  char* options[] = {argv[0], "-o", "ro,fsname=slow_fs,subtype=slow_fs", NULL};
   struct fuse_args args = FUSE_ARGS_INIT(3, options);
-  struct fuse_session *session = fuse_session_new(&args, &operations, sizeof operations, NULL);
+  struct fuse_session* session = fuse_session_new(&args, &operations, sizeof operations, NULL);
   if (session == NULL) return 1;
   int status = 1;
   if (fuse_set_signal_handlers(session) == 0) {
     if (fuse_session_mount(session, argv[3]) == 0) {
-      struct fuse_loop_config *loop = fuse_loop_cfg_create();
+      struct fuse_loop_config* loop = fuse_loop_cfg_create();
       fuse_loop_cfg_set_max_threads(loop, kMaxThreads);
       /* Threads that finish a request stay for the next: none is made
          again for each burst. */

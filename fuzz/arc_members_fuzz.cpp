@@ -32,8 +32,8 @@ class CheckingSink final : public vorka::MemberSink {
     FUZZ_CHECK(member.crcDigits == 4);
     FUZZ_CHECK(member.coding == vorka::NameCoding::CodePage437);
     FUZZ_CHECK(!member.name.empty() && member.name.size() <= 12);
-    const auto stored = file_.subspan(static_cast<std::size_t>(member.dataAt - headerSize + 2),
-                                      member.name.size());
+    const auto stored =
+        file_.subspan(static_cast<std::size_t>(member.dataAt - headerSize + 2), member.name.size());
     FUZZ_CHECK(std::equal(stored.begin(), stored.end(), member.name.begin()));
     nextAt = member.dataAt + member.packed;
   }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/command_line.h"
 #include "fuzz/fuzz_check.h"
+#include "rules/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The input split at zero bytes gives the arguments (none can hold one).
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<const char*> argv = {"vorka"};
   if (size > 0) {
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    for (const std::string& argument : arguments)
+      argv.push_back(argument.c_str());
   }
   const std::string tail = vorka::rawCommandTail(static_cast<int>(argv.size()), argv.data());
 

@@ -33,10 +33,14 @@ struct Input {
 char32_t decode(const char* utf8, std::uint8_t size) {
   const auto b = [&](int i) { return static_cast<char32_t>(static_cast<std::uint8_t>(utf8[i])); };
   switch (size) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    case 1:
+      return b(0);
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
   }
 }
 
@@ -94,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       items += text;
     } else if (op == 2) {
       std::uint32_t value = 0;
-      for (int k = 0; k < 4; ++k) value = (value << 8) | in.next();
+      for (int k = 0; k < 4; ++k)
+        value = (value << 8) | in.next();
       const auto number = static_cast<std::int32_t>(value);
       writer.writeNumber(number, (in.next() & 1) != 0);
       items += vorka::numberForm(number).view();

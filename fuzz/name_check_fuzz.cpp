@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "examine/examination.h"
-#include "rules/name_check.h"
 #include "failures/run_time_error.h"
 #include "fuzz/fuzz_check.h"
+#include "rules/name_check.h"
 #include "support/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A name that passes holds no byte the check refuses.
   if (number == 0) {
-    for (char c : name) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
+    for (char c : name)
+      FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
   }
   return 0;
 }

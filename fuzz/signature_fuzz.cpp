@@ -23,7 +23,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > vorka::kHeaderProbeSize) return -1;
   vorka::testing::FakeSystem system;
-  system.files["f"] = vorka::testing::FakeFile(std::string(reinterpret_cast<const char*>(data), size));
+  system.files["f"] =
+      vorka::testing::FakeFile(std::string(reinterpret_cast<const char*>(data), size));
   const int status = vorka::testing::runWithFake(system, {"f"});
   const std::string& out = system.output;
 
@@ -36,14 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        endsWith(out, "File Format Is: UnKnown!!\r\n");
   FUZZ_CHECK(verdicts == 1);
   switch (status) {
-    case 0: FUZZ_CHECK(startsWith(out, "PkZip 2.00")); break;
-    case 1: FUZZ_CHECK(startsWith(out, "PkZip 1.10")); break;
-    case 10: FUZZ_CHECK(endsWith(out, "(.LZH)\r\n")); break;
-    case 11: FUZZ_CHECK(endsWith(out, "(.ARJ)\r\n")); break;
-    case 12: FUZZ_CHECK(endsWith(out, "PkWare's .ARC\r\n")); break;
-    case 13: FUZZ_CHECK(endsWith(out, "6.0 .ARC File\r\n")); break;
-    case 98: FUZZ_CHECK(endsWith(out, "UnKnown!!\r\n")); break;
-    default: FUZZ_CHECK(false);
+    case 0:
+      FUZZ_CHECK(startsWith(out, "PkZip 2.00"));
+      break;
+    case 1:
+      FUZZ_CHECK(startsWith(out, "PkZip 1.10"));
+      break;
+    case 10:
+      FUZZ_CHECK(endsWith(out, "(.LZH)\r\n"));
+      break;
+    case 11:
+      FUZZ_CHECK(endsWith(out, "(.ARJ)\r\n"));
+      break;
+    case 12:
+      FUZZ_CHECK(endsWith(out, "PkWare's .ARC\r\n"));
+      break;
+    case 13:
+      FUZZ_CHECK(endsWith(out, "6.0 .ARC File\r\n"));
+      break;
+    case 98:
+      FUZZ_CHECK(endsWith(out, "UnKnown!!\r\n"));
+      break;
+    default:
+      FUZZ_CHECK(false);
   }
   FUZZ_CHECK((size > 0 && data[0] == 'P') == (status <= 1));
   const auto verdict = vorka::identifyFormat({data, size});

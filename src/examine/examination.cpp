@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "rules/command_line.h"
-#include "failures/kernel_errors.h"
-#include "rules/name_check.h"
 #include "examine/open_file_bytes.h"
+#include "failures/kernel_errors.h"
 #include "failures/trap_failure.h"
+#include "rules/command_line.h"
+#include "rules/name_check.h"
 
 namespace vorka {
 

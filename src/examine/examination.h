@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "examine/header_probe.h"
+#include "failures/run_time_error.h"
 #include "formats/confirmation.h"
 #include "formats/exit_status.h"
 #include "formats/member_walk.h"
-#include "examine/header_probe.h"
-#include "failures/run_time_error.h"
 #include "formats/signature.h"
 #include "system/file_system.h"
 

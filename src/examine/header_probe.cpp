@@ -46,8 +46,8 @@ HeaderProbe readHeaderProbe(FileSystem& files, const OpenFile& file) {
   HeaderProbe probe;
   // Pipes and terminals deliver bytes in pieces: read until 45 or the end.
   while (probe.size < kHeaderProbeSize) {
-    const ReadAnswer answer = files.read(file.handle(), probe.bytes.data() + probe.size,
-                                         kHeaderProbeSize - probe.size);
+    const ReadAnswer answer =
+        files.read(file.handle(), probe.bytes.data() + probe.size, kHeaderProbeSize - probe.size);
     // What kind of file it is matters only for a refused read (a directory
     // is refused with EISDIR), so it is asked only then.
     if (answer.error != 0) {

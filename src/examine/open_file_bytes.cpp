@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "examine/read_ahead_bytes.h"
-#include "formats/confirm_archive.h"
 #include "failures/kernel_errors.h"
 #include "failures/run_time_error.h"
+#include "formats/confirm_archive.h"
 
 namespace vorka {
 namespace {
@@ -44,8 +44,8 @@ OpenFileBytes::OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,
 
 std::span<const std::uint8_t> OpenFileBytes::at(std::uint64_t offset, std::size_t count) {
   if (offset >= size_) return {};
-  count = static_cast<std::size_t>(std::min<std::uint64_t>(
-      std::min(count, kMostBytesAtOnce), size_ - offset));
+  count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::min(count, kMostBytesAtOnce), size_ - offset));
   const std::uint64_t end = offset + count;
   if (end <= first_.size()) return first_.subspan(static_cast<std::size_t>(offset), count);
   if (end <= kHeadBytes) {

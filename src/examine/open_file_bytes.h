@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "examine/header_probe.h"
 #include "formats/confirmation.h"
 #include "formats/file_bytes.h"
-#include "examine/header_probe.h"
 #include "system/file_system.h"
 
 namespace vorka {

@@ -36,7 +36,8 @@ std::span<const std::uint8_t> ReadAheadBytes::at(std::uint64_t offset, std::size
   }
   const auto from = static_cast<std::size_t>(offset - windowAt_);
   if (from >= window_.size()) return {};
-  return std::span<const std::uint8_t>(window_).subspan(from, std::min(count, window_.size() - from));
+  return std::span<const std::uint8_t>(window_).subspan(from,
+                                                        std::min(count, window_.size() - from));
 }
 
 }  // namespace vorka

@@ -9,22 +9,22 @@
 namespace vorka {
 
 enum class ErrorNumber : std::int16_t {
-  IllegalFunctionCall = 5,  // a colour outside 0-31 asked of the writer
-  OutOfMemory = 7,          // memory that cannot be had; an open refused for want of it
-  OutOfStringSpace = 14,    // a read refused for want of memory
-  DeviceTimeout = 24,       // never raised: kept for its text
-  DeviceFault = 25,         // never raised: kept for its text
-  OutOfPaper = 27,          // never raised: kept for its text
-  BadFileMode = 54,         // a device word (KYBD:, SCRN:, CONS:, LPT1:-LPT3:, a present COM port)
-  DeviceIoError = 57,       // the device reported an input/output error, or refused a read
-  BadFileName = 64,         // a name the name check refuses, or a path over the length limit
-  DeviceUnavailable = 68,   // PIPE:, a missing serial port, a device without its unit,
-                            // a socket, no current directory
-  PermissionDenied = 70,    // a lease, lock or use held by another program
-  DiskNotReady = 71,        // no medium in the drive
-  DiskMediaError = 72,      // the wrong kind of medium
-  PathFileAccessError = 75, // a directory, a file that may not be read, any other refusal
-  PathNotFound = 76,        // a directory part that does not exist, or is no directory
+  IllegalFunctionCall = 5,   // a colour outside 0-31 asked of the writer
+  OutOfMemory = 7,           // memory that cannot be had; an open refused for want of it
+  OutOfStringSpace = 14,     // a read refused for want of memory
+  DeviceTimeout = 24,        // never raised: kept for its text
+  DeviceFault = 25,          // never raised: kept for its text
+  OutOfPaper = 27,           // never raised: kept for its text
+  BadFileMode = 54,          // a device word (KYBD:, SCRN:, CONS:, LPT1:-LPT3:, a present COM port)
+  DeviceIoError = 57,        // the device reported an input/output error, or refused a read
+  BadFileName = 64,          // a name the name check refuses, or a path over the length limit
+  DeviceUnavailable = 68,    // PIPE:, a missing serial port, a device without its unit,
+                             // a socket, no current directory
+  PermissionDenied = 70,     // a lease, lock or use held by another program
+  DiskNotReady = 71,         // no medium in the drive
+  DiskMediaError = 72,       // the wrong kind of medium
+  PathFileAccessError = 75,  // a directory, a file that may not be read, any other refusal
+  PathNotFound = 76,         // a directory part that does not exist, or is no directory
 };
 
 // The number as it is printed.

@@ -105,14 +105,14 @@ std::optional<ArcHeader> decodeArcHeaderIn(std::span<const std::uint8_t> here,
   const std::size_t headerSize = decoded.method == kOldStored ? kOldHeaderSize : kHeaderSize;
   if (header.size() < headerSize) return std::nullopt;  // the file ends within it
   const auto name = header.subspan(kNameAt, kNameSize);
-  decoded.name = name.first(
-      static_cast<std::size_t>(std::find(name.begin(), name.end(), std::uint8_t{0}) - name.begin()));
+  decoded.name = name.first(static_cast<std::size_t>(
+      std::find(name.begin(), name.end(), std::uint8_t{0}) - name.begin()));
   decoded.packedSize = *le32At(header, kCompressedSizeAt);
   decoded.date = *le16At(header, kDateAt);
   decoded.time = *le16At(header, kTimeAt);
   decoded.crc = *le16At(header, kCrcAt);
-  decoded.originalSize = decoded.method == kOldStored ? decoded.packedSize
-                                                      : *le32At(header, kOriginalSizeAt);
+  decoded.originalSize =
+      decoded.method == kOldStored ? decoded.packedSize : *le32At(header, kOriginalSizeAt);
   decoded.dataAt = offset + headerSize;
   decoded.nextAt = decoded.dataAt + decoded.packedSize;
   return decoded;

@@ -19,15 +19,15 @@ namespace vorka {
 // bytes for method 1, which has no original size; 29 for every later
 // method, the original size (LE32) last.
 struct ArcHeader {
-  std::uint8_t method = 0;              // 1 to 11
-  std::span<const std::uint8_t> name;   // before its NUL; valid until the next read of the bytes
+  std::uint8_t method = 0;             // 1 to 11
+  std::span<const std::uint8_t> name;  // before its NUL; valid until the next read of the bytes
   std::uint32_t packedSize = 0;
-  std::uint32_t originalSize = 0;       // method 1: the packed size, its data being stored
+  std::uint32_t originalSize = 0;  // method 1: the packed size, its data being stored
   std::uint16_t date = 0;
   std::uint16_t time = 0;
-  std::uint16_t crc = 0;                // of the original data
-  std::uint64_t dataAt = 0;             // where the packed data start
-  std::uint64_t nextAt = 0;             // where the next header (or the end mark) stands
+  std::uint16_t crc = 0;     // of the original data
+  std::uint64_t dataAt = 0;  // where the packed data start
+  std::uint64_t nextAt = 0;  // where the next header (or the end mark) stands
 };
 
 // The member header at offset: nothing unless it starts as one

@@ -87,9 +87,8 @@ inline constexpr ExtensionRow kLzhExtensions[] = {{"lzh", ExtensionMatch::Whole}
                                                   {"lha", ExtensionMatch::Whole}};
 inline constexpr ExtensionRow kArjExtensions[] = {{"arj", ExtensionMatch::Whole},
                                                   {"a", ExtensionMatch::Volume}};
-inline constexpr ExtensionRow kArcExtensions[] = {{"arc", ExtensionMatch::Whole},
-                                                  {"ark", ExtensionMatch::Whole},
-                                                  {"pak", ExtensionMatch::Whole}};
+inline constexpr ExtensionRow kArcExtensions[] = {
+    {"arc", ExtensionMatch::Whole}, {"ark", ExtensionMatch::Whole}, {"pak", ExtensionMatch::Whole}};
 
 struct FamilyFacts {
   Family family;

@@ -72,8 +72,7 @@ bool memberOrEndAt(FileBytes& bytes, std::uint64_t offset) {
 
 }  // namespace
 
-std::optional<ArjHeader> decodeArjHeader(FileBytes& bytes, std::uint64_t offset,
-                                         ArjNames names) {
+std::optional<ArjHeader> decodeArjHeader(FileBytes& bytes, std::uint64_t offset, ArjNames names) {
   // The marker and the size first, so that a file that starts otherwise
   // costs no read past the bytes at hand.
   const auto start = bytes.at(offset, kBasicHeaderAt);

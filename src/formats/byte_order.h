@@ -14,7 +14,8 @@ constexpr std::optional<std::uint64_t> littleEndianAt(std::span<const std::uint8
                                                       std::size_t offset, std::size_t count) {
   if (offset > bytes.size() || bytes.size() - offset < count) return std::nullopt;
   std::uint64_t value = 0;
-  for (std::size_t i = count; i > 0; --i) value = (value << 8) | bytes[offset + i - 1];
+  for (std::size_t i = count; i > 0; --i)
+    value = (value << 8) | bytes[offset + i - 1];
   return value;
 }
 

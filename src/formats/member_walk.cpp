@@ -22,18 +22,26 @@ StoredTime fromUnixTime(std::uint32_t seconds) {
   const std::int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
   const std::int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
   const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return {static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month),
-          static_cast<std::uint8_t>(day),   static_cast<std::uint8_t>(inDay / 3600),
-          static_cast<std::uint8_t>(inDay / 60 % 60), static_cast<std::uint8_t>(inDay % 60)};
+  return {static_cast<std::uint16_t>(year),
+          static_cast<std::uint8_t>(month),
+          static_cast<std::uint8_t>(day),
+          static_cast<std::uint8_t>(inDay / 3600),
+          static_cast<std::uint8_t>(inDay / 60 % 60),
+          static_cast<std::uint8_t>(inDay % 60)};
 }
 
 MemberWalk walkMembers(ArchiveKind kind, FileBytes& bytes, std::uint64_t offset, MemberSink& sink) {
   switch (factsOf(kind).family) {
-    case Family::Zip: return walkZipMembers(bytes, offset, sink);
-    case Family::Arj: return walkArjMembers(bytes, offset, sink);
-    case Family::Lzh: return walkLzhMembers(bytes, offset, sink);
-    case Family::Arc: return walkArcMembers(bytes, offset, sink);
-    case Family::None: break;
+    case Family::Zip:
+      return walkZipMembers(bytes, offset, sink);
+    case Family::Arj:
+      return walkArjMembers(bytes, offset, sink);
+    case Family::Lzh:
+      return walkLzhMembers(bytes, offset, sink);
+    case Family::Arc:
+      return walkArcMembers(bytes, offset, sink);
+    case Family::None:
+      break;
   }
   return {};
 }

@@ -37,9 +37,10 @@ struct StoredTime {
 // The DOS date and time (as ZIP, ARJ, LZH levels 0 and 1, and ARC store
 // them): the year from 1980, seconds in twos.
 constexpr StoredTime fromDosDateTime(std::uint16_t date, std::uint16_t time) {
-  return {static_cast<std::uint16_t>(1980 + (date >> 9)), static_cast<std::uint8_t>((date >> 5) & 15),
-          static_cast<std::uint8_t>(date & 31),           static_cast<std::uint8_t>(time >> 11),
-          static_cast<std::uint8_t>((time >> 5) & 63),    static_cast<std::uint8_t>((time & 31) * 2)};
+  return {
+      static_cast<std::uint16_t>(1980 + (date >> 9)), static_cast<std::uint8_t>((date >> 5) & 15),
+      static_cast<std::uint8_t>(date & 31),           static_cast<std::uint8_t>(time >> 11),
+      static_cast<std::uint8_t>((time >> 5) & 63),    static_cast<std::uint8_t>((time & 31) * 2)};
 }
 
 // A Unix time (seconds since 1970-01-01 00:00:00 UTC) as a date and time
@@ -49,10 +50,10 @@ StoredTime fromUnixTime(std::uint32_t seconds);
 // One member as its header stores it. The views are valid only during the
 // sink's call.
 struct Member {
-  std::uint64_t index = 0;              // from 0, in the archive's order
-  std::span<const std::uint8_t> name;   // as stored (the Unicode path's, where ZIP has one)
+  std::uint64_t index = 0;             // from 0, in the archive's order
+  std::span<const std::uint8_t> name;  // as stored (the Unicode path's, where ZIP has one)
   NameCoding coding = NameCoding::Bytes;
-  std::uint64_t size = 0;               // original
+  std::uint64_t size = 0;  // original
   std::uint64_t packed = 0;
   // The format's own word for the method ("deflated", "method-4",
   // "lh5", "crunched"); empty for a number the format's table does not
@@ -60,12 +61,12 @@ struct Member {
   std::string_view method;
   std::uint32_t methodNumber = 0;
   std::uint32_t crc = 0;
-  std::uint8_t crcDigits = 8;           // 8 for a CRC-32, 4 for a CRC-16
+  std::uint8_t crcDigits = 8;  // 8 for a CRC-32, 4 for a CRC-16
   std::optional<StoredTime> modified;
   bool encrypted = false;
   bool directory = false;
-  bool label = false;                   // an ARJ chapter or volume label
-  std::uint64_t dataAt = 0;             // where its packed data start in the file
+  bool label = false;        // an ARJ chapter or volume label
+  std::uint64_t dataAt = 0;  // where its packed data start in the file
   // The format's host system, where it stores one ("dos", "unix", ...):
   // empty where it stores none.
   std::string_view host;

@@ -35,13 +35,13 @@ constexpr std::size_t kMostEndRecords = 4;
 // signature), a central header and the end record.
 constexpr std::size_t kLeastAfterStreamedHeader = 12 + kCentralHeaderSize + kEndRecordSize;
 
-constexpr std::uint32_t kLocalSignature = 0x04034B50;     // PK\3\4
-constexpr std::uint32_t kCentralSignature = 0x02014B50;   // PK\1\2
-constexpr std::uint32_t kEndSignature = 0x06054B50;       // PK\5\6
+constexpr std::uint32_t kLocalSignature = 0x04034B50;         // PK\3\4
+constexpr std::uint32_t kCentralSignature = 0x02014B50;       // PK\1\2
+constexpr std::uint32_t kEndSignature = 0x06054B50;           // PK\5\6
 constexpr std::uint32_t kZip64RecordSignature = 0x06064B50;   // PK\6\6
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;  // PK\6\7
-constexpr std::uint32_t kSplitSignature = 0x08074B50;     // PK\7\8
-constexpr std::uint32_t kSpannedSignature = 0x30304B50;   // PK00
+constexpr std::uint32_t kSplitSignature = 0x08074B50;         // PK\7\8
+constexpr std::uint32_t kSpannedSignature = 0x30304B50;       // PK00
 constexpr std::uint32_t kArchiveExtraSignature = 0x08064B50;  // PK\6\8
 
 constexpr std::uint16_t kEscaped16 = 0xFFFF;
@@ -173,7 +173,7 @@ using DirectoryEnd = ZipDirectoryEnd;
 
 // The end record at offset of window, which stands at file offset position.
 DirectoryEnd endFromRecord(Bytes window, std::size_t offset, std::uint64_t position) {
-  return {u16(window, offset + 4), u16(window, offset + 6), u16(window, offset + 10),
+  return {u16(window, offset + 4),  u16(window, offset + 6),  u16(window, offset + 10),
           u32(window, offset + 12), u32(window, offset + 16), position};
 }
 
@@ -257,8 +257,7 @@ std::optional<CentralEntry> firstCentralHeader(FileBytes& bytes, std::uint64_t s
   const std::uint32_t uncompressed = u32(header, 24);
   const std::uint32_t compressed = u32(header, 20);
   const Bytes extra = bytes.at(start + kCentralHeaderSize + nameLength, extraLength);
-  if (extra.size() < extraLength ||
-      !takeZip64Fields(extra, uncompressed, compressed, entry)) {
+  if (extra.size() < extraLength || !takeZip64Fields(extra, uncompressed, compressed, entry)) {
     return std::nullopt;
   }
   return entry;
@@ -399,8 +398,8 @@ std::optional<Answer> searchEndRecords(FileBytes& bytes, Found found) {
   // there to give, whose checks read elsewhere in the file.
   std::vector<std::uint8_t> kept;
   if (window.size() < kEndRecordSize) return std::nullopt;
-  const std::size_t lowest = static_cast<std::size_t>(
-      size - std::min<std::uint64_t>(size, kEndSearch) - windowStart);
+  const std::size_t lowest =
+      static_cast<std::size_t>(size - std::min<std::uint64_t>(size, kEndSearch) - windowStart);
   std::size_t checked = 0;
   for (std::size_t at = window.size() - kEndRecordSize + 1; at-- > lowest;) {
     const std::uint64_t position = windowStart + at;

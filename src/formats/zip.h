@@ -90,7 +90,7 @@ struct ZipDirectoryEnd {
   std::uint64_t entries = 0;
   std::uint64_t directorySize = 0;
   std::uint64_t directoryOffset = 0;  // as stated: from the archive's start
-  std::uint64_t endsAt = 0;  // the file offset the directory must end at
+  std::uint64_t endsAt = 0;           // the file offset the directory must end at
 };
 
 // The last end record that the search of confirmZipByEnd finds whose

@@ -16,11 +16,14 @@ std::string rawCommandTail(int argumentCount, const char* const* arguments) {
 std::string makeCommandText(std::string_view rawTail) {
   const std::size_t start = rawTail.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{} : rawTail.substr(start));
-  for (char& byte : text) byte = asciiUpper(byte);
+  for (char& byte : text)
+    byte = asciiUpper(byte);
   return text;
 }
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 std::string_view trimmedName(std::string_view rawTail) {
   const std::size_t start = rawTail.find_first_not_of(' ');

@@ -15,8 +15,8 @@ bool isSeparator(char c) { return c == '/' || c == '\\'; }
 // What a byte of a part is to the part rules.
 enum ByteClass : std::uint8_t {
   kPlain = 0,
-  kControl = 1,   // below 0x20
-  kRefused = 2,   // one of " + , : ; < = > [ ] |
+  kControl = 1,  // below 0x20
+  kRefused = 2,  // one of " + , : ; < = > [ ] |
   kDot = 3,
   kWildcard = 4,  // * or ?: refused in the last part only
 };
@@ -24,7 +24,8 @@ enum ByteClass : std::uint8_t {
 // The class of every byte, so that each byte of a name costs one look-up.
 constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
   std::array<std::uint8_t, 256> classes{};
-  for (int byte = 0; byte < 0x20; ++byte) classes[static_cast<std::size_t>(byte)] = kControl;
+  for (int byte = 0; byte < 0x20; ++byte)
+    classes[static_cast<std::size_t>(byte)] = kControl;
   for (const char c : std::string_view("\"+,:;<=>[]|")) {
     classes[static_cast<unsigned char>(c)] = kRefused;
   }
@@ -96,7 +97,8 @@ void forEachPartBackwards(std::string_view path, Visit visit) {
   bool last = true;
   for (;;) {
     std::size_t start = end;
-    while (start > 0 && !isSeparator(path[start - 1])) --start;
+    while (start > 0 && !isSeparator(path[start - 1]))
+      --start;
     visit(path.substr(start, end - start), last);
     last = false;
     if (start == 0) return;
@@ -113,7 +115,8 @@ std::string_view aboveTheTop(std::string_view name, std::size_t depth) {
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = start;
-    while (end < name.size() && !isSeparator(name[end])) ++end;
+    while (end < name.size() && !isSeparator(name[end]))
+      ++end;
     const std::string_view part = name.substr(start, end - start);
     if (part == "..") {
       if (depth == 0) return name.substr(0, end);
@@ -129,8 +132,8 @@ std::string_view aboveTheTop(std::string_view name, std::size_t depth) {
 }  // namespace
 
 DeviceName deviceNameOf(std::string_view name) {
-  static constexpr std::array<std::string_view, 9> kWords = {
-      "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+  static constexpr std::array<std::string_view, 9> kWords = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                                             "LPT1", "LPT2", "LPT3", "PIPE"};
   DeviceName device;
   if (name.size() < 5 || name[4] != ':') return device;
   char word[4];
@@ -151,8 +154,7 @@ DeviceName deviceNameOf(std::string_view name) {
 
 bool isRelativeName(std::string_view name) { return name.empty() || !isSeparator(name.front()); }
 
-std::optional<NameRefusal> checkPathName(std::string_view currentDirectory,
-                                         std::string_view name) {
+std::optional<NameRefusal> checkPathName(std::string_view currentDirectory, std::string_view name) {
   NameRefusal refusal;
   PathWalk walk;
   // From the last part to the first: the refusal kept is the leftmost.

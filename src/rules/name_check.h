@@ -19,8 +19,8 @@ enum class DeviceWord : std::uint8_t { None, Pipe, SerialPort, Other };
 // COM2, LPT1, LPT2, LPT3 and PIPE (letters in any case).
 struct DeviceName {
   DeviceWord word = DeviceWord::None;
-  int serialPort = 0;           // 0 for COM1, 1 for COM2
-  std::string_view settings;    // what follows the colon
+  int serialPort = 0;         // 0 for COM1, 1 for COM2
+  std::string_view settings;  // what follows the colon
 };
 
 // Whether name designates a device by a device word, and which.
@@ -62,8 +62,7 @@ bool isRelativeName(std::string_view name);
 // first part from the left that fails (in it, a refused byte before a
 // leading dot, that before a second dot, that before a wildcard), else the
 // first .. above the top, else the length. Its part is a view into name.
-std::optional<NameRefusal> checkPathName(std::string_view currentDirectory,
-                                         std::string_view name);
+std::optional<NameRefusal> checkPathName(std::string_view currentDirectory, std::string_view name);
 
 // The longest path that the check lets through.
 inline constexpr std::size_t kLongestPath = 4095;

@@ -21,12 +21,13 @@ bool isDigits(std::string_view text, std::size_t maxDigits) {
 
 bool isSpeed(std::string_view text) {
   static constexpr std::uint32_t kSpeeds[] = {
-      50,     75,     110,    134,    150,     200,     300,     600,     1200,    1800,
-      2400,   4800,   9600,   19200,  38400,   57600,   115200,  230400,  460800,  500000,
+      50,     75,     110,     134,     150,     200,     300,     600,     1200,    1800,
+      2400,   4800,   9600,    19200,   38400,   57600,   115200,  230400,  460800,  500000,
       576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
   if (!isDigits(text, 7)) return false;
   std::uint32_t value = 0;
-  for (char c : text) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  for (char c : text)
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
   return std::find(std::begin(kSpeeds), std::end(kSpeeds), value) != std::end(kSpeeds);
 }
 
@@ -54,11 +55,21 @@ bool isValidSerialSettings(std::string_view settings) {
     bool valid = part.empty();
     if (!valid) {
       switch (index) {
-        case 0: valid = isSpeed(part); break;
-        case 1: valid = isOneOf(part, {"N", "E", "O", "S", "M"}); break;
-        case 2: valid = isOneOf(part, {"5", "6", "7", "8"}); break;
-        case 3: valid = isOneOf(part, {"1", "1.5", "2"}); break;
-        default: valid = isOption(part); break;
+        case 0:
+          valid = isSpeed(part);
+          break;
+        case 1:
+          valid = isOneOf(part, {"N", "E", "O", "S", "M"});
+          break;
+        case 2:
+          valid = isOneOf(part, {"5", "6", "7", "8"});
+          break;
+        case 3:
+          valid = isOneOf(part, {"1", "1.5", "2"});
+          break;
+        default:
+          valid = isOption(part);
+          break;
       }
     }
     if (!valid) return false;

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "scan/names/option_file.h"
-#include "system/posix_scan_console.h"
 #include "scan/scan_run.h"
 #include "system/posix_file_system.h"
-#include "threads/processors.h"
+#include "system/posix_scan_console.h"
 #include "system/start_room.h"
+#include "threads/processors.h"
 #include "threads/thread_footprint.h"
 
 namespace {

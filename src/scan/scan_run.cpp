@@ -9,30 +9,30 @@
 #include <string>
 #include <string_view>
 
-#include "failures/error_number.h"
 #include "examine/header_probe.h"
+#include "failures/error_number.h"
 #include "failures/kernel_errors.h"
 #include "failures/run_time_error.h"
 #include "failures/trap_failure.h"
-#include "scan/output/block_writer.h"
-#include "scan/output/member_record.h"
-#include "scan/engine/member_lines.h"
 #include "scan/engine/descriptor_gate.h"
-#include "scan/output/name_escape.h"
-#include "scan/output/progress_line.h"
+#include "scan/engine/member_lines.h"
 #include "scan/engine/name_examiner.h"
 #include "scan/engine/name_record.h"
+#include "scan/engine/scan_files.h"
 #include "scan/names/name_stream.h"
 #include "scan/names/option_file.h"
-#include "scan/output/record_sink.h"
-#include "scan/output/count_form.h"
-#include "scan/output/record_tally.h"
-#include "scan/output/refusal_summary.h"
-#include "scan/engine/scan_files.h"
-#include "scan/output/scan_help.h"
 #include "scan/names/tree_walk.h"
 #include "scan/names/walk_aside.h"
 #include "scan/names/walk_rules.h"
+#include "scan/output/block_writer.h"
+#include "scan/output/count_form.h"
+#include "scan/output/member_record.h"
+#include "scan/output/name_escape.h"
+#include "scan/output/progress_line.h"
+#include "scan/output/record_sink.h"
+#include "scan/output/record_tally.h"
+#include "scan/output/refusal_summary.h"
+#include "scan/output/scan_help.h"
 
 namespace vorka {
 namespace {
@@ -82,8 +82,7 @@ void reportAfterRecords(ScanConsole& console, const RecordSink& sink, bool posix
 // workers, listing through system. False when the output has failed and
 // the run must stop.
 bool scanName(std::string_view name, bool recursive, const WalkRules& rules, bool posixNames,
-              NameExaminer& examiner, FileSystem& system, ScanFiles& files,
-              DescriptorGate& gate) {
+              NameExaminer& examiner, FileSystem& system, ScanFiles& files, DescriptorGate& gate) {
   const NameSource given = nameSourceOf(false, posixNames);
   if (!recursive || !rules.walks() || namesNothing(name, given)) {
     return examiner.examine(name, given);
@@ -322,11 +321,12 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   const int jobs = options.jobs > 0 ? options.jobs : std::max(automaticJobs, 1);
   ScanFiles runFiles(files, jobs > 1 ? &gate : nullptr, StreamRule::Wait);
   // Blocks that a pipe takes whole or not at all.
-  BlockWriter writer(out, console.standardOutputIsPipe() ? BlockWriter::kPipeBlockSize
-                                                         : BlockWriter::kBlockSize);
+  BlockWriter writer(
+      out, console.standardOutputIsPipe() ? BlockWriter::kPipeBlockSize : BlockWriter::kBlockSize);
   RecordTally tally;
-  writer.append(options.members && options.csv ? kCsvMembersHeader
-                                               : recordsHeader(options.form(), options.examination));
+  writer.append(options.members && options.csv
+                    ? kCsvMembersHeader
+                    : recordsHeader(options.form(), options.examination));
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched),
                   options.count ? &tally : nullptr);
@@ -338,15 +338,13 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
                         options.jobs == 0, members ? &*members : nullptr);
   const WalkRules rules(options);
   const auto scan = [&](std::string_view name) {
-    return scanName(name, options.recursive, rules, options.posixNames, examiner, files,
-                    runFiles, gate);
+    return scanName(name, options.recursive, rules, options.posixNames, examiner, files, runFiles,
+                    gate);
   };
   const char separator = options.nullSeparated ? '\0' : '\n';
   // The line shows the share of the list read when the run reads one.
-  ProgressCount* const listShare =
-      progress && given->lists.size() == 1 ? &progressCount : nullptr;
-  const ListEnd end =
-      scanEveryName(*given, separator, runFiles, out, examiner, listShare, scan);
+  ProgressCount* const listShare = progress && given->lists.size() == 1 ? &progressCount : nullptr;
+  const ListEnd end = scanEveryName(*given, separator, runFiles, out, examiner, listShare, scan);
   if (end == ListEnd::Unreadable) {
     examiner.finish();
     if (options.count) writeTally(tally, options.json, writer);

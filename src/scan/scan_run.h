@@ -5,17 +5,17 @@
 #include <string_view>
 
 #include "scan/engine/scan_pool.h"
-#include "system/scan_console.h"
 #include "scan/names/scan_options.h"
 #include "system/file_system.h"
+#include "system/scan_console.h"
 
 namespace vorka {
 
 // The exit statuses of vorka-scan.
-inline constexpr int kScanAllVerdicts = 0;   // every name got a verdict
-inline constexpr int kScanSomeWithout = 1;   // a name was missing, failed or blank
-inline constexpr int kScanTrouble = 2;       // usage error, unreadable list, failed output,
-                                             // memory that cannot be had
+inline constexpr int kScanAllVerdicts = 0;  // every name got a verdict
+inline constexpr int kScanSomeWithout = 1;  // a name was missing, failed or blank
+inline constexpr int kScanTrouble = 2;      // usage error, unreadable list, failed output,
+                                            // memory that cannot be had
 // With a selection (--only, --mismatched), as grep's: whether a record was
 // kept; trouble stays kScanTrouble.
 inline constexpr int kScanSelected = 0;      // a record was kept

@@ -32,7 +32,7 @@ enum class FileKind { Regular, Directory, CharacterDevice, Other };
 struct ReadAnswer {
   std::size_t count = 0;
   int error = 0;
-  bool wouldWait = false;  // readWithoutWaiting: the read would have waited (error EAGAIN)
+  bool wouldWait = false;    // readWithoutWaiting: the read would have waited (error EAGAIN)
   bool noWriterYet = false;  // wouldWait for a FIFO's first writer: none has come since the open
 };
 

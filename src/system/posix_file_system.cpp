@@ -10,9 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -79,7 +79,8 @@ EntryKind entryKindOf(int directory, const dirent& entry) {
   unsigned char type = entry.d_type;
   if (type == DT_UNKNOWN) {
     struct stat status {};
-    if (fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+    if (fstatat(directory, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+      return EntryKind::Other;
     type = IFTODT(status.st_mode);
   }
   switch (type) {
@@ -173,8 +174,7 @@ ReadAnswer PosixFileSystem::read(int handle, std::uint8_t* into, std::size_t cou
   return readBytes(handle, into, count, true);
 }
 
-ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into,
-                                               std::size_t count) {
+ReadAnswer PosixFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
   return readBytes(handle, into, count, false);
 }
 

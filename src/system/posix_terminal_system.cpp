@@ -82,9 +82,7 @@ const PosixTerminalSystem::StandardOutputFacts& PosixTerminalSystem::standardOut
 
 bool PosixTerminalSystem::standardOutputIsTerminal() { return standardOutput().isTerminal; }
 
-std::optional<int> PosixTerminalSystem::standardOutputColumns() {
-  return standardOutput().columns;
-}
+std::optional<int> PosixTerminalSystem::standardOutputColumns() { return standardOutput().columns; }
 
 std::optional<int> PosixTerminalSystem::controllingTerminalColumns() {
   const int handle = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -141,7 +139,9 @@ void PosixTerminalSystem::waitForKey(int pauseMilliseconds, std::string_view res
     }
   }
 
-  struct timespec pause {pauseMilliseconds / 1000, (pauseMilliseconds % 1000) * 1000000L};
+  struct timespec pause {
+    pauseMilliseconds / 1000, (pauseMilliseconds % 1000) * 1000000L
+  };
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
 

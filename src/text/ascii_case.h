@@ -20,7 +20,8 @@ constexpr char asciiUpper(char c) {
 // text with each ASCII capital letter made small; every other byte as it is.
 inline std::string asciiLowered(std::string_view text) {
   std::string lowered(text);
-  for (char& c : lowered) c = asciiLower(c);
+  for (char& c : lowered)
+    c = asciiLower(c);
   return lowered;
 }
 

@@ -7,8 +7,8 @@
 namespace vorka {
 
 struct Utf8Sequence {
-  std::size_t length;    // 1 to 4; 0 when no valid sequence starts there
-  char32_t codePoint;    // the code point it encodes (0 when length is 0)
+  std::size_t length;  // 1 to 4; 0 when no valid sequence starts there
+  char32_t codePoint;  // the code point it encodes (0 when length is 0)
 };
 
 // The valid, shortest-form UTF-8 sequence that starts at text[at]: not a

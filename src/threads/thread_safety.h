@@ -185,7 +185,8 @@ class CondVar final {
   // is checked for the mutex.
   template <typename Predicate>
   void wait(Mutex& mutex, Predicate done) VORKA_REQUIRES(mutex) VORKA_NO_THREAD_SAFETY_ANALYSIS {
-    while (!done()) wait(mutex);
+    while (!done())
+      wait(mutex);
   }
   // The same two, on the mutex that lock holds, which it must hold when
   // called. The analysis cannot check that of a MutexLock, nor see that its

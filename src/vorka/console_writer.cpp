@@ -14,9 +14,8 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 // SGR foreground parameter of each PC text colour.
-constexpr std::string_view kForeground[16] = {"30", "34", "32", "36", "31", "35",
-                                              "33", "37", "90", "94", "92", "96",
-                                              "91", "95", "93", "97"};
+constexpr std::string_view kForeground[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
+                                              "90", "94", "92", "96", "91", "95", "93", "97"};
 
 }  // namespace
 

@@ -80,8 +80,8 @@ class ConsoleWriter {
 
   OutputBuffer& output_;
   WriterSetup setup_;
-  int colour_ = 7;                  // colour in force, 0-31
-  int terminalColour_ = kDefault;   // what the terminal shows now
+  int colour_ = 7;                 // colour in force, 0-31
+  int terminalColour_ = kDefault;  // what the terminal shows now
   bool cursorHidden_ = false;
   long column_ = 1;
 };

@@ -12,10 +12,10 @@
 namespace vorka {
 
 struct DisplayCell {
-  char utf8[4];            // what to send to the terminal
+  char utf8[4];  // what to send to the terminal
   std::uint8_t utf8Size;
-  std::uint8_t width;      // screen columns it takes: 0, 1 or 2
-  std::uint8_t consumed;   // bytes of the item it stands for, at least 1
+  std::uint8_t width;     // screen columns it takes: 0, 1 or 2
+  std::uint8_t consumed;  // bytes of the item it stands for, at least 1
 };
 
 // The cell that the bytes of item from position at on show as.

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "failures/error_number.h"
-#include "formats/exit_status.h"
 #include "failures/raise_site.h"
 #include "failures/trap_failure.h"
+#include "formats/exit_status.h"
 #include "system/posix_file_system.h"
 #include "system/posix_terminal_system.h"
 #include "system/start_room.h"

@@ -8,7 +8,8 @@
 namespace vorka {
 
 OutputBuffer::OutputBuffer(TerminalSystem& system)
-    : system_(system), data_(new (std::nothrow) char[kCapacity]),
+    : system_(system),
+      data_(new (std::nothrow) char[kCapacity]),
       capacity_(data_ ? kCapacity : 0) {}
 
 void OutputBuffer::append(std::string_view bytes) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "rules/command_line.h"
 #include "examine/examination.h"
+#include "rules/command_line.h"
 #include "vorka/error_trap.h"
 #include "vorka/fragment_list.h"
 #include "vorka/output_buffer.h"

@@ -26,15 +26,9 @@ constexpr std::string_view kPanelTail =
 static_assert(kPanelTail.size() == 58);
 
 constexpr Fragment kUsagePanelFragments[] = {
-    {1, kFrame},
-    {9, kBannerText},
-    {1, kFrame, kEnd},
-    {9, kFrame},
-    {5, "Command Syntax Is:"},
-    {9, kPanelTail, kEnd},
-    {11, kFrame},
-    {13, "VORKA <FileName>  "},
-    {11, kPanelTail, kEnd},
+    {1, kFrame},  {9, kBannerText},           {1, kFrame, kEnd},
+    {9, kFrame},  {5, "Command Syntax Is:"},  {9, kPanelTail, kEnd},
+    {11, kFrame}, {13, "VORKA <FileName>  "}, {11, kPanelTail, kEnd},
 };
 
 constexpr Fragment kMissingFileFragments[] = {
@@ -51,23 +45,45 @@ constexpr Fragment kErrorReportFragments[] = {
 };
 
 constexpr Fragment kZ2Fragments[] = {
-    {13, "Pk"}, {5, "Zip"},  {9, " 2"},  {1, "."},  {9, "00"},
-    {15, " O"}, {7, "r"},    {12, " hig"}, {4, "her"}, {8, " ."},
-    {15, "ZIP"}, {8, "'"},   {7, "ed "}, {9, {}, false, Slot::Name}, {9, "", kEnd},
+    {13, "Pk"},    {5, "Zip"},
+    {9, " 2"},     {1, "."},
+    {9, "00"},     {15, " O"},
+    {7, "r"},      {12, " hig"},
+    {4, "her"},    {8, " ."},
+    {15, "ZIP"},   {8, "'"},
+    {7, "ed "},    {9, {}, false, Slot::Name},
+    {9, "", kEnd},
 };
 
 constexpr Fragment kZ1Fragments[] = {
-    {13, "Pk"}, {5, "Zip"},  {9, " 1"},  {1, "."},  {9, "10"},
-    {15, " O"}, {7, "r"},    {12, " low"}, {4, "er"}, {8, " ."},
-    {15, "ZIP"}, {8, "'"},   {7, "ed "}, {9, {}, false, Slot::Name}, {9, "", kEnd},
+    {13, "Pk"},    {5, "Zip"},
+    {9, " 1"},     {1, "."},
+    {9, "10"},     {15, " O"},
+    {7, "r"},      {12, " low"},
+    {4, "er"},     {8, " ."},
+    {15, "ZIP"},   {8, "'"},
+    {7, "ed "},    {9, {}, false, Slot::Name},
+    {9, "", kEnd},
 };
 
 // "NAME Is Not A PKZIP'ed file!" and the start of "File Format Is: ".
 constexpr Fragment kOtherFamilyPreamble[] = {
     {9, {}, false, Slot::Name},
-    {12, " I"}, {4, "s"}, {13, " N"}, {5, "ot "}, {15, "A PK"},
-    {7, "ZIP"}, {8, "'ed"}, {10, " fi"}, {2, "le!", kEnd},
-    {11, "Fi"}, {3, "le"}, {12, " For"}, {4, "mat"}, {13, " I"}, {5, "s: "},
+    {12, " I"},
+    {4, "s"},
+    {13, " N"},
+    {5, "ot "},
+    {15, "A PK"},
+    {7, "ZIP"},
+    {8, "'ed"},
+    {10, " fi"},
+    {2, "le!", kEnd},
+    {11, "Fi"},
+    {3, "le"},
+    {12, " For"},
+    {4, "mat"},
+    {13, " I"},
+    {5, "s: "},
 };
 
 constexpr Fragment kLzhFragments[] = {
@@ -75,8 +91,7 @@ constexpr Fragment kLzhFragments[] = {
 };
 
 constexpr Fragment kArjFragments[] = {
-    {10, "A"}, {2, "RJ"}, {15, " 2"}, {8, "."}, {15, "xx"},
-    {1, " ("}, {9, ".ARJ"}, {1, ")", kEnd},
+    {10, "A"}, {2, "RJ"}, {15, " 2"}, {8, "."}, {15, "xx"}, {1, " ("}, {9, ".ARJ"}, {1, ")", kEnd},
 };
 
 // Both ARC verdicts keep the colour of the preamble's last fragment.

@@ -30,7 +30,8 @@ class OwnedDescriptors {
     return handle;
   }
   void closeAll() {
-    for (int handle : handles_) close(handle);
+    for (int handle : handles_)
+      close(handle);
     handles_.clear();
   }
   void release() { handles_.clear(); }
@@ -40,7 +41,15 @@ class OwnedDescriptors {
 };
 
 // The steps of the child's set-up, as it reports the one that failed.
-enum class Step : int { Session, ControllingTerminal, Descriptors, Directory, Limits, Signals, Execute };
+enum class Step : int {
+  Session,
+  ControllingTerminal,
+  Descriptors,
+  Directory,
+  Limits,
+  Signals,
+  Execute
+};
 
 struct Failure {
   Step step;
@@ -89,9 +98,9 @@ struct Launch {
   std::vector<int> moved;    // filled in by the child
   std::vector<char> keep;    // by number, up to highest: whether the child keeps it
   std::vector<int> inherited;
-  int highest = 2;           // the highest descriptor number the child has
-  long openMax = 1024;       // where closing stops without close_range
-  int terminal = -1;         // the terminal's child side, to make controlling
+  int highest = 2;      // the highest descriptor number the child has
+  long openMax = 1024;  // where closing stops without close_range
+  int terminal = -1;    // the terminal's child side, to make controlling
   std::vector<Limit> limits;
   std::vector<int> ignoredSignals;
   unsigned timeLimit = 0;
@@ -99,7 +108,8 @@ struct Launch {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
-  for (std::string& s : strings) result.push_back(s.data());
+  for (std::string& s : strings)
+    result.push_back(s.data());
   result.push_back(nullptr);
   return result;
 }
@@ -126,7 +136,8 @@ std::vector<std::string> componentsOf(const std::string& directory) {
 // In the child: closes every descriptor from first on.
 void closeFrom(int first, long openMax) {
   if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0) return;
-  for (long handle = first; handle < openMax; ++handle) close(static_cast<int>(handle));
+  for (long handle = first; handle < openMax; ++handle)
+    close(static_cast<int>(handle));
 }
 
 // In the child: sets up the process as launch says and runs its command.
@@ -155,7 +166,8 @@ void closeFrom(int first, long openMax) {
       fail(report, Step::Descriptors);
     }
   }
-  for (int handle : launch.inherited) fcntl(handle, F_SETFD, 0);
+  for (int handle : launch.inherited)
+    fcntl(handle, F_SETFD, 0);
   for (int handle = 0; handle <= launch.highest; ++handle) {
     if (launch.keep[static_cast<std::size_t>(handle)] == 0) close(handle);
   }
@@ -334,7 +346,8 @@ ChildProcess startChild(const ChildSetup& setup) {
   }
   if (setup.stackLimit > 0) {
     if (getrlimit(RLIMIT_STACK, &current) != 0) throw std::runtime_error("getrlimit");
-    launch.limits.push_back({RLIMIT_STACK, {static_cast<rlim_t>(setup.stackLimit), current.rlim_max}});
+    launch.limits.push_back(
+        {RLIMIT_STACK, {static_cast<rlim_t>(setup.stackLimit), current.rlim_max}});
   }
   if (setup.fileSizeLimit >= 0) {
     const auto value = static_cast<rlim_t>(setup.fileSizeLimit);
@@ -378,7 +391,8 @@ ChildEnd waitForChild(pid_t pid) {
   ChildEnd end;
   if (WIFEXITED(status)) end.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-  if (!WIFEXITED(status) && !WIFSIGNALED(status)) throw std::runtime_error("waitpid: still running");
+  if (!WIFEXITED(status) && !WIFSIGNALED(status))
+    throw std::runtime_error("waitpid: still running");
   return end;
 }
 

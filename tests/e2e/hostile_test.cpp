@@ -33,8 +33,7 @@ TEST(Hostile, OutputThatCannotBeWrittenKeepsTheStatus) {
   const std::pair<Output, const char*> outputs[] = {
       {Output::Closed, "closed"}, {Output::Full, "full"}, {Output::BrokenPipe, "broken pipe"}};
   for (const auto& [output, outputName] : outputs) {
-    for (const auto& [arguments, status] :
-         std::vector<std::pair<std::vector<std::string>, int>>{
+    for (const auto& [arguments, status] : std::vector<std::pair<std::vector<std::string>, int>>{
              {{}, 0}, {{"demo.arj"}, 11}, {{"missing"}, 99}, {{"nodir/x"}, 255}}) {
       SCOPED_TRACE(::testing::Message() << "output " << outputName << ", status " << status);
       RunOptions options;
@@ -52,7 +51,8 @@ TEST(Hostile, OutputThatCannotBeWrittenKeepsTheStatus) {
 // next by the space the command line puts between them.
 std::vector<std::string> asArguments(const std::string& name) {
   std::vector<std::string> arguments;
-  for (std::size_t at = 0; at < name.size(); at += 100001) arguments.push_back(name.substr(at, 100000));
+  for (std::size_t at = 0; at < name.size(); at += 100001)
+    arguments.push_back(name.substr(at, 100000));
   return arguments;
 }
 
@@ -66,7 +66,8 @@ TEST(Hostile, HugeNames) {
       {"2 MB that passes the check and is too long for the kernel",
        [] {
          std::string name;
-         while (name.size() < 2'000'000) name += "./";
+         while (name.size() < 2'000'000)
+           name += "./";
          return name + "x";
        }()},
   };
@@ -132,7 +133,8 @@ TEST(Hostile, RandomNamesCreateNothingAndNeverCrash) {
   std::set<int> statuses;
   for (int i = 0; i < 2000; ++i) {
     std::string name(1 + random() % 40, ' ');
-    for (char& c : name) c = static_cast<char>(1 + random() % 255);
+    for (char& c : name)
+      c = static_cast<char>(1 + random() % 255);
     RunOptions options;
     options.arguments = {name};
     options.directory = directory.path();
@@ -175,10 +177,11 @@ TEST(Hostile, KernelTraceShowsNothingWrittenOrCreated) {
   directory.write("demo.arj", header("\x60\xEA"));
   // Calls that would create, change or remove anything in the file system.
   const std::set<std::string> changes = {
-      "creat", "unlink", "unlinkat", "rename", "renameat", "renameat2", "mkdir", "mkdirat",
-      "rmdir", "link", "linkat", "symlink", "symlinkat", "truncate", "ftruncate", "chmod",
-      "fchmod", "fchmodat", "chown", "fchown", "fchownat", "lchown", "utime", "utimes",
-      "utimensat", "mknod", "mknodat", "setxattr", "removexattr", "fallocate"};
+      "creat",     "unlink",   "unlinkat",  "rename",   "renameat",    "renameat2",
+      "mkdir",     "mkdirat",  "rmdir",     "link",     "linkat",      "symlink",
+      "symlinkat", "truncate", "ftruncate", "chmod",    "fchmod",      "fchmodat",
+      "chown",     "fchown",   "fchownat",  "lchown",   "utime",       "utimes",
+      "utimensat", "mknod",    "mknodat",   "setxattr", "removexattr", "fallocate"};
   const std::set<std::string> writes = {"write", "pwrite64", "writev", "pwritev", "pwritev2"};
   for (const auto& [arguments, status] : mainPaths()) {
     SCOPED_TRACE(::testing::Message() << "status " << status);

@@ -50,16 +50,23 @@ TEST(NamesAndWaits, SpacesAtTheEndsOfAName) {
       {"both there: the exact name", {" x.zip", "x.zip"}, " x.zip", 0, kZipLine + "X.ZIP\r\n"},
       {"both there: a trailing space", {"x.zip ", "x.zip"}, "x.zip ", 0, kZipLine + "X.ZIP \r\n"},
       {"only the exact name", {" x.zip"}, " x.zip", 0, kZipLine + "X.ZIP\r\n"},
-      {"only the trimmed name", {"x.zip"}, " x.zip", 11,
+      {"only the trimmed name",
+       {"x.zip"},
+       " x.zip",
+       11,
        expectedPreamble("X.ZIP") + "ARJ 2.xx (.ARJ)\r\n"},
-      {"trailing spaces find the trimmed name", {"x.zip"}, "x.zip   ", 11,
+      {"trailing spaces find the trimmed name",
+       {"x.zip"},
+       "x.zip   ",
+       11,
        expectedPreamble("X.ZIP   ") + "ARJ 2.xx (.ARJ)\r\n"},
       {"neither", {}, " x.zip ", 99, "Unable to find X.ZIP \r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TemporaryDirectory directory;
-    for (const std::string& file : row.files) directory.write(file, file == "x.zip" ? kArj : kZip);
+    for (const std::string& file : row.files)
+      directory.write(file, file == "x.zip" ? kArj : kZip);
     const RunResult run = runIn(directory.path(), {row.typed});
     EXPECT_EQ(run.status, row.status);
     EXPECT_EQ(run.output, row.output);
@@ -103,14 +110,20 @@ TEST(NamesAndWaits, TheExactNameComesBeforeItsOtherForms) {
   } rows[] = {
       {"all three: the exact name", {" s\\x"}, {" s/x", "s/x"}, "", 0, kZipLine + "S\\X\r\n"},
       {"the slashed forms: spaces kept", {" s/x"}, {"s/x"}, "", 0, kZipLine + "S\\X\r\n"},
-      {"a dangling link of the exact name", {}, {"x.zip"}, " x.zip", 99,
+      {"a dangling link of the exact name",
+       {},
+       {"x.zip"},
+       " x.zip",
+       99,
        "Unable to find X.ZIP\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     TemporaryDirectory directory;
-    for (const std::string& file : row.zipFiles) directory.write(file, kZip);
-    for (const std::string& file : row.arjFiles) directory.write(file, kArj);
+    for (const std::string& file : row.zipFiles)
+      directory.write(file, kZip);
+    for (const std::string& file : row.arjFiles)
+      directory.write(file, kArj);
     std::string typed = " s\\x";
     if (!row.danglingLink.empty()) {
       const std::string link = directory.path() + "/" + row.danglingLink;
@@ -262,8 +275,9 @@ TEST(NamesAndWaits, AReadInterruptedOnceIsRetried) {
   directory.write("demo.arj", kArj);
   RunOptions options;
   // The first read of the named file (-P), not one of the loader's.
-  options.commandPrefix = {"strace", "-qq", "-o", "/dev/null", "-P", "demo.arj", "-e", "trace=read",
-                           "-e", "inject=read:error=EINTR:when=1"};
+  options.commandPrefix = {
+      "strace",   "-qq", "-o",         "/dev/null", "-P",
+      "demo.arj", "-e",  "trace=read", "-e",        "inject=read:error=EINTR:when=1"};
   options.arguments = {"demo.arj"};
   options.directory = directory.path();
   const RunResult run = runRedirected(options);
@@ -315,7 +329,8 @@ class DeepDirectory {
   // The relative name that climbs from the deepest directory back to base.
   static std::string upToBase() {
     std::string ups;
-    for (int i = 0; i < kParts; ++i) ups += "../";
+    for (int i = 0; i < kParts; ++i)
+      ups += "../";
     return ups;
   }
 
@@ -347,8 +362,7 @@ TEST(NamesAndWaits, ACurrentDirectoryBeyondThePathLimit) {
     int status;
     std::string output;
   } rows[] = {
-      {"a built path that fits is examined", DeepDirectory::upToBase() + "demo.zip", 0,
-       kZipLine},
+      {"a built path that fits is examined", DeepDirectory::upToBase() + "demo.zip", 0, kZipLine},
       {"a built path over the limit is refused", "demo.zip", 255, expectedReport(64)},
   };
   for (const auto& row : rows) {

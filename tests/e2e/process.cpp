@@ -63,8 +63,8 @@ bool threadWaitsForBytes(const std::string& task) {
 // the one that took the stream's name may be any of them).
 bool anyThreadWaitsForBytes(pid_t pid) {
   std::error_code ignored;
-  for (const auto& task : std::filesystem::directory_iterator(
-           "/proc/" + std::to_string(pid) + "/task", ignored)) {
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
     if (threadWaitsForBytes(task.path().string())) return true;
   }
   return false;
@@ -135,9 +135,10 @@ RunResult runRedirected(const RunOptions& options) {
   ChildSetup setup = setupOf(options);
   // A session of its own, without a controlling terminal: the width is 80.
   // Standard error stays the test's, where a failing run's complaint shows.
-  setup.descriptors = {{.number = STDIN_FILENO, .stream = ChildStream::Null, .flow = Flow::IntoChild},
-                       standardOutput(options.output, options.outputFile),
-                       {.number = STDERR_FILENO, .stream = ChildStream::Inherited}};
+  setup.descriptors = {
+      {.number = STDIN_FILENO, .stream = ChildStream::Null, .flow = Flow::IntoChild},
+      standardOutput(options.output, options.outputFile),
+      {.number = STDERR_FILENO, .stream = ChildStream::Inherited}};
   const ChildProcess child = startChild(setup);
   RunResult result;
   if (const int output = child.end(STDOUT_FILENO); output >= 0) {

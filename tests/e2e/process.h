@@ -26,17 +26,17 @@ enum class Output {
 };
 
 struct RunOptions {
-  std::vector<std::string> arguments;       // after the program name
-  std::string directory;                    // working directory; empty: inherit
+  std::vector<std::string> arguments;  // after the program name
+  std::string directory;               // working directory; empty: inherit
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  std::vector<std::string> commandPrefix;   // runs binary through this, e.g. setpriv
-                                            // (found on the test's PATH)
+  std::vector<std::string> commandPrefix;  // runs binary through this, e.g. setpriv
+                                           // (found on the test's PATH)
   Output output = Output::Pipe;
-  std::string outputFile;                   // for Output::File
-  long stackLimit = 0;                      // bytes; room for a huge command line
-  const char* binary = nullptr;             // another build of vorka to run
-  std::vector<int> ignoredSignals;          // set to be ignored, as nohup does
-  long fileSizeLimit = -1;                  // bytes (ulimit -f); -1: unlimited
+  std::string outputFile;           // for Output::File
+  long stackLimit = 0;              // bytes; room for a huge command line
+  const char* binary = nullptr;     // another build of vorka to run
+  std::vector<int> ignoredSignals;  // set to be ignored, as nohup does
+  long fileSizeLimit = -1;          // bytes (ulimit -f); -1: unlimited
 };
 
 // A program started on a new pseudo-terminal: its process and the

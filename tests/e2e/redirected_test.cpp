@@ -24,7 +24,6 @@ using testing::expectedReport;
 using testing::header;
 using testing::kExpectedUsagePanel;
 
-
 RunResult runIn(const TemporaryDirectory& directory, std::vector<std::string> arguments) {
   RunOptions options;
   options.arguments = std::move(arguments);
@@ -51,13 +50,20 @@ TEST(Redirected, VerdictTable) {
     std::string output;
   } rows[] = {
       {"Z2", header("PK\x03\x04\x14"), 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
-      {"Z2 at version 45", header("PK\x03\x04\x2D"), 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
+      {"Z2 at version 45", header("PK\x03\x04\x2D"), 0,
+       "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
       {"Z1 at version 19", header("PK\x03\x04\x13"), 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.BIN\r\n"},
-      {"a text starting with P", "Please read me\n", 0, "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
-      {"LZH", header(std::string("\x20\x00-lh5-", 7)), 10, expectedPreamble("DEMO.BIN") + "LHArc (.LZH)\r\n"},
+      {"a text starting with P", "Please read me\n", 0,
+       "PkZip 2.00 Or higher .ZIP'ed DEMO.BIN\r\n"},
+      {"LZH", header(std::string("\x20\x00-lh5-", 7)), 10,
+       expectedPreamble("DEMO.BIN") + "LHArc (.LZH)\r\n"},
       {"ARJ", header("\x60\xEA"), 11, expectedPreamble("DEMO.BIN") + "ARJ 2.xx (.ARJ)\r\n"},
-      {"PKA", header("\x1A\x08" "ABCDEFGHIJ$$$\x83"), 12, expectedPreamble("DEMO.BIN") + "PkWare's .ARC\r\n"},
-      {"A6", header("\x1A\x08"), 13, expectedPreamble("DEMO.BIN") + "ARC Version 6.0 .ARC File\r\n"},
+      {"PKA",
+       header("\x1A\x08"
+              "ABCDEFGHIJ$$$\x83"),
+       12, expectedPreamble("DEMO.BIN") + "PkWare's .ARC\r\n"},
+      {"A6", header("\x1A\x08"), 13,
+       expectedPreamble("DEMO.BIN") + "ARC Version 6.0 .ARC File\r\n"},
       {"UNK", header("GIF89a"), 98, expectedPreamble("DEMO.BIN") + "UnKnown!!\r\n"},
       {"empty file", "", 98, expectedPreamble("DEMO.BIN") + "UnKnown!!\r\n"},
       {"1 byte", "P", 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.BIN\r\n"},
@@ -90,15 +96,21 @@ TEST(Redirected, NamesAsTypedAndAsShown) {
     std::string output;
   } rows[] = {
       {"arguments joined, backslash separates, trailing spaces echoed",
-       {"  Sub\\My", "Demo.zip  "}, "PkZip 2.00 Or higher .ZIP'ed SUB\\MY DEMO.ZIP  \r\n"},
-      {"51 bytes stay on the line", {name47 + ".zip"},
+       {"  Sub\\My", "Demo.zip  "},
+       "PkZip 2.00 Or higher .ZIP'ed SUB\\MY DEMO.ZIP  \r\n"},
+      {"51 bytes stay on the line",
+       {name47 + ".zip"},
        "PkZip 2.00 Or higher .ZIP'ed " + std::string(47, 'N') + ".ZIP\r\n"},
-      {"52 bytes start the next line", {name48 + ".zip"},
+      {"52 bytes start the next line",
+       {name48 + ".zip"},
        "PkZip 2.00 Or higher .ZIP'ed \r\n" + std::string(48, 'N') + ".ZIP\r\n"},
-      {"a name wider than the line", {std::string(90, 'w')},
+      {"a name wider than the line",
+       {std::string(90, 'w')},
        "PkZip 2.00 Or higher .ZIP'ed \r\n" + std::string(90, 'W') + "\r\n\r\n"},
       {"the case is kept for the open", {"Sub/MY DEMO.ZIP"}, "Unable to find SUB/MY DEMO.ZIP\r\n"},
-      {"a directory part in the wrong case does not exist", {"SUB/My Demo.zip"}, expectedReport(76)},
+      {"a directory part in the wrong case does not exist",
+       {"SUB/My Demo.zip"},
+       expectedReport(76)},
   };
   for (const auto& row : rows) {
     const RunResult run = runIn(directory, row.arguments);

@@ -27,7 +27,8 @@ void appendUtf8(std::string& out, uint32_t cp) {
 }
 
 void trimRight(std::string& s, char blank) {
-  while (!s.empty() && s.back() == blank) s.pop_back();
+  while (!s.empty() && s.back() == blank)
+    s.pop_back();
 }
 
 }  // namespace
@@ -36,12 +37,16 @@ TerminalScreen::TerminalScreen(int rows, int columns)
     : terminal_(vterm_new(rows, columns)), columns_(columns) {
   vterm_set_utf8(terminal_, 1);
   VTermScreen* screen = vterm_obtain_screen(terminal_);
-  static const VTermScreenCallbacks callbacks = {
-      nullptr, nullptr, nullptr,
-      [](VTermProp prop, VTermValue* value, void* self) {
-        return setTerminalProperty(prop, value, self);
-      },
-      nullptr, nullptr, nullptr, nullptr};
+  static const VTermScreenCallbacks callbacks = {nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 [](VTermProp prop, VTermValue* value, void* self) {
+                                                   return setTerminalProperty(prop, value, self);
+                                                 },
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr,
+                                                 nullptr};
   vterm_screen_set_callbacks(screen, &callbacks, this);
   vterm_screen_reset(screen, 1);
 }

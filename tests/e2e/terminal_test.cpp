@@ -32,9 +32,14 @@ Screen render(RunOptions options, int rows, int columns) {
   const RunResult run = runOnTerminal(options, rows, columns);
   TerminalScreen screen(rows, columns);
   screen.feed(run.output);
-  Screen result{run, {}, screen.cursorVisible(), screen.penIsDefault(), screen.cursorRow(),
+  Screen result{run,
+                {},
+                screen.cursorVisible(),
+                screen.penIsDefault(),
+                screen.cursorRow(),
                 screen.cursorColumn()};
-  for (int row = 0; row < rows; ++row) result.rows.push_back({screen.text(row), screen.colours(row)});
+  for (int row = 0; row < rows; ++row)
+    result.rows.push_back({screen.text(row), screen.colours(row)});
   return result;
 }
 
@@ -63,7 +68,10 @@ void expectScreen(const Screen& screen, const std::vector<Row>& expected, const 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 const std::string kBannerText =
-    "VoRkA Version .96\u00DF" "eta .. Archive format checker .. Release Date: 05\u00B0" "02\u00B0" "1993";
+    "VoRkA Version .96\u00DF"
+    "eta .. Archive format checker .. Release Date: 05\u00B0"
+    "02\u00B0"
+    "1993";
 
 TEST(Terminal, UsagePanelAt80Columns) {
   const Screen screen = render({}, 25, 80);
@@ -86,8 +94,13 @@ TEST(Terminal, UsagePanelOnANarrowTerminal) {
   expectScreen(screen,
                {
                    {"\u2502", "1"},
-                   {"VoRkA Version .96\u00DF" "eta .. Archive format", repeat('9', 40)},
-                   {"checker .. Release Date: 05\u00B0" "02\u00B0" "1993\u2502", repeat('9', 35) + "1"},
+                   {"VoRkA Version .96\u00DF"
+                    "eta .. Archive format",
+                    repeat('9', 40)},
+                   {"checker .. Release Date: 05\u00B0"
+                    "02\u00B0"
+                    "1993\u2502",
+                    repeat('9', 35) + "1"},
                    {"\u2502Command Syntax Is:", "9" + repeat('5', 18)},
                    {"", repeat('9', 40)},
                    {repeat(' ', 17) + "\u2502", repeat('9', 18)},
@@ -111,10 +124,13 @@ TEST(Terminal, Verdicts) {
     int status;
     std::vector<Row> rows;
   } cases[] = {
-      {"Z2", "demo.zip", 0,
-       {{"PkZip 2.00 Or higher .ZIP'ed DEMO.ZIP",
-         "DD55599199FF7CCCC44488FFF877799999999"}}},
-      {"ARJ", "demo.arj", 11,
+      {"Z2",
+       "demo.zip",
+       0,
+       {{"PkZip 2.00 Or higher .ZIP'ed DEMO.ZIP", "DD55599199FF7CCCC44488FFF877799999999"}}},
+      {"ARJ",
+       "demo.arj",
+       11,
        {{"DEMO.ARJ Is Not A PKZIP'ed file!", "99999999CC4DD555FFFF777888AAA222"},
         {"File Format Is: ARJ 2.xx (.ARJ)", "BB33CCCC444DD555A22FF8FF1199991"}}},
   };
@@ -137,7 +153,9 @@ TEST(Terminal, ErrorReports) {
       {"missing directory part", "nodir/demo.zip", "Error Info: Error #  76 At Line:  0"},
       // An escape sequence, a C1 control in UTF-8 and a byte that is not
       // UTF-8: the escape byte fails the name check, so it is never shown.
-      {"a name with an escape sequence", "\x1b[2J\xC2\x9B" "31m\xFF",
+      {"a name with an escape sequence",
+       "\x1b[2J\xC2\x9B"
+       "31m\xFF",
        "Error Info: Error #  64 At Line:  0"},
   };
   for (const auto& row : rows) {
@@ -155,19 +173,34 @@ TEST(Terminal, NamesShowAsCharacters) {
     std::string typed;
     std::vector<Row> rows;
   } cases[] = {
-      {"DEL", "a\x7F" "b", {{"Unable to find A\u2302B", repeat('E', 18)}}},
-      {"bytes that are not UTF-8", "x\x80\xFEx",
+      {"DEL",
+       "a\x7F"
+       "b",
+       {{"Unable to find A\u2302B", repeat('E', 18)}}},
+      {"bytes that are not UTF-8",
+       "x\x80\xFEx",
        {{"Unable to find X\u00C7\u25A0X", repeat('E', 19)}}},
-      {"a C1 control sequence introducer in UTF-8", "\xC2\x9B" "2J",
+      {"a C1 control sequence introducer in UTF-8",
+       "\xC2\x9B"
+       "2J",
        {{"Unable to find \u252C\u00A22J", repeat('E', 19)}}},
-      {"an overlong slash", "\xC0\xAF" "etc",
-       {{"Unable to find \u2514\u00BB" "ETC", repeat('E', 20)}}},
-      {"a truncated sequence", "\xE2\x94" "z", {{"Unable to find \u0393\u00F6Z", repeat('E', 18)}}},
+      {"an overlong slash",
+       "\xC0\xAF"
+       "etc",
+       {{"Unable to find \u2514\u00BB"
+         "ETC",
+         repeat('E', 20)}}},
+      {"a truncated sequence",
+       "\xE2\x94"
+       "z",
+       {{"Unable to find \u0393\u00F6Z", repeat('E', 18)}}},
       // é passes as itself, the wide character takes two cells, the C1
       // control shows as two code page 437 characters.
-      {"UTF-8", "caf\xC3\xA9\xE4\xB8\xAD\xC2\x9B.zip",
+      {"UTF-8",
+       "caf\xC3\xA9\xE4\xB8\xAD\xC2\x9B.zip",
        {{"Unable to find CAF\u00E9\u4E2D\u252C\u00A2.ZIP", repeat('E', 15 + 3 + 1 + 2 + 2 + 4)}}},
-      {"a wide character at the edge of the line", repeat('w', 79) + "\xE4\xB8\xAD",
+      {"a wide character at the edge of the line",
+       repeat('w', 79) + "\xE4\xB8\xAD",
        {{"Unable to find", e15}, {repeat('W', 79), repeat('E', 79)}, {"\u4E2D", "EE"}}},
   };
   for (const auto& c : cases) {
@@ -183,7 +216,8 @@ TEST(Terminal, FitRuleCountsCellsOfWideNames) {
   // the preamble breaks where the screen's columns run out.
   TemporaryDirectory directory;
   std::string name;
-  for (int i = 0; i < 30; ++i) name += "\xE4\xB8\xAD";
+  for (int i = 0; i < 30; ++i)
+    name += "\xE4\xB8\xAD";
   std::string arj("\x60\xEA", 2);
   arj.resize(45, '\0');
   directory.write(name + ".arj", arj);
@@ -193,7 +227,8 @@ TEST(Terminal, FitRuleCountsCellsOfWideNames) {
   const Screen screen = render(options, 25, 80);
   EXPECT_EQ(screen.run.status, 11);
   std::string wide;
-  for (int i = 0; i < 30; ++i) wide += "\u4E2D";
+  for (int i = 0; i < 30; ++i)
+    wide += "\u4E2D";
   expectScreen(screen,
                {{wide + ".ARJ Is Not A PKZIP", repeat('9', 64) + "CC4DD555FFFF777"},
                 {"'ed file!", "888AAA222"},

@@ -35,7 +35,8 @@ std::string fixture(const std::string& name) {
 // The count-byte little-endian form of value (count at most 8).
 std::string le(std::uint64_t value, std::size_t count) {
   std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < count; ++i)
+    bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
   return bytes;
 }
 
@@ -45,8 +46,8 @@ std::string storedZip(std::size_t size) {
   const std::string zeros(12, '\0');
   const std::string local = "PK\3\4" + le(10, 2) + zeros + le(size, 4) + le(size, 4) + le(1, 2) +
                             le(0, 2) + "a" + std::string(size, 'd');
-  const std::string central = "PK\1\2" + le(10, 2) + le(10, 2) + zeros + le(size, 4) +
-                              le(size, 4) + le(1, 2) + zeros + le(0, 4) + "a";
+  const std::string central = "PK\1\2" + le(10, 2) + le(10, 2) + zeros + le(size, 4) + le(size, 4) +
+                              le(1, 2) + zeros + le(0, 4) + "a";
   return local + central + "PK\5\6" + le(0, 4) + le(1, 2) + le(1, 2) + le(central.size(), 4) +
          le(local.size(), 4) + le(0, 2);
 }
@@ -74,7 +75,7 @@ TEST(ConfirmingExamination, ReadsOnlyWhatTheStartLeavesUndecided) {
   struct Row {
     const char* what;
     std::string bytes;
-    const char* format;   // the kind word expected
+    const char* format;     // the kind word expected
     std::size_t mostCalls;  // after the first read, fstat included
     std::uint64_t mostBytesAt;
   };
@@ -195,14 +196,16 @@ std::string manyMemberArj(std::size_t copies) {
   };
   const auto headerEnd = [&](std::size_t at) {
     std::size_t past = at + 4 + u16(at + 2) + 4;
-    while (u16(past) != 0) past += 2 + u16(past) + 4;
+    while (u16(past) != 0)
+      past += 2 + u16(past) + 4;
     return past + 2;
   };
   const std::size_t first = headerEnd(0);
   const std::size_t packed = u16(first + 4 + 12) | u16(first + 4 + 14) << 16;
   const std::size_t end = headerEnd(first) + packed;
   std::string archive = bytes.substr(0, first);
-  for (std::size_t copy = 0; copy < copies; ++copy) archive += bytes.substr(first, end - first);
+  for (std::size_t copy = 0; copy < copies; ++copy)
+    archive += bytes.substr(first, end - first);
   return archive + std::string("\x60\xEA\0\0", 4);
 }
 
@@ -226,8 +229,7 @@ TEST(ConfirmingExamination, TheMemberWalkReadsAWindowAtATime) {
   files.files["/data/f"] = FakeFile(archive);
   OpenFile file(files);
   CountedMembers members;
-  const Outcome outcome =
-      examinePath(files, "/data/f", file, Examination::Confirming, &members);
+  const Outcome outcome = examinePath(files, "/data/f", file, Examination::Confirming, &members);
   ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
   EXPECT_EQ(outcome.confirmation.kind, ArchiveKind::Arj);
   EXPECT_EQ(members.count, 4000U);

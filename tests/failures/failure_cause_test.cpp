@@ -33,15 +33,35 @@ TEST(FailureCause, TheOutcomeCarriesTheErrnoOrTheRule) {
     NameRule rule;
     std::string part;
   } rows[] = {
-      {"an open refused", "f", false, [] { FakeFile f; f.openError = EACCES; return f; }(), 0,
-       ErrorNumber::PathFileAccessError, RaiseSite::Open, EACCES, NameRule::None, ""},
-      {"an open without a unit", "f", false, [] { FakeFile f; f.openError = ENXIO; return f; }(),
+      {"an open refused", "f", false,
+       [] {
+         FakeFile f;
+         f.openError = EACCES;
+         return f;
+       }(),
+       0, ErrorNumber::PathFileAccessError, RaiseSite::Open, EACCES, NameRule::None, ""},
+      {"an open without a unit", "f", false,
+       [] {
+         FakeFile f;
+         f.openError = ENXIO;
+         return f;
+       }(),
        0, ErrorNumber::DeviceUnavailable, RaiseSite::Open, ENXIO, NameRule::None, ""},
       {"a missing directory part", "nodir/f", false, FakeFile{}, 0, ErrorNumber::PathNotFound,
        RaiseSite::Open, ENOENT, NameRule::None, ""},
-      {"a read refused", "f", false, [] { FakeFile f; f.readError = EIO; return f; }(), 0,
-       ErrorNumber::DeviceIoError, RaiseSite::Read, EIO, NameRule::None, ""},
-      {"a read refused, as a path", "f", true, [] { FakeFile f; f.readError = EISDIR; return f; }(),
+      {"a read refused", "f", false,
+       [] {
+         FakeFile f;
+         f.readError = EIO;
+         return f;
+       }(),
+       0, ErrorNumber::DeviceIoError, RaiseSite::Read, EIO, NameRule::None, ""},
+      {"a read refused, as a path", "f", true,
+       [] {
+         FakeFile f;
+         f.readError = EISDIR;
+         return f;
+       }(),
        0, ErrorNumber::PathFileAccessError, RaiseSite::Read, EISDIR, NameRule::None, ""},
       {"no current directory", "f", false, FakeFile{}, ENOENT, ErrorNumber::DeviceUnavailable,
        RaiseSite::CurrentDirectory, ENOENT, NameRule::None, ""},
@@ -62,8 +82,8 @@ TEST(FailureCause, TheOutcomeCarriesTheErrnoOrTheRule) {
     system.files["f"].bytes = header("PK\x03\x04\x14");
     system.cwdError = row.cwdError;
     OpenFile file(system);
-    const Outcome outcome = row.asPath ? examinePath(system, row.given, file)
-                                       : examineName(system, row.given, file);
+    const Outcome outcome =
+        row.asPath ? examinePath(system, row.given, file) : examineName(system, row.given, file);
     file.close();
     ASSERT_EQ(outcome.kind, OutcomeKind::Failure);
     EXPECT_EQ(outcome.failure.errorNumber, row.number);

@@ -19,8 +19,8 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
-using testing::RecordingBytes;
 using testing::expectConfirmation;
+using testing::RecordingBytes;
 using testing::referenceCrc32;
 using testing::spanOf;
 
@@ -340,7 +340,8 @@ TEST(ArjHeaders, DecoderOfANameNoNulEnds) {
     if (file[at] == '\0') file[at] = 'x';
   }
   const std::uint32_t crc = testing::referenceCrc32(file.substr(4, basicSize));
-  for (int i = 0; i < 4; ++i) file[4 + basicSize + i] = static_cast<char>(crc >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    file[4 + basicSize + i] = static_cast<char>(crc >> (8 * i));
   MemoryBytes bytes(spanOf(file));
   const std::optional<ArjHeader> found = decodeArjHeader(bytes, 0);
   ASSERT_TRUE(found.has_value());

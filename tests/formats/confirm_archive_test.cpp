@@ -80,7 +80,8 @@ TEST(DeepFixtures, EachFileConfirmsAsRecorded) {
   for (const ExpectedRow& row : expectedRows()) {
     SCOPED_TRACE(row.file);
     const std::string contents = contentsOf(kFixtures / row.file);
-    MemoryBytes bytes(std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+    MemoryBytes bytes(
+        std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
     const Confirmation found = confirmArchive(bytes);
     EXPECT_EQ(factsOf(found.kind).word, row.kind);
     EXPECT_EQ(found.offset, row.offset);

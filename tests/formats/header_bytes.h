@@ -5,8 +5,8 @@
 // and the comparison of a confirmation with the one a row expects.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>

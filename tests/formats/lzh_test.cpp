@@ -19,8 +19,8 @@ namespace {
 
 using testing::appendLe;
 using testing::Bytes;
-using testing::RecordingBytes;
 using testing::expectConfirmation;
+using testing::RecordingBytes;
 using testing::referenceCrc16;
 using testing::spanOf;
 

@@ -28,7 +28,8 @@ using testing::fieldsOf;
 
 // The rows of a table of fixtures/members after its header line, blank
 // lines and lines of a block's title (#) left out, each of columns fields.
-std::vector<std::vector<std::string>> tableRows(const std::string& name, const std::string& header) {
+std::vector<std::vector<std::string>> tableRows(const std::string& name,
+                                                const std::string& header) {
   std::ifstream table(kFixtures / "members" / name);
   EXPECT_TRUE(table.is_open()) << "no " << name;
   std::string line;
@@ -81,9 +82,9 @@ class RowsOfMembers final : public MemberSink {
       modified = text;
     }
     std::string flags;
-    for (const auto& [set, word] : {std::pair{member.encrypted, "encrypted"},
-                                    std::pair{member.directory, "directory"},
-                                    std::pair{member.label, "label"}}) {
+    for (const auto& [set, word] :
+         {std::pair{member.encrypted, "encrypted"}, std::pair{member.directory, "directory"},
+          std::pair{member.label, "label"}}) {
       if (!set) continue;
       if (!flags.empty()) flags += ',';
       flags += word;
@@ -91,17 +92,17 @@ class RowsOfMembers final : public MemberSink {
     const std::string method = member.method.empty()
                                    ? "method-" + std::to_string(member.methodNumber)
                                    : std::string(member.method);
-    rows.push_back({std::to_string(member.index), escaped(member.name),
-                    std::to_string(member.size), std::to_string(member.packed), method, crc,
-                    modified, flags.empty() ? "-" : flags});
+    rows.push_back({std::to_string(member.index), escaped(member.name), std::to_string(member.size),
+                    std::to_string(member.packed), method, crc, modified,
+                    flags.empty() ? "-" : flags});
   }
   std::vector<std::vector<std::string>> rows;
 };
 
 TEST(MemberFixtures, EachArchiveGivesTheMembersItsArchiverLists) {
   std::map<std::string, std::vector<std::vector<std::string>>> expectedMembers;
-  for (auto& row : tableRows("members.tsv",
-                             "file\tindex\tname\tsize\tpacked\tmethod\tcrc\tmodified\tflags")) {
+  for (auto& row :
+       tableRows("members.tsv", "file\tindex\tname\tsize\tpacked\tmethod\tcrc\tmodified\tflags")) {
     const std::string file = row[0];
     row.erase(row.begin());
     expectedMembers[file].push_back(std::move(row));

@@ -49,7 +49,8 @@ Bytes withMethod(Bytes header, std::string_view method) {
   header.replace(2, 5, method);
   const std::size_t size = static_cast<std::uint8_t>(header[0]);
   unsigned sum = 0;
-  for (std::size_t i = 2; i < 2 + size; ++i) sum += static_cast<std::uint8_t>(header[i]);
+  for (std::size_t i = 2; i < 2 + size; ++i)
+    sum += static_cast<std::uint8_t>(header[i]);
   header[1] = static_cast<char>(sum & 0xFFU);
   return header;
 }
@@ -237,7 +238,8 @@ TEST(StubSearch, ChecksABoundedNumberOfCandidates) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.decoys) + " decoys");
     Bytes file = "MZ";
-    for (std::size_t i = 0; i < row.decoys; ++i) file += decoy;
+    for (std::size_t i = 0; i < row.decoys; ++i)
+      file += decoy;
     const std::uint64_t at = file.size();
     file += kArjMainHeader;
     MemoryBytes bytes(spanOf(file));
@@ -288,8 +290,8 @@ Bytes peProgram(std::size_t size) {
   put(program, 4, 1, 2);
   put(program, 0x3C, 0x40, 4);
   program.replace(0x40, 4, Bytes("PE\0\0", 4));
-  put(program, 0x40 + 6, 2, 2);     // sections
-  put(program, 0x40 + 20, 0xE0, 2);  // the optional header's size
+  put(program, 0x40 + 6, 2, 2);            // sections
+  put(program, 0x40 + 20, 0xE0, 2);        // the optional header's size
   put(program, 0x40 + 24 + 60, 0x200, 4);  // the headers' size
   const std::size_t table = 0x40 + 24 + 0xE0;
   put(program, table + 16, 0x1000, 4);
@@ -312,7 +314,9 @@ Bytes elfProgram(std::size_t size, bool is64, bool bigEndian) {
   const std::size_t tableAt = size - 3 * sectionSize;
   program.replace(0, headerSize + segmentSize, Bytes(headerSize + segmentSize, '\0'));
   program.replace(tableAt, 3 * sectionSize, Bytes(3 * sectionSize, '\0'));
-  program.replace(0, 4, "\x7f" "ELF");
+  program.replace(0, 4,
+                  "\x7f"
+                  "ELF");
   program[4] = is64 ? 2 : 1;
   program[5] = bigEndian ? 2 : 1;
   program[6] = 1;
@@ -368,7 +372,11 @@ Bytes tarHeader(std::size_t size, bool gnu = false, int off = 0) {
   header.replace(100, 7, "0000644");
   header.replace(124, 11, octalDigits(size, 11));
   header[156] = '0';
-  header.replace(257, 8, gnu ? Bytes("ustar  \0", 8) : Bytes("ustar\0" "00", 8));
+  header.replace(257, 8,
+                 gnu ? Bytes("ustar  \0", 8)
+                     : Bytes("ustar\0"
+                             "00",
+                             8));
   unsigned sum = 8 * ' ';
   for (std::size_t i = 0; i < 512; ++i)
     if (i < 148 || i >= 156) sum += static_cast<std::uint8_t>(header[i]);
@@ -446,7 +454,11 @@ TEST(StubSearch, NoSearchInAContainerOrADamagedArchive) {
       {"a gzip header with a reserved flag, ARJ after it",
        Bytes("\x1f\x8b\x08\x20\0\0\0\0\0\x03", 10) + kArjMainHeader, arjAt(10)},
       {"a bzip2 header, ARJ after it", Bytes("BZh91AY&SY") + kArjMainHeader, std::nullopt},
-      {"an xz header, ARJ after it", Bytes("\xfd" "7zXZ\0\0\0", 8) + kArjMainHeader,
+      {"an xz header, ARJ after it",
+       Bytes("\xfd"
+             "7zXZ\0\0\0",
+             8) +
+           kArjMainHeader,
        std::nullopt},
       {"a 7z header, ARJ after it", Bytes("7z\xbc\xaf\x27\x1c\0\x04", 8) + kArjMainHeader,
        std::nullopt},
@@ -490,7 +502,8 @@ TEST(StubSearch, ReadsAFewTimesWhateverTheFileHolds) {
     header[20] = 1;
     put(header, 25, 64000, 2);
     unsigned sum = 0;
-    for (std::size_t j = 2; j < 27; ++j) sum += static_cast<std::uint8_t>(header[j]);
+    for (std::size_t j = 2; j < 27; ++j)
+      sum += static_cast<std::uint8_t>(header[j]);
     header[1] = static_cast<char>(sum);
     chains += header;
   }
@@ -523,7 +536,8 @@ TEST(StubSearch, ReadsAFewTimesWhateverTheFileHolds) {
   for (const auto& row : arcRows) {
     SCOPED_TRACE(std::to_string(row.decoys) + " ARC decoys");
     Bytes file = "MZ";
-    for (std::size_t i = 0; i < row.decoys; ++i) file += decoy;
+    for (std::size_t i = 0; i < row.decoys; ++i)
+      file += decoy;
     file += kArjMainHeader + Bytes(400000, '\0');
     testing::RecordingBytes bytes(spanOf(file));
     EXPECT_EQ(findArchiveBehindStub(bytes).has_value(), row.found);

@@ -21,7 +21,8 @@ using namespace std::string_literals;
 // The count-byte little-endian form of value.
 std::string le(std::uint64_t value, std::size_t count) {
   std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < count; ++i)
+    bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
   return bytes;
 }
 
@@ -44,8 +45,8 @@ struct Local {
 // A local header named "a".
 std::string localHeader(const Local& l) {
   return "PK\3\4"s + le(l.version, 2) + le(l.flags, 2) + le(l.method, 2) +
-         le(0, 8) /* time, date, CRC */ + le(l.compressed, 4) + le(l.compressed, 4) +
-         le(1, 2) + le(l.extra.size(), 2) + "a" + l.extra;
+         le(0, 8) /* time, date, CRC */ + le(l.compressed, 4) + le(l.compressed, 4) + le(1, 2) +
+         le(l.extra.size(), 2) + "a" + l.extra;
 }
 
 // The ZIP64 field of a local header's extra field: both sizes.
@@ -64,9 +65,9 @@ struct Central {
 
 // A central header named "a", no comment.
 std::string centralHeader(const Central& c) {
-  return "PK\1\2"s + le(0x031E, 2) + le(c.version, 2) + le(0, 2) + le(c.method, 2) +
-         le(0, 8) + le(c.sizes, 4) + le(c.sizes, 4) + le(1, 2) + le(c.extra.size(), 2) +
-         le(0, 2) + le(c.disk, 2) + le(0, 6) + le(c.localOffset, 4) + "a" + c.extra;
+  return "PK\1\2"s + le(0x031E, 2) + le(c.version, 2) + le(0, 2) + le(c.method, 2) + le(0, 8) +
+         le(c.sizes, 4) + le(c.sizes, 4) + le(1, 2) + le(c.extra.size(), 2) + le(0, 2) +
+         le(c.disk, 2) + le(0, 6) + le(c.localOffset, 4) + "a" + c.extra;
 }
 
 struct End {
@@ -78,15 +79,14 @@ struct End {
 };
 
 std::string endRecord(const End& e) {
-  return "PK\5\6"s + le(e.thisDisk, 2) + le(e.thisDisk, 2) + le(e.entries, 2) +
-         le(e.entries, 2) + le(e.directorySize, 4) + le(e.directoryOffset, 4) +
-         le(e.comment.size(), 2) + e.comment;
+  return "PK\5\6"s + le(e.thisDisk, 2) + le(e.thisDisk, 2) + le(e.entries, 2) + le(e.entries, 2) +
+         le(e.directorySize, 4) + le(e.directoryOffset, 4) + le(e.comment.size(), 2) + e.comment;
 }
 
 // A one-entry archive after front: local header, three bytes of data,
 // central header, end record, trailing.
 struct Archive {
-  std::string front{};      // bytes before the archive
+  std::string front{};    // bytes before the archive
   bool adjusted = false;  // offsets from the file's start, as a self-extractor's
   std::uint8_t version = 20;
   std::uint16_t method = 8;
@@ -114,7 +114,9 @@ std::string zipFile(const Archive& a) {
   if (a.streamed) file += "PK\7\x08"s + le(0, 4) + le(3, 4) + le(3, 4);
   const std::uint64_t directoryAt = file.size();
   const std::uint16_t centralMethod = a.centralMethod == 0xFFFF ? a.method : a.centralMethod;
-  Central central{.version = a.version, .method = centralMethod, .disk = a.entryDisk,
+  Central central{.version = a.version,
+                  .method = centralMethod,
+                  .disk = a.entryDisk,
                   .localOffset = static_cast<std::uint32_t>(a.front.size() - origin)};
   if (a.zip64) {
     central.extra = "UT"s + le(1, 2) + "x" + le(1, 2) + le(24, 2) + le(3, 8) + le(3, 8) +
@@ -151,7 +153,8 @@ std::string tarHeader(std::uint64_t size, bool spoilt = false) {
   block.replace(156, 1, "0");
   block.replace(257, 8, "ustar\0"s + "00");
   unsigned sum = 0;
-  for (const char c : block) sum += static_cast<unsigned char>(c);
+  for (const char c : block)
+    sum += static_cast<unsigned char>(c);
   std::snprintf(octal, sizeof octal, "%06o", sum + (spoilt ? 1 : 0));
   block.replace(148, 7, std::string(octal) + '\0');
   return block;
@@ -159,8 +162,8 @@ std::string tarHeader(std::uint64_t size, bool spoilt = false) {
 
 std::string describe(const std::optional<Confirmation>& found) {
   if (!found) return "nothing";
-  return std::string(factsOf(found->kind).word) + " at " + std::to_string(found->offset) +
-         " by " + std::string(found->basis);
+  return std::string(factsOf(found->kind).word) + " at " + std::to_string(found->offset) + " by " +
+         std::string(found->basis);
 }
 
 constexpr std::nullopt_t kNothing = std::nullopt;
@@ -234,15 +237,13 @@ const Row kRows[] = {
      kNothing},
     {"ZIP64 sizes, no ZIP64 field", localHeader({.compressed = kEscaped}), kNothing, kNothing},
     {"ZIP64 sizes in the ZIP64 field",
-     localHeader({.compressed = kEscaped, .extra = localZip64Field(3)}) + "xyz" +
-         centralHeader({}),
+     localHeader({.compressed = kEscaped, .extra = localZip64Field(3)}) + "xyz" + centralHeader({}),
      found(kZip2, 0, kLocal), kNothing},
     {"ZIP64 data past the file",
      localHeader({.compressed = kEscaped, .extra = localZip64Field(5000)}) + "xyz" +
          centralHeader({}),
      kNothing, kNothing},
-    {"text after PK34", "PK\3\4 marks a local header, and this line is text.", kNothing,
-     kNothing},
+    {"text after PK34", "PK\3\4 marks a local header, and this line is text.", kNothing, kNothing},
     {"Please read", "Please read this file first.\n", kNothing, kNothing},
     {"empty file", "", kNothing, kNothing},
     // Markers of a split or spanned archive before its first local header;
@@ -270,8 +271,7 @@ const Row kRows[] = {
     {"end record of one entry at the start", endRecord({}), kNothing, kNothing},
     // An end record of no entries behind other bytes holds no archive of
     // them.
-    {"empty archive, 8 bytes in front", "12345678" + endRecord({.entries = 0}), kNothing,
-     kNothing},
+    {"empty archive, 8 bytes in front", "12345678" + endRecord({.entries = 0}), kNothing, kNothing},
     {"empty archive, adjusted", "12345678" + endRecord({.entries = 0, .directoryOffset = 8}),
      kNothing, kNothing},
     // Bytes in front, as offsets from the archive's start or adjusted to
@@ -286,7 +286,8 @@ const Row kRows[] = {
      zipFile({.trailing = std::string(128 - kPlain.size() % 128, '\x1A')}), found(kZip2, 0, kLocal),
      found(kZip2, 0, kAfter)},
     {"self-extractor, zeros after",
-     zipFile({.front = "MZ" + std::string(98, 's'), .adjusted = true,
+     zipFile({.front = "MZ" + std::string(98, 's'),
+              .adjusted = true,
               .trailing = std::string(4096, '\0')}),
      kNothing, found(kZip2, 100, kAfter)},
     {"8 bytes in front, a signature after",
@@ -297,16 +298,18 @@ const Row kRows[] = {
     {"comment and bytes after it filling the search",
      zipFile({.comment = std::string(0xFFFF - 100, 'c'), .trailing = std::string(100, '\0')}),
      found(kZip2, 0, kLocal), found(kZip2, 0, kAfter)},
-    {"longest comment and a byte after it",
-     zipFile({.comment = kLongestComment, .trailing = "x"}), found(kZip2, 0, kLocal), kNothing},
+    {"longest comment and a byte after it", zipFile({.comment = kLongestComment, .trailing = "x"}),
+     found(kZip2, 0, kLocal), kNothing},
     {"comment running past the file's end", with(kPlain, kPlainEnd + 20, le(1, 2)),
      found(kZip2, 0, kLocal), kNothing},
     {"false end records of no entries after it",
-     zipFile({.trailing = [] {
-       std::string records;
-       for (int i = 0; i < 10; ++i) records += endRecord({.entries = 0});
-       return records;
-     }()}),
+     zipFile({.trailing =
+                  [] {
+                    std::string records;
+                    for (int i = 0; i < 10; ++i)
+                      records += endRecord({.entries = 0});
+                    return records;
+                  }()}),
      found(kZip2, 0, kLocal), found(kZip2, 0, kAfter)},
     // A ZIP archive inside a tar archive is its member: bytes before it,
     // the tar's end blocks after it.
@@ -329,15 +332,14 @@ const Row kRows[] = {
      found(kZip2, 0, kLocal), kNothing},
     {"first entry's data running into the directory", with(kPlain, 18, le(40, 4)), kNothing,
      kNothing},
-    {"no local header where the central header says", with(kPlain, 0, "X"), kNothing,
-     kNothing},
+    {"no local header where the central header says", with(kPlain, 0, "X"), kNothing, kNothing},
     {"central header's version 64", with(kPlain, 34 + 6, le(64, 1)), found(kZip2, 0, kLocal),
      kNothing},
     // A fake end record in the comment, ending the file too but pointing
     // at no central header, gives way to the real one before it.
     {"fake end record in the comment",
-     zipFile({.comment = "a fake: " + endRecord({.directorySize = 46})}),
-     found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
+     zipFile({.comment = "a fake: " + endRecord({.directorySize = 46})}), found(kZip2, 0, kLocal),
+     found(kZip2, 0, kByEnd)},
     // ZIP64: the end record's fields from the ZIP64 end record, the entry's
     // offset from its extra field.
     {"ZIP64", kZip64, found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
@@ -368,14 +370,14 @@ const Row kRows[] = {
      centralHeader({}) + endRecord({.thisDisk = 1, .directorySize = 47}), kNothing, kNothing},
     {"last part holding the first entry", zipFile({.thisDisk = 3, .entryDisk = 3}),
      found(kZip2, 0, kLocal), found(kZip2, 0, kByEnd)},
-    {"last part without the first entry's header", with(zipFile({.thisDisk = 3, .entryDisk = 3}), 0, "X"),
-     kNothing, kNothing},
+    {"last part without the first entry's header",
+     with(zipFile({.thisDisk = 3, .entryDisk = 3}), 0, "X"), kNothing, kNothing},
     {"first entry in a later part", with(zipFile({.thisDisk = 3, .entryDisk = 4}), 0, "X"),
      kNothing, kNothing},
     {"directory in another part", with(zipFile({.thisDisk = 3}), kPlainEnd + 6, le(2, 2)),
      found(kZip2, 0, kLocal), kNothing},
-    {"entry in another part of a single file", zipFile({.entryDisk = 1}),
-     found(kZip2, 0, kLocal), kNothing},
+    {"entry in another part of a single file", zipFile({.entryDisk = 1}), found(kZip2, 0, kLocal),
+     kNothing},
 };
 
 TEST(ZipHeaders, ConfirmationTable) {
@@ -396,7 +398,8 @@ namespace {
 
 std::string littleEndian(std::uint64_t value, int bytes) {
   std::string out;
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
   return out;
 }
 

@@ -44,13 +44,15 @@ const std::string kLongPart(200, 'n');
 // A current directory of 25 parts, 5025 bytes, and the way up from it.
 std::string deepDirectory() {
   std::string path;
-  for (int i = 0; i < 25; ++i) path += "/" + kLongPart;
+  for (int i = 0; i < 25; ++i)
+    path += "/" + kLongPart;
   return path;
 }
 const std::string kDeepDirectory = deepDirectory();
 std::string upToTheTop() {
   std::string ups;
-  for (int i = 0; i < 25; ++i) ups += "../";
+  for (int i = 0; i < 25; ++i)
+    ups += "../";
   return ups;
 }
 const std::string kUpToTheTop = upToTheTop();
@@ -143,7 +145,8 @@ int check(const Row& row) {
 }
 
 TEST(NameCheck, RuleTable) {
-  for (const Row& row : kRows) EXPECT_EQ(check(row), row.expected) << row.name;
+  for (const Row& row : kRows)
+    EXPECT_EQ(check(row), row.expected) << row.name;
 }
 
 // Which rule refused a name, and the part it refused: the leftmost part
@@ -168,8 +171,8 @@ TEST(NameCheck, RefusalTable) {
       {"a double quote", "q\"", NameRule::RefusedCharacter, "q\"", '"'},
       {"a hidden directory", "/srv/.cache/x", NameRule::HiddenDirectory, ".cache"},
       {"a hidden last part", ".PROFILE", NameRule::HiddenFile, ".PROFILE"},
-      {"a hidden part before a trailing slash is a directory", ".git/",
-       NameRule::HiddenDirectory, ".git"},
+      {"a hidden part before a trailing slash is a directory", ".git/", NameRule::HiddenDirectory,
+       ".git"},
       {"three dots are hidden", "...", NameRule::HiddenFile, "..."},
       {"two dots", "sub/backup.2024.zip", NameRule::TwoDots, "backup.2024.zip"},
       {"a wildcard", "DEMO*.ZIP", NameRule::Wildcard, "DEMO*.ZIP", '*'},
@@ -177,7 +180,8 @@ TEST(NameCheck, RefusalTable) {
       {"backslashes separate parts", "a\\.b", NameRule::HiddenFile, ".b"},
       {"the leftmost failing part", "d/.git/a.b.c/x,y", NameRule::HiddenDirectory, ".git"},
       {"a refused byte before a leading dot", ".a,b", NameRule::RefusedCharacter, ".a,b", ','},
-      {"a comma before a tab: the first byte refused", "a,\tb", NameRule::RefusedCharacter, "a,\tb", ','},
+      {"a comma before a tab: the first byte refused", "a,\tb", NameRule::RefusedCharacter, "a,\tb",
+       ','},
       {"a leading dot before a second dot", ".a.b", NameRule::HiddenFile, ".a.b"},
       {"a second dot before a wildcard", "a.b.c*", NameRule::TwoDots, "a.b.c*"},
       {"a part rule before the top", "/../a,b", NameRule::RefusedCharacter, "a,b", ','},
@@ -209,9 +213,7 @@ TEST(NameCheck, RefusalTable) {
   }
 }
 
-TEST(NameCheck, LengthOfTheFixtures) {
-  EXPECT_EQ(5 + 1 + relativeOfLength(4095).size(), 4095u);
-}
+TEST(NameCheck, LengthOfTheFixtures) { EXPECT_EQ(5 + 1 + relativeOfLength(4095).size(), 4095u); }
 
 TEST(NameCheck, SerialPortIsAskedOnlyForGoodSettings) {
   const struct {
@@ -261,7 +263,8 @@ TEST(SerialSettings, SyntaxTable) {
       {"9600 ,N", false},
       {"-9600", false},
   };
-  for (const auto& row : rows) EXPECT_EQ(isValidSerialSettings(row.settings), row.valid) << row.settings;
+  for (const auto& row : rows)
+    EXPECT_EQ(isValidSerialSettings(row.settings), row.valid) << row.settings;
 }
 
 }  // namespace

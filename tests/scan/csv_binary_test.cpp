@@ -54,20 +54,20 @@ TEST(Csv, RunsTable) {
       {"odd names",
        {"--csv", "--posix-names", "--", "a,b.zip", "say \"hi\".zip", "line\nfeed.lzh",
         "=SUM(A1).zip", "bad\xff.arc", "-old.zip", "'quoted.zip", "cr\r.txt", "nodir/x"},
-       std::string(kHeader) +
-           "\"a,b.zip\",0,zip2,,,agrees\r\n"
-           "\"say \"\"hi\"\".zip\",11,arj,,,differs\r\n"
-           "line\\nfeed.lzh,10,lzh,,,agrees\r\n"
-           "'=SUM(A1).zip,98,unknown,,,differs\r\n"
-           "bad\\377.arc,13,arc6,,,agrees\r\n"
-           "'-old.zip,1,zip1,,,agrees\r\n"
-           "''quoted.zip,1,zip1,,,agrees\r\n"
-           "cr\\015.txt,98,unknown,,,\r\n"
-           "nodir/x,255,error-76,76,No such file or directory (ENOENT),\r\n",
+       std::string(kHeader) + "\"a,b.zip\",0,zip2,,,agrees\r\n"
+                              "\"say \"\"hi\"\".zip\",11,arj,,,differs\r\n"
+                              "line\\nfeed.lzh,10,lzh,,,agrees\r\n"
+                              "'=SUM(A1).zip,98,unknown,,,differs\r\n"
+                              "bad\\377.arc,13,arc6,,,agrees\r\n"
+                              "'-old.zip,1,zip1,,,agrees\r\n"
+                              "''quoted.zip,1,zip1,,,agrees\r\n"
+                              "cr\\015.txt,98,unknown,,,\r\n"
+                              "nodir/x,255,error-76,76,No such file or directory (ENOENT),\r\n",
        1},
       {"by vorka's name rules",
        {"--csv", "--", "a,b.zip", "-old.zip", "gone.zip", ""},
-       std::string(kHeader) + "\"a,b.zip\",255,error-64,64,\"a character the rules refuse (','): \"\"a,b.zip\"\"\",\r\n"
+       std::string(kHeader) + "\"a,b.zip\",255,error-64,64,\"a character the rules refuse (','): "
+                              "\"\"a,b.zip\"\"\",\r\n"
                               "'-old.zip,1,zip1,,,agrees\r\n"
                               "gone.zip,99,missing,,,\r\n"
                               ",0,usage,,,\r\n",
@@ -88,9 +88,9 @@ TEST(Csv, RunsTable) {
       {"none kept: the header alone", {"--csv", "--mismatched", "--", "-old.zip"}, kHeader, 1},
       {"-0 separates the names of a list only",
        {"--csv", "-0", "-f", "list0"},
-       std::string(kHeader) +
-           "'-old.zip,1,zip1,,,agrees\r\n"
-           "line\\nfeed.lzh,255,error-64,64,\"a control character (0x0A): \"\"line\\nfeed.lzh\"\"\",\r\n",
+       std::string(kHeader) + "'-old.zip,1,zip1,,,agrees\r\n"
+                              "line\\nfeed.lzh,255,error-64,64,\"a control character (0x0A): "
+                              "\"\"line\\nfeed.lzh\"\"\",\r\n",
        1},
   };
   OddTree tree;

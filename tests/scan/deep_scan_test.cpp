@@ -40,8 +40,8 @@ std::vector<FixtureRow> fixtureRows() {
 
 // The status each kind word names.
 int statusOfKind(const std::string& kind) {
-  const std::pair<const char*, int> kinds[] = {{"zip2", 0}, {"zip1", 1},  {"lzh", 10},
-                                               {"arj", 11}, {"pka", 12},  {"arc6", 13},
+  const std::pair<const char*, int> kinds[] = {{"zip2", 0}, {"zip1", 1},    {"lzh", 10},
+                                               {"arj", 11}, {"pka", 12},    {"arc6", 13},
                                                {"arc", 14}, {"unknown", 98}};
   for (const auto& [word, status] : kinds) {
     if (kind == word) return status;
@@ -73,7 +73,8 @@ std::string expectedJson(const FixtureRow& row) {
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) result.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    result.push_back(line);
   return result;
 }
 
@@ -85,7 +86,8 @@ TEST(DeepScan, EveryFixtureGetsTheArchiversAnswer) {
     ScanOptionsForRun run;
     run.directory = VORKA_FIXTURES "/deep";
     run.arguments = {"--deep", "--json", jobs, "--"};
-    for (const FixtureRow& row : rows) run.arguments.push_back(row.file);
+    for (const FixtureRow& row : rows)
+      run.arguments.push_back(row.file);
     const ScanResult result = runScanBinary(run);
     EXPECT_EQ(result.status, 0) << result.errors;
     const std::vector<std::string> records = lines(result.output);
@@ -102,13 +104,14 @@ TEST(DeepScan, TheLineFormKeepsItsShapeWithTheConfirmedKind) {
   ScanOptionsForRun run;
   run.directory = VORKA_FIXTURES "/deep";
   run.arguments = {"--deep", "--"};
-  for (const FixtureRow& row : rows) run.arguments.push_back(row.file);
+  for (const FixtureRow& row : rows)
+    run.arguments.push_back(row.file);
   const ScanResult result = runScanBinary(run);
   const std::vector<std::string> records = lines(result.output);
   ASSERT_EQ(records.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(records[i],
-              std::to_string(statusOfKind(rows[i].kind)) + "\t" + rows[i].kind + "\t" + rows[i].file)
+    EXPECT_EQ(records[i], std::to_string(statusOfKind(rows[i].kind)) + "\t" + rows[i].kind + "\t" +
+                              rows[i].file)
         << "row " << rows[i].file;
   }
 }
@@ -120,8 +123,8 @@ TEST(DeepScan, AStreamIsConfirmedFromTheBytesItGives) {
   ScanOptionsForRun run;
   run.input.assign(std::istreambuf_iterator<char>(fixture), {});
   run.directory = VORKA_FIXTURES;
-  run.arguments = {"--deep", "--json", "-j4", "--posix-names", "words.lzh", "/dev/stdin",
-                   "short.arc"};
+  run.arguments = {"--deep",    "--json",     "-j4",      "--posix-names",
+                   "words.lzh", "/dev/stdin", "short.arc"};
   const ScanResult result = runScanBinary(run);
   const std::vector<std::string> records = lines(result.output);
   ASSERT_EQ(records.size(), 3u) << result.output << result.errors;

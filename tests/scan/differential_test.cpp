@@ -78,8 +78,8 @@ struct OddTree {
 
   OddTree() {
     const std::string& root = directory.path();
-    for (const char* fixture : {"stored.zip", "deflated.zip", "piped.zip", "words.arj",
-                                "words.arc", "short.arc", "words.lzh"}) {
+    for (const char* fixture : {"stored.zip", "deflated.zip", "piped.zip", "words.arj", "words.arc",
+                                "short.arc", "words.lzh"}) {
       directory.write(std::string("real/") + fixture,
                       fileBytes(std::string(VORKA_FIXTURES) + "/" + fixture));
     }
@@ -108,18 +108,69 @@ struct OddTree {
     chmod((root + "/odd/locked").c_str(), 0);
 
     names = {
-        "real/stored.zip", "real/deflated.zip", "real/piped.zip", "real/words.arj",
-        "real/words.arc", "real/short.arc", "real/words.lzh", "real\\words.lzh",
-        "made/pka.arc", "made/a6.arc", "made/z19.zip", "made/lh.lzh", "made/arj1.arj",
-        "made/empty", "made/p", root + "/made/p",
-        "odd/trail.zip ", "odd/trail.zip", "  odd/lead.zip", "odd/lead.zip   ", "odd/bad\xff.zip",
-        "odd/caf\xc3\xa9.lzh", "odd/cr\r.zip", "odd/mixed.zip", "odd/Mixed.Zip", "odd/x.tar.gz",
-        "odd/.hidden", "odd/dir", "odd/dir/", "odd/dir/sub/deep.arj", "odd/link.zip",
-        "odd/dangling.zip", "odd/dirlink", "odd/locked", "odd/locked/x.zip",
-        "gone.zip", "nodir/x.zip", "made/p/x", "..", ".", "/", "/dev/null",
-        "KYBD:", "scrn:", "CONS:", "LPT1:", "LPT3:x", "PIPE:", "COM1:", "COM2:9600,N,8,1",
-        "COM1:bogus", "a+b", "a;b", "a=b", "a[b]", "a|b", "a\"b", "a<b", "wild*", "wild?.zip",
-        "tab\there", "esc\x1b[2J", std::string(5000, 'n'),
+        "real/stored.zip",
+        "real/deflated.zip",
+        "real/piped.zip",
+        "real/words.arj",
+        "real/words.arc",
+        "real/short.arc",
+        "real/words.lzh",
+        "real\\words.lzh",
+        "made/pka.arc",
+        "made/a6.arc",
+        "made/z19.zip",
+        "made/lh.lzh",
+        "made/arj1.arj",
+        "made/empty",
+        "made/p",
+        root + "/made/p",
+        "odd/trail.zip ",
+        "odd/trail.zip",
+        "  odd/lead.zip",
+        "odd/lead.zip   ",
+        "odd/bad\xff.zip",
+        "odd/caf\xc3\xa9.lzh",
+        "odd/cr\r.zip",
+        "odd/mixed.zip",
+        "odd/Mixed.Zip",
+        "odd/x.tar.gz",
+        "odd/.hidden",
+        "odd/dir",
+        "odd/dir/",
+        "odd/dir/sub/deep.arj",
+        "odd/link.zip",
+        "odd/dangling.zip",
+        "odd/dirlink",
+        "odd/locked",
+        "odd/locked/x.zip",
+        "gone.zip",
+        "nodir/x.zip",
+        "made/p/x",
+        "..",
+        ".",
+        "/",
+        "/dev/null",
+        "KYBD:",
+        "scrn:",
+        "CONS:",
+        "LPT1:",
+        "LPT3:x",
+        "PIPE:",
+        "COM1:",
+        "COM2:9600,N,8,1",
+        "COM1:bogus",
+        "a+b",
+        "a;b",
+        "a=b",
+        "a[b]",
+        "a|b",
+        "a\"b",
+        "a<b",
+        "wild*",
+        "wild?.zip",
+        "tab\there",
+        "esc\x1b[2J",
+        std::string(5000, 'n'),
     };
   }
   ~OddTree() { chmod((directory.path() + "/odd/locked").c_str(), 0755); }
@@ -200,14 +251,31 @@ TEST(Differential, EveryFileOfTheWalkAsVorkaSaysIt) {
   // followed inside the walk; a link named on the command line examined as
   // a name unless it ends in a slash; a directory that cannot be listed is
   // a record of its own.
-  std::vector<std::string> expected = {
-      "real/deflated.zip", "real/piped.zip", "real/short.arc", "real/stored.zip",
-      "real/words.arc", "real/words.arj", "real/words.lzh",
-      "made/a6.arc", "made/arj1.arj", "made/empty", "made/lh.lzh", "made/p", "made/pka.arc",
-      "made/z19.zip",
-      "odd/.hidden", "odd/Mixed.Zip", "odd/bad\xff.zip", "odd/caf\xc3\xa9.lzh", "odd/cr\r.zip",
-      "odd/dir/sub/deep.arj", "odd/lead.zip", "odd/trail.zip ", "odd/x.tar.gz",
-      "odd/dirlink", "odd/dirlink/sub/deep.arj"};
+  std::vector<std::string> expected = {"real/deflated.zip",
+                                       "real/piped.zip",
+                                       "real/short.arc",
+                                       "real/stored.zip",
+                                       "real/words.arc",
+                                       "real/words.arj",
+                                       "real/words.lzh",
+                                       "made/a6.arc",
+                                       "made/arj1.arj",
+                                       "made/empty",
+                                       "made/lh.lzh",
+                                       "made/p",
+                                       "made/pka.arc",
+                                       "made/z19.zip",
+                                       "odd/.hidden",
+                                       "odd/Mixed.Zip",
+                                       "odd/bad\xff.zip",
+                                       "odd/caf\xc3\xa9.lzh",
+                                       "odd/cr\r.zip",
+                                       "odd/dir/sub/deep.arj",
+                                       "odd/lead.zip",
+                                       "odd/trail.zip ",
+                                       "odd/x.tar.gz",
+                                       "odd/dirlink",
+                                       "odd/dirlink/sub/deep.arj"};
   if (geteuid() != 0) {
     expected.insert(expected.begin() + 21, "odd/locked");
   }
@@ -235,16 +303,32 @@ TEST(Differential, PosixNamesDifferOnlyWhereVorkasRulesReadTheName) {
   // Every other name gives exactly the default's record, which the test
   // above holds to vorka's answer.
   const std::map<std::string, std::string> readDifferently = {
-      {"real\\words.lzh", "99 missing"}, {"  odd/lead.zip", "255 error-76"},
-      {"odd/lead.zip   ", "99 missing"}, {"odd/cr\r.zip", "0 zip2"},
-      {"odd/x.tar.gz", "0 zip2"}, {"odd/.hidden", "0 zip2"},
-      {"KYBD:", "99 missing"}, {"scrn:", "99 missing"}, {"CONS:", "99 missing"},
-      {"LPT1:", "99 missing"}, {"LPT3:x", "99 missing"}, {"PIPE:", "99 missing"},
-      {"COM1:", "99 missing"}, {"COM2:9600,N,8,1", "99 missing"}, {"COM1:bogus", "99 missing"},
-      {"a+b", "99 missing"}, {"a;b", "99 missing"}, {"a=b", "99 missing"},
-      {"a[b]", "99 missing"}, {"a|b", "99 missing"}, {"a\"b", "99 missing"},
-      {"a<b", "99 missing"}, {"wild*", "99 missing"}, {"wild?.zip", "99 missing"},
-      {"tab\there", "99 missing"}, {"esc\x1b[2J", "99 missing"},
+      {"real\\words.lzh", "99 missing"},
+      {"  odd/lead.zip", "255 error-76"},
+      {"odd/lead.zip   ", "99 missing"},
+      {"odd/cr\r.zip", "0 zip2"},
+      {"odd/x.tar.gz", "0 zip2"},
+      {"odd/.hidden", "0 zip2"},
+      {"KYBD:", "99 missing"},
+      {"scrn:", "99 missing"},
+      {"CONS:", "99 missing"},
+      {"LPT1:", "99 missing"},
+      {"LPT3:x", "99 missing"},
+      {"PIPE:", "99 missing"},
+      {"COM1:", "99 missing"},
+      {"COM2:9600,N,8,1", "99 missing"},
+      {"COM1:bogus", "99 missing"},
+      {"a+b", "99 missing"},
+      {"a;b", "99 missing"},
+      {"a=b", "99 missing"},
+      {"a[b]", "99 missing"},
+      {"a|b", "99 missing"},
+      {"a\"b", "99 missing"},
+      {"a<b", "99 missing"},
+      {"wild*", "99 missing"},
+      {"wild?.zip", "99 missing"},
+      {"tab\there", "99 missing"},
+      {"esc\x1b[2J", "99 missing"},
   };
   OddTree tree;
   std::vector<std::string> arguments = {"-0", "--"};
@@ -288,11 +372,12 @@ TEST(Differential, PosixNamesGiveEveryFileItsVerdict) {
   // given as a name or found by the walk.
   TemporaryDirectory directory;
   const std::vector<std::string> plain = {"tree/a.arj", "tree/sub/b.arj"};
-  const std::vector<std::string> refused = {
-      "tree/.git/objects/4f/9a1c0e", "tree/.hidden/secret.arj", "tree/a+b.arj",
-      "tree/backup.2024.arj", "tree/lpt1:"};
+  const std::vector<std::string> refused = {"tree/.git/objects/4f/9a1c0e",
+                                            "tree/.hidden/secret.arj", "tree/a+b.arj",
+                                            "tree/backup.2024.arj", "tree/lpt1:"};
   for (const std::vector<std::string>* names : {&plain, &refused}) {
-    for (const std::string& name : *names) directory.write(name, header("\x60\xEA"));
+    for (const std::string& name : *names)
+      directory.write(name, header("\x60\xEA"));
   }
   directory.write("tree/ edge spaces.arj ", header("\x60\xEA"));
   const std::string& root = directory.path();
@@ -311,17 +396,17 @@ TEST(Differential, PosixNamesGiveEveryFileItsVerdict) {
     found.push_back(record.name);
     EXPECT_EQ(std::to_string(record.status) + " " + record.format, "11 arj") << record.name;
   }
-  EXPECT_EQ(found, (std::vector<std::string>{
-                       "tree/ edge spaces.arj ", "tree/.git/objects/4f/9a1c0e",
-                       "tree/.hidden/secret.arj", "tree/a+b.arj", "tree/a.arj",
-                       "tree/backup.2024.arj", "tree/lpt1:", "tree/sub/b.arj"}));
+  EXPECT_EQ(found,
+            (std::vector<std::string>{"tree/ edge spaces.arj ", "tree/.git/objects/4f/9a1c0e",
+                                      "tree/.hidden/secret.arj", "tree/a+b.arj", "tree/a.arj",
+                                      "tree/backup.2024.arj", "tree/lpt1:", "tree/sub/b.arj"}));
 
   // Given as names, from the tree's own directory: a device word of vorka
   // and a name with spaces at its ends are files like any other.
-  const std::vector<Record> given = scanRecords(
-      {"-0", "--posix-names", "--", "lpt1:", " edge spaces.arj ", "backup.2024.arj",
-       ".hidden/secret.arj", "a+b.arj"},
-      root + "/tree", 0);
+  const std::vector<Record> given =
+      scanRecords({"-0", "--posix-names", "--", "lpt1:", " edge spaces.arj ", "backup.2024.arj",
+                   ".hidden/secret.arj", "a+b.arj"},
+                  root + "/tree", 0);
   ASSERT_EQ(given.size(), 5u);
   for (const Record& record : given) {
     EXPECT_EQ(std::to_string(record.status) + " " + record.format, "11 arj") << record.name;

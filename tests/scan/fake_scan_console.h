@@ -18,16 +18,16 @@ class FakeScanConsole : public ScanConsole {
   bool inputTerminal = false;
   bool outputTerminal = false;
   bool errorTerminal = false;
-  std::optional<int> errorColumns;  // what standard error's terminal reports
+  std::optional<int> errorColumns;         // what standard error's terminal reports
   std::optional<FileIdentity> outputFile;  // the regular file standard output is
   bool outputPipe = false;                 // standard output is a pipe
-  int outputError = 0;  // errno every write of standard output answers; 0 to write
+  int outputError = 0;             // errno every write of standard output answers; 0 to write
   bool outputOutOfMemory = false;  // every write of standard output throws std::bad_alloc
 
   // What the program did.
   std::string output;
   std::string errors;
-  std::string screen;  // both streams in the order written, as one terminal shows them
+  std::string screen;               // both streams in the order written, as one terminal shows them
   std::vector<std::size_t> writes;  // the size of each write asked of standard output
   std::optional<std::string> lineErase;  // the bytes armed to erase the line on a signal
   bool lineMarkedShown = false;

@@ -28,7 +28,8 @@ std::string fixtureBytes(const std::string& name) {
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
   return lines;
 }
 
@@ -43,7 +44,8 @@ ScanResult runIn(const std::vector<std::string>& arguments, const std::string& d
 std::vector<std::string> fieldsOf(const std::string& line) {
   std::vector<std::string> fields;
   std::istringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  for (std::string field; std::getline(in, field, '\t');)
+    fields.push_back(field);
   return fields;
 }
 
@@ -68,7 +70,8 @@ TEST(MembersBinary, EveryMemberOfTheTableInTheOrderStored) {
   const auto rows = tableRows();
   ASSERT_FALSE(rows.empty());
   std::vector<std::string> arguments = {"--members", "--no-config"};
-  for (const auto& [file, members] : rows) arguments.push_back(file);
+  for (const auto& [file, members] : rows)
+    arguments.push_back(file);
   for (const char* jobs : {"1", "8"}) {
     SCOPED_TRACE(std::string("-j ") + jobs);
     std::vector<std::string> run = arguments;
@@ -116,13 +119,11 @@ TEST(MembersBinary, TheArchiveRecordsAreThoseOfDeepAndRecordsWithoutMembersUncha
     const char* memberStart;
     const char* tail;  // where the three fields start, from the archive record's end
   };
-  const Form forms[] = {{"--json", "{\"archive\":", ",\"members\":"},
-                        {"--csv", "member,", ",\0"}};
+  const Form forms[] = {{"--json", "{\"archive\":", ",\"members\":"}, {"--csv", "member,", ",\0"}};
   for (const Form& form : forms) {
     SCOPED_TRACE(form.option);
     const ScanResult plain = runIn({"--deep", "-r", "-j", "4", form.option, "."}, deep);
-    const ScanResult listed =
-        runIn({"--members", "-r", "-j", "4", form.option, "."}, deep);
+    const ScanResult listed = runIn({"--members", "-r", "-j", "4", form.option, "."}, deep);
     ASSERT_EQ(plain.status, listed.status);
     EXPECT_EQ(plain.output.find("\"members\""), std::string::npos);
     std::vector<std::string> archives;
@@ -135,7 +136,8 @@ TEST(MembersBinary, TheArchiveRecordsAreThoseOfDeepAndRecordsWithoutMembersUncha
       } else if (line.rfind("archive,", 0) == 0) {
         // archive,FIELDS...,MEMBERS,PART,DAMAGE and nine empty fields.
         line = line.substr(8, line.size() - 8 - 1);
-        for (int field = 0; field < 12; ++field) line.erase(line.rfind(','));
+        for (int field = 0; field < 12; ++field)
+          line.erase(line.rfind(','));
         line += '\r';
       } else {
         continue;  // the header
@@ -158,8 +160,8 @@ TEST(MembersBinary, RecordsStayInTheNamesOrderWithEightJobs) {
   std::vector<std::string> names;
   for (int copy = 0; copy < 400; ++copy) {
     const char* archive = archives[copy % 5];
-    const std::string name = std::to_string(copy) + "-" + std::string(archive).substr(
-                                                              std::string(archive).find('/') + 1);
+    const std::string name = std::to_string(copy) + "-" +
+                             std::string(archive).substr(std::string(archive).find('/') + 1);
     directory.write(name, copy % 7 == 3 ? text : fixtureBytes(archive));
     names.push_back(name);
   }
@@ -186,7 +188,8 @@ std::string manyMemberArj(std::size_t copies) {
   };
   const auto headerEnd = [&](std::size_t at) {
     std::size_t past = at + 4 + u16(at + 2) + 4;
-    while (u16(past) != 0) past += 2 + u16(past) + 4;
+    while (u16(past) != 0)
+      past += 2 + u16(past) + 4;
     return past + 2;
   };
   const std::size_t first = headerEnd(0);
@@ -194,7 +197,8 @@ std::string manyMemberArj(std::size_t copies) {
   const std::size_t end = headerEnd(first) + packed;
   std::string archive = bytes.substr(0, first);
   archive.reserve(first + (end - first) * copies + 4);
-  for (std::size_t copy = 0; copy < copies; ++copy) archive += bytes.substr(first, end - first);
+  for (std::size_t copy = 0; copy < copies; ++copy)
+    archive += bytes.substr(first, end - first);
   archive += std::string("\x60\xEA\0\0", 4);
   return archive;
 }

@@ -71,16 +71,17 @@ class HeldScan {
     setup.terminalColumns = columns;
     setup.timeLimitSeconds = 20;
     setup.ignoredSignals = ignored;
-    setup.descriptors = {{.number = STDIN_FILENO, .stream = ChildStream::Pipe, .flow = Flow::IntoChild},
-                         descriptorOf(STDOUT_FILENO, output, {}),
-                         descriptorOf(STDERR_FILENO, errors, errorFile_)};
+    setup.descriptors = {
+        {.number = STDIN_FILENO, .stream = ChildStream::Pipe, .flow = Flow::IntoChild},
+        descriptorOf(STDOUT_FILENO, output, {}),
+        descriptorOf(STDERR_FILENO, errors, errorFile_)};
     errorsInFile_ = errors == Sink::File;
     const ChildProcess child = startChild(setup);
     pid_ = child.pid;
     names_ = child.end(STDIN_FILENO);
-    for (const auto& [handle, into] : {std::pair{child.end(STDOUT_FILENO), &output_},
-                                      std::pair{child.end(STDERR_FILENO), &errors_},
-                                      std::pair{child.terminal, &terminal_}}) {
+    for (const auto& [handle, into] :
+         {std::pair{child.end(STDOUT_FILENO), &output_},
+          std::pair{child.end(STDERR_FILENO), &errors_}, std::pair{child.terminal, &terminal_}}) {
       if (handle < 0) continue;
       fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) | O_NONBLOCK);
       reads_.push_back({handle, into});
@@ -92,7 +93,8 @@ class HeldScan {
       waitForChild(pid_);
     }
     if (names_ >= 0) close(names_);
-    for (const Read& read : reads_) close(read.handle);
+    for (const Read& read : reads_)
+      close(read.handle);
   }
   HeldScan(const HeldScan&) = delete;
   HeldScan& operator=(const HeldScan&) = delete;
@@ -102,7 +104,8 @@ class HeldScan {
   // run ended instead.
   bool give(const std::vector<std::string>& names) {
     std::string bytes;
-    for (const std::string& name : names) bytes += name + "\n";
+    for (const std::string& name : names)
+      bytes += name + "\n";
     if (::write(names_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       return false;
     }
@@ -177,7 +180,8 @@ class HeldScan {
   // wait for: the run's own pace then sets the polling's).
   void waitForBytes() {
     std::vector<pollfd> ends;
-    for (const Read& read : reads_) ends.push_back({read.handle, POLLIN, 0});
+    for (const Read& read : reads_)
+      ends.push_back({read.handle, POLLIN, 0});
     poll(ends.data(), ends.size(), 20);
   }
 
@@ -193,7 +197,8 @@ class HeldScan {
 // The rows of screen, top to bottom.
 std::vector<std::string> rowsOf(const TerminalScreen& screen, int rows) {
   std::vector<std::string> texts;
-  for (int row = 0; row < rows; ++row) texts.push_back(screen.text(row));
+  for (int row = 0; row < rows; ++row)
+    texts.push_back(screen.text(row));
   return texts;
 }
 
@@ -224,8 +229,10 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   const std::vector<std::string> first = {walked + "/f1.zip", walked + "/f2.zip"};
   const std::vector<std::string> rest = {"second/g1.zip", "second/g2.zip"};
   std::string records;  // as the terminal gets them
-  for (const std::string& name : first) directory.write(name, kZip);
-  for (const std::string& name : rest) directory.write(name, kZip);
+  for (const std::string& name : first)
+    directory.write(name, kZip);
+  for (const std::string& name : rest)
+    directory.write(name, kZip);
   const auto recordOf = [](const std::string& name) {
     std::string escaped = name;
     const std::string::size_type at = escaped.find('\x1b');
@@ -238,7 +245,8 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   HeldScan run({"-j", "1", "--posix-names"}, Sink::Terminal, Sink::Terminal, directory.path(),
                kColumns, kRows);
   ASSERT_TRUE(run.give(first));
-  for (const std::string& name : first) records += recordOf(name);
+  for (const std::string& name : first)
+    records += recordOf(name);
   TerminalScreen recordsAlone(kRows, kColumns);
   recordsAlone.feed(records);
   const int lineRow = recordsAlone.cursorRow();
@@ -258,23 +266,25 @@ TEST(ProgressLine, OnATerminalItShowsWhileTheRunWaitsAndLeavesNoTrace) {
   const std::vector<std::string> shown = rowsOf(*screen, kRows);
   const std::vector<std::string> expectedAbove = rowsOf(recordsAlone, lineRow);
   EXPECT_TRUE(std::equal(expectedAbove.begin(), expectedAbove.end(), shown.begin()))
-      << "the records above the line are not as written:\n" << run.terminal();
+      << "the records above the line are not as written:\n"
+      << run.terminal();
   const std::string& line = shown[lineRow];
   // Cut at its directory's start to the 59 cells it has, the directory's
   // end kept and escaped.
   EXPECT_EQ(line.size(), static_cast<std::size_t>(kColumns - 1)) << line;
   EXPECT_TRUE(line.ends_with(std::string(20, 'd') + "/" + walkedEscaped)) << line;
   EXPECT_NE(line.find(", ..."), std::string::npos) << line;
-  for (int row = lineRow + 1; row < kRows; ++row) EXPECT_EQ(shown[row], "") << "row " << row;
+  for (int row = lineRow + 1; row < kRows; ++row)
+    EXPECT_EQ(shown[row], "") << "row " << row;
 
   // The rest of the names: their records take the line's place, and it
   // comes back under them.
   ASSERT_TRUE(run.give(rest));
-  for (const std::string& name : rest) records += recordOf(name);
+  for (const std::string& name : rest)
+    records += recordOf(name);
   TerminalScreen allRecords(kRows, kColumns);
   allRecords.feed(records);
-  ASSERT_TRUE(run.pollUntil(rowStartsWith(allRecords.cursorRow(), "4 files, ")))
-      << run.terminal();
+  ASSERT_TRUE(run.pollUntil(rowStartsWith(allRecords.cursorRow(), "4 files, "))) << run.terminal();
 
   // The end: the records in place, the line gone, the cursor under the
   // last record.
@@ -308,9 +318,10 @@ TEST(ProgressLine, WithAListFileItShowsTheShareReadAndTheTimeLeft) {
   setup.terminalRows = kRows;
   setup.terminalColumns = kColumns;
   setup.timeLimitSeconds = 20;
-  setup.descriptors = {{.number = STDIN_FILENO, .stream = ChildStream::Null, .flow = Flow::IntoChild},
-                       descriptorOf(STDOUT_FILENO, Sink::Pipe, {}),
-                       descriptorOf(STDERR_FILENO, Sink::Terminal, {})};
+  setup.descriptors = {
+      {.number = STDIN_FILENO, .stream = ChildStream::Null, .flow = Flow::IntoChild},
+      descriptorOf(STDOUT_FILENO, Sink::Pipe, {}),
+      descriptorOf(STDERR_FILENO, Sink::Terminal, {})};
   const ChildProcess child = startChild(setup);
   const int records = child.end(STDOUT_FILENO);
   fcntl(child.terminal, F_SETFL, fcntl(child.terminal, F_GETFL) | O_NONBLOCK);
@@ -326,8 +337,8 @@ TEST(ProgressLine, WithAListFileItShowsTheShareReadAndTheTimeLeft) {
   // "C files, R/s, E, P%, T left, DIRECTORY" on the top row.
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  while (line.find(" left, ") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline && !hasEnded(child.pid)) {
+  while (line.find(" left, ") == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+         !hasEnded(child.pid)) {
     pollfd end{child.terminal, POLLIN, 0};
     poll(&end, 1, 20);
     collect();
@@ -359,9 +370,10 @@ TEST(ProgressLine, WithAListFileItShowsTheShareReadAndTheTimeLeft) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] != ',' || i + 1 == line.size() || line[i + 1] == ' ') figures += line[i];
   }
-  ASSERT_EQ(std::sscanf(figures.c_str(), "%llu files, %llu/s, %u:%u, %llu%%, %u:%u left, %n", &count,
-                        &rate, &minutes, &seconds, &percent, &leftMinutes, &leftSeconds, &used),
-            7)
+  ASSERT_EQ(
+      std::sscanf(figures.c_str(), "%llu files, %llu/s, %u:%u, %llu%%, %u:%u left, %n", &count,
+                  &rate, &minutes, &seconds, &percent, &leftMinutes, &leftSeconds, &used),
+      7)
       << line;
   ASSERT_GT(count, 0u) << line;
   ASSERT_LT(count, kNames) << line;
@@ -405,7 +417,8 @@ TEST(ProgressLine, ASignalThatEndsTheRunErasesTheLineFirst) {
   // One row; an ASSERT leaves the row, not the rows after it.
   const auto check = [&recordOf](const SignalRow& row) {
     TemporaryDirectory directory;
-    for (const char* name : {"a.zip", "b.zip", "c.zip"}) directory.write(name, kZip);
+    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+      directory.write(name, kZip);
     // One job: each record is written as its name is read.
     HeldScan run({"-j", "1"}, Sink::Terminal, Sink::Terminal, directory.path(), kColumns, kRows,
                  row.ignored ? std::vector<int>{row.signalNumber} : std::vector<int>{});
@@ -460,12 +473,21 @@ TEST(ProgressLine, DrawnOnlyWhereAskedFor) {
   // that drew it would have by then.
   const WhereRow rows[] = {
       {"standard error a pipe, by default: none", {}, Sink::Pipe, Sink::Pipe, false},
-      {"standard output a terminal, standard error a pipe: none", {}, Sink::Terminal, Sink::Pipe,
+      {"standard output a terminal, standard error a pipe: none",
+       {},
+       Sink::Terminal,
+       Sink::Pipe,
        false},
-      {"--no-progress on a terminal: none", {"--no-progress"}, Sink::Terminal, Sink::Terminal,
+      {"--no-progress on a terminal: none",
+       {"--no-progress"},
+       Sink::Terminal,
+       Sink::Terminal,
        false},
       {"standard error a terminal, by default: drawn", {}, Sink::Pipe, Sink::Terminal, true},
-      {"--progress, standard error a file: drawn there", {"--progress"}, Sink::Pipe, Sink::File,
+      {"--progress, standard error a file: drawn there",
+       {"--progress"},
+       Sink::Pipe,
+       Sink::File,
        true},
   };
   const std::string record = "0\tzip2\ta.zip\n";
@@ -488,7 +510,8 @@ TEST(ProgressLine, DrawnOnlyWhereAskedFor) {
     if (!rows[i].drawn) continue;
     EXPECT_TRUE(runs[i]->pollUntil([&] {
       return errorsOf(i).find(", 0:02\033[K") != std::string::npos;
-    })) << rows[i].name << ": " << errorsOf(i);
+    })) << rows[i].name
+        << ": " << errorsOf(i);
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(rows[i].name);

@@ -32,9 +32,9 @@ struct ReasonTree {
 
   ReasonTree() {
     const std::string& root = directory.path();
-    for (const char* name : {"plain.zip", "f.zip", ".cache/a.zip", "backup.2024.zip", "x.y.z",
-                             "1.2.3", ".git/b", "esc\x1b.zip", "a,b.zip", "locked.zip",
-                             "locked/x.zip"}) {
+    for (const char* name :
+         {"plain.zip", "f.zip", ".cache/a.zip", "backup.2024.zip", "x.y.z", "1.2.3", ".git/b",
+          "esc\x1b.zip", "a,b.zip", "locked.zip", "locked/x.zip"}) {
       directory.write(name, header("PK\x03\x04\x14"));
     }
     std::filesystem::create_directories(root + "/dir");
@@ -102,9 +102,10 @@ const std::string kOneDirectory =
     "vorka-scan: 1 name is a directory (error-75); use -r to walk it\n";
 
 // The most first; rules of the same count in the order of the rule table.
-const std::string kRefusedCount = refusedLine(
-    "7 names", "3 a part with two dots, 2 a hidden directory, 1 a control character, "
-               "1 a character the rules refuse");
+const std::string kRefusedCount =
+    refusedLine("7 names",
+                "3 a part with two dots, 2 a hidden directory, 1 a control character, "
+                "1 a character the rules refuse");
 
 TEST(Reasons, EachRecordsReasonAndTheCountOfTheRefused) {
   ReasonTree tree;
@@ -135,12 +136,7 @@ TEST(Reasons, EachRecordsReasonAndTheCountOfTheRefused) {
        {},
        1,
        "vorka-scan: 2 names are directories (error-75); use -r to walk them\n"},
-      {"a directory named in a list: the same line",
-       {"--deep"},
-       "dir\n",
-       {},
-       1,
-       kOneDirectory},
+      {"a directory named in a list: the same line", {"--deep"}, "dir\n", {}, 1, kOneDirectory},
       {"with -r a directory examined as a name says nothing of -r",
        {"--json", "-r", "--max-depth=0", "dir"},
        "",
@@ -173,8 +169,7 @@ TEST(Reasons, EachRecordsReasonAndTheCountOfTheRefused) {
          reasons.push_back("null");
          return reasons;
        }(),
-       1,
-       kRefusedCount},
+       1, kRefusedCount},
       {"the same count in the default form, and from threads",
        [] {
          std::vector<std::string> arguments = {"-j", "3", "--"};
@@ -216,7 +211,11 @@ TEST(Reasons, EachRecordsReasonAndTheCountOfTheRefused) {
        1,
        refusedLine("2 names",
                    "1 a \"..\" above the top directory, 1 a path longer than 4095 bytes")},
-      {"one refused: one name", {"backup.2024.zip"}, "", {}, 1,
+      {"one refused: one name",
+       {"backup.2024.zip"},
+       "",
+       {},
+       1,
        refusedLine("1 name", "1 a part with two dots")},
   };
   const bool modeRefuses = canBeRefusedByMode();
@@ -251,16 +250,24 @@ TEST(Reasons, AComplaintNamesTheErrno) {
     Output output;
     std::string errors;
   } rows[] = {
-      {"a list that is a directory", {"-f", "dir"}, Output::Pipe,
+      {"a list that is a directory",
+       {"-f", "dir"},
+       Output::Pipe,
        "vorka-scan: cannot read names from 'dir': Is a directory (EISDIR)\n"},
-      {"a list that is a socket", {"-f", "sock"}, Output::Pipe,
+      {"a list that is a socket",
+       {"-f", "sock"},
+       Output::Pipe,
        "vorka-scan: cannot read names from 'sock': No such device or address (ENXIO)\n"},
       // The records before an unreadable list are out: then the count.
-      {"a refused name before a missing list", {"a,b.zip", "-f", "gone"}, Output::Pipe,
+      {"a refused name before a missing list",
+       {"a,b.zip", "-f", "gone"},
+       Output::Pipe,
        "vorka-scan: cannot read names from 'gone': No such file or directory (ENOENT)\n" +
            refusedLine("1 name", "1 a character the rules refuse")},
       // Records that are not out are not counted.
-      {"a full disk", {"a,b.zip"}, Output::Full,
+      {"a full disk",
+       {"a,b.zip"},
+       Output::Full,
        "vorka-scan: cannot write standard output: No space left on device (ENOSPC)\n"},
   };
   for (const auto& row : rows) {

@@ -46,16 +46,28 @@ std::vector<std::string> split(const std::string& text, char end) {
 
 // Names that each need the record forms to carry them exactly.
 const std::vector<std::string> kOddNames = {
-    "plain.zip", "tab\there.zip", "line\nfeed.zip", "back\\slash.zip", "esc\x1b[2J.zip",
-    "del\x7f.zip", "bad\xff\xfe.zip", "c1\xc2\x9b.zip", "caf\xc3\xa9.zip", " lead.zip",
-    "cr\r.zip", "quote\".zip", "rlo\xe2\x80\xaepiz.exe", "tag\xf3\xa0\x80\x81.zip",
+    "plain.zip",
+    "tab\there.zip",
+    "line\nfeed.zip",
+    "back\\slash.zip",
+    "esc\x1b[2J.zip",
+    "del\x7f.zip",
+    "bad\xff\xfe.zip",
+    "c1\xc2\x9b.zip",
+    "caf\xc3\xa9.zip",
+    " lead.zip",
+    "cr\r.zip",
+    "quote\".zip",
+    "rlo\xe2\x80\xaepiz.exe",
+    "tag\xf3\xa0\x80\x81.zip",
 };
 
 // A directory holding one ZIP of the newer kind under each odd name.
 struct OddFiles {
   TemporaryDirectory directory;
   OddFiles() {
-    for (const std::string& name : kOddNames) directory.write(name, header("PK\x03\x04\x14"));
+    for (const std::string& name : kOddNames)
+      directory.write(name, header("PK\x03\x04\x14"));
   }
   ScanOptionsForRun options(std::vector<std::string> arguments) const {
     ScanOptionsForRun run;
@@ -81,7 +93,8 @@ TEST(ScanBinary, DefaultFormDecodesBackToTheNames) {
     const std::vector<std::string> fields = split(lines[i], '\t');
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(testing::unescapeName(fields[2]), kOddNames[i]);
-    for (const char c : lines[i]) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t');
+    for (const char c : lines[i])
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t');
     // No right-to-left override or tag character raw: both are escaped.
     EXPECT_EQ(lines[i].find("\xe2\x80\xae"), std::string::npos);
     EXPECT_EQ(lines[i].find("\xf3\xa0"), std::string::npos);
@@ -159,7 +172,8 @@ TEST(ScanBinary, NamesFromAListFileAndStandardInput) {
   OddFiles odd;
   const ScanResult fromArguments = runScanBinary(odd.options(withNames({"-0"})));
   std::string list;
-  for (const std::string& name : kOddNames) list += name + '\0';
+  for (const std::string& name : kOddNames)
+    list += name + '\0';
   odd.directory.write("list", list);
   ScanOptionsForRun fromFile = odd.options({"-0", "-f", "list"});
   ScanOptionsForRun fromDash = odd.options({"-0", "--files-from=-"});
@@ -192,16 +206,32 @@ TEST(ScanBinary, ExitStatuses) {
   } rows[] = {
       {"every name a verdict", {"plain.zip", "caf\xc3\xa9.zip"}, "", false, 0, ""},
       {"a missing name", {"plain.zip", "gone"}, "", false, 1, ""},
-      {"a refused name", {"plain.zip", "a.b.c"}, "", false, 1,
+      {"a refused name",
+       {"plain.zip", "a.b.c"},
+       "",
+       false,
+       1,
        "vorka-scan: 1 name refused by vorka's name rules (1 a part with two dots); "
        "--posix-names examines them\n"},
       {"a blank name", {"plain.zip", " "}, "", false, 1, ""},
       {"an empty list on standard input", {}, "", false, 0, ""},
-      {"an unknown option", {"--bogus", "plain.zip"}, "", false, 2,
+      {"an unknown option",
+       {"--bogus", "plain.zip"},
+       "",
+       false,
+       2,
        "vorka-scan: unrecognized option '--bogus'\nTry 'vorka-scan --help'"},
-      {"a list that cannot be read", {"-f", "no-such-list"}, "", false, 2,
+      {"a list that cannot be read",
+       {"-f", "no-such-list"},
+       "",
+       false,
+       2,
        "vorka-scan: cannot read names from 'no-such-list': No such file or directory (ENOENT)\n"},
-      {"a list that is a directory", {"-f", "."}, "", false, 2,
+      {"a list that is a directory",
+       {"-f", "."},
+       "",
+       false,
+       2,
        "vorka-scan: cannot read names from '.': Is a directory (EISDIR)\n"},
       {"no names from a terminal", {"--json"}, "", true, 2, "Usage: vorka-scan "},
       {"names named, standard input a terminal", {"plain.zip"}, "", true, 0, ""},
@@ -263,14 +293,19 @@ TEST(ScanBinary, AListThatIsTheOutputIsNotRead) {
     std::string errors;
     std::string listAfter;
   } rows[] = {
-      {"a list named", "exec \"$0\" \"$@\" >> list", {"-f", "list"}, 2,
+      {"a list named",
+       "exec \"$0\" \"$@\" >> list",
+       {"-f", "list"},
+       2,
        "vorka-scan: cannot read names from 'list': it is the file standard output writes to\n",
        "gone.zip\nplain.zip\n"},
-      {"the list on standard input", "exec \"$0\" \"$@\" < list >> list", {"-f", "-"}, 2,
+      {"the list on standard input",
+       "exec \"$0\" \"$@\" < list >> list",
+       {"-f", "-"},
+       2,
        "vorka-scan: cannot read names from '-': it is the file standard output writes to\n",
        "gone.zip\nplain.zip\n"},
-      {"another file", "exec \"$0\" \"$@\" >> out", {"-f", "list"}, 1, "",
-       "gone.zip\nplain.zip\n"},
+      {"another file", "exec \"$0\" \"$@\" >> out", {"-f", "list"}, 1, "", "gone.zip\nplain.zip\n"},
   };
   for (const auto& row : rows) {
     OddFiles odd;
@@ -319,16 +354,27 @@ TEST(ScanBinary, DefaultOptionsFromTheFileTheVariableNames) {
     std::string errors;
   } rows[] = {
       {"the file's options first", "VORKA_SCAN_CONFIG=" + options, {"a.zip"}, 0, "{", ""},
-      {"--no-config: none of them", "VORKA_SCAN_CONFIG=" + options, {"--no-config", "a.zip"}, 0,
-       lines, ""},
+      {"--no-config: none of them",
+       "VORKA_SCAN_CONFIG=" + options,
+       {"--no-config", "a.zip"},
+       0,
+       lines,
+       ""},
       {"unset: none", "", {"a.zip"}, 0, lines, ""},
       {"empty: none", "VORKA_SCAN_CONFIG=", {"a.zip"}, 0, lines, ""},
-      {"a missing file ends the run, its name escaped", "VORKA_SCAN_CONFIG=" + missing,
-       {"a.zip"}, 2, "",
+      {"a missing file ends the run, its name escaped",
+       "VORKA_SCAN_CONFIG=" + missing,
+       {"a.zip"},
+       2,
+       "",
        "vorka-scan: VORKA_SCAN_CONFIG '" + missingEscaped +
            "': cannot read options: No such file or directory (ENOENT)\n"},
-      {"--help whatever the file", "VORKA_SCAN_CONFIG=" + missing, {"--help"}, 0,
-       "Usage: vorka-scan", ""},
+      {"--help whatever the file",
+       "VORKA_SCAN_CONFIG=" + missing,
+       {"--help"},
+       0,
+       "Usage: vorka-scan",
+       ""},
   };
   for (const auto& row : rows) {
     ScanOptionsForRun run;
@@ -370,7 +416,8 @@ TEST(ScanBinary, OutputThatCannotBeWritten) {
   OddFiles odd;
   // Enough names for several blocks, so that writes fail mid-run too.
   std::string many;
-  for (int i = 0; i < 5000; ++i) many += "plain.zip\n";
+  for (int i = 0; i < 5000; ++i)
+    many += "plain.zip\n";
   const struct {
     const char* name;
     Output output;
@@ -407,7 +454,8 @@ TEST(ScanBinary, FewDescriptorsForManyNames) {
   // Each file is closed before the next is opened: six descriptors are
   // enough for 2000 names, and for a walk, and for threads.
   std::string list;
-  for (int i = 0; i < 2000; ++i) list += "plain.zip\n";
+  for (int i = 0; i < 2000; ++i)
+    list += "plain.zip\n";
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, {"-r", "."}, {"-j", "2"}}) {
     ScanOptionsForRun options = odd.options(arguments);
@@ -579,7 +627,8 @@ TEST(ScanBinary, AnAddressSpaceLimitLeavesRoomForTheRunWhateverTheThreads) {
   TemporaryDirectory directory;
   directory.write("a.arj", header("\x60\xEA"));
   std::string list;
-  for (int i = 0; i < 100000; ++i) list += "a.arj\n";
+  for (int i = 0; i < 100000; ++i)
+    list += "a.arj\n";
   directory.write("list", list);
   struct Row {
     int mebibytes;
@@ -645,8 +694,8 @@ TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
     ScanOptionsForRun options;
     options.arguments = {"-r", rules, "tree"};
     options.directory = directory.path();
-    options.commandPrefix = {"strace", "-f", "-o", "trace", "-qq", "-e", "signal=none",
-                             "-e", "trace=openat,openat2"};
+    options.commandPrefix = {
+        "strace", "-f", "-o", "trace", "-qq", "-e", "signal=none", "-e", "trace=openat,openat2"};
     const ScanResult run = runScanBinary(options);
     EXPECT_EQ(run.output, "11\tarj\ttree/x.arj\n");
     std::ifstream trace(directory.path() + "/trace");
@@ -667,7 +716,8 @@ TEST(ScanBinary, WalkEntriesAreOpenedWithoutFollowingALink) {
 
 TEST(ScanBinary, ThreadsKeepTheOrder) {
   TemporaryDirectory directory;
-  const char* const headers[] = {"PK\x03\x04\x14", "PK\x03\x04\x0A", "\x60\xEA", "\x24\x1A-lh5-", "x"};
+  const char* const headers[] = {"PK\x03\x04\x14", "PK\x03\x04\x0A", "\x60\xEA", "\x24\x1A-lh5-",
+                                 "x"};
   std::string list;
   for (int i = 0; i < 6000; ++i) {
     const std::string name = "f" + std::to_string(i);
@@ -714,13 +764,15 @@ TEST(ScanBinary, TheDefaultThreadsFollowTheCpusAllowed) {
   TemporaryDirectory directory;
   directory.write("a.txt", std::string(256 * 1024, 'x'));
   std::string list;
-  for (int i = 0; i < 2000; ++i) list += "a.txt\n";
+  for (int i = 0; i < 2000; ++i)
+    list += "a.txt\n";
   for (const auto& row : rows) {
     const std::size_t k = row.cpus;
     if (k > cpus.size()) continue;
     SCOPED_TRACE(std::to_string(k) + " CPUs");
     std::string mask;
-    for (std::size_t i = 0; i < k; ++i) mask += (i ? "," : "") + std::to_string(cpus[i]);
+    for (std::size_t i = 0; i < k; ++i)
+      mask += (i ? "," : "") + std::to_string(cpus[i]);
     StreamReader reader({.binary = "/usr/bin/taskset",
                          .arguments = {"-c", mask, scanBinary(), "--deep", "-f", "STREAM"},
                          .directory = directory.path()});
@@ -755,11 +807,12 @@ TEST(ScanBinary, KernelTraceOfARun) {
     SCOPED_TRACE(row.arguments[2]);
     OddFiles odd;
     std::string list;
-    for (int i = 0; i < 3000; ++i) list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
+    for (int i = 0; i < 3000; ++i)
+      list += (i % 2 ? "plain.zip\n" : "gone.zip\n");
     odd.directory.write("list", list);
     ScanOptionsForRun options = odd.options(row.arguments);
-    options.commandPrefix = {"strace", "-o", "trace", "-qq", "-e", "signal=none",
-                             "-e", "trace=!mmap,munmap,brk,mprotect"};
+    options.commandPrefix = {"strace", "-o",          "trace", "-qq",
+                             "-e",     "signal=none", "-e",    "trace=!mmap,munmap,brk,mprotect"};
     const ScanResult run = runScanBinary(options);
     EXPECT_EQ(run.status, 1) << run.errors;
     std::ifstream trace(odd.directory.path() + "/trace");

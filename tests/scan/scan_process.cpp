@@ -90,8 +90,7 @@ std::string hexOf(const std::string& bytes) {
   return hex;
 }
 
-int pythonOutputIn(const std::string& directory, const std::string& script,
-                   std::string& output) {
+int pythonOutputIn(const std::string& directory, const std::string& script, std::string& output) {
   FILE* const python = popen(("cd '" + directory + "' && python3 " + script).c_str(), "r");
   if (python == nullptr) return -1;
   char buffer[4096];

@@ -17,14 +17,14 @@ struct ScanResult {
 };
 
 struct ScanOptionsForRun {
-  std::vector<std::string> arguments;     // after the program name
-  std::string directory;                  // working directory; empty: inherit
-  std::string input;                      // standard input's bytes (a pipe)
-  bool inputTerminal = false;             // standard input a terminal instead
+  std::vector<std::string> arguments;  // after the program name
+  std::string directory;               // working directory; empty: inherit
+  std::string input;                   // standard input's bytes (a pipe)
+  bool inputTerminal = false;          // standard input a terminal instead
   Output output = Output::Pipe;
-  long openFileLimit = 0;                 // RLIMIT_NOFILE when not 0
-  std::vector<std::string> commandPrefix; // runs the binary through this, e.g. strace
-  std::vector<std::string> environment;   // NAME=VALUE added to PATH and TERM
+  long openFileLimit = 0;                  // RLIMIT_NOFILE when not 0
+  std::vector<std::string> commandPrefix;  // runs the binary through this, e.g. strace
+  std::vector<std::string> environment;    // NAME=VALUE added to PATH and TERM
 };
 
 // The path of the vorka-scan binary under test.
@@ -36,8 +36,7 @@ std::string hexOf(const std::string& bytes);
 
 // Runs python3 on script in directory, its standard output into output;
 // its exit status as pclose gives it, -1 when it cannot be started.
-int pythonOutputIn(const std::string& directory, const std::string& script,
-                   std::string& output);
+int pythonOutputIn(const std::string& directory, const std::string& script, std::string& output);
 
 // errors without the lines that a run writes at its end to count the
 // names vorka's name rules refused and the directories named without -r

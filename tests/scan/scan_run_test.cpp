@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -46,14 +46,17 @@ struct ScanFixture {
 
   int run(std::vector<std::string> arguments) {
     std::vector<const char*> argv = {"vorka-scan"};
-    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    for (const std::string& argument : arguments)
+      argv.push_back(argument.c_str());
     // Each worker's file system passes its calls on to the one fake, which
     // the run's own thread reads the lists from while the workers examine
     // names. Without -j, one thread: the calls each name makes are those of
     // one.
-    const MakeFileSystem makeFiles = [this] { return std::make_unique<ForwardingFileSystem>(files); };
-    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), files,
-                   makeFiles, 1, console);
+    const MakeFileSystem makeFiles = [this] {
+      return std::make_unique<ForwardingFileSystem>(files);
+    };
+    return runScan(parseScanOptions(static_cast<int>(argv.size()), argv.data()), files, makeFiles,
+                   1, console);
   }
   long count(const std::string& call) const { return std::count(log.begin(), log.end(), call); }
 };
@@ -63,7 +66,8 @@ TEST(ScanRun, RecordsInOrderEachFileClosedBeforeTheNext) {
   scan.files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
   scan.files.files["b.arj"] = FakeFile{header("\x60\xEA")};
   scan.files.files["short"] = FakeFile{"PK"};
-  EXPECT_EQ(scan.run({"a.zip", "b.arj", "short", "gone.zip", "nodir/x", "a.b.c", "KYBD:", "  "}), 1);
+  EXPECT_EQ(scan.run({"a.zip", "b.arj", "short", "gone.zip", "nodir/x", "a.b.c", "KYBD:", "  "}),
+            1);
   EXPECT_EQ(scan.console.output,
             "0\tzip2\ta.zip\n"
             "11\tarj\tb.arj\n"
@@ -77,10 +81,10 @@ TEST(ScanRun, RecordsInOrderEachFileClosedBeforeTheNext) {
   // not found; every file is opened, read and closed before the next is
   // opened; the records are one write.
   EXPECT_EQ(scan.count("getcwd"), 3);
-  EXPECT_EQ(scan.log, (CallLog{"getcwd", "open a.zip", "read 45", "close", "open b.arj", "read 45",
-                               "close", "open short", "read 45", "read 43", "close",
-                               "open gone.zip", "stat .", "getcwd", "open nodir/x", "stat nodir",
-                               "getcwd"}))
+  EXPECT_EQ(scan.log,
+            (CallLog{"getcwd", "open a.zip", "read 45", "close", "open b.arj", "read 45", "close",
+                     "open short", "read 45", "read 43", "close", "open gone.zip", "stat .",
+                     "getcwd", "open nodir/x", "stat nodir", "getcwd"}))
       << "a.b.c, KYBD: and the blank name ask nothing of the system";
   EXPECT_EQ(scan.files.openCount(), 0u);
   EXPECT_EQ(scan.console.writes, (std::vector<std::size_t>{scan.console.output.size()}));
@@ -94,8 +98,8 @@ TEST(ScanRun, PosixNamesAreOpenedExactlyAsGiven) {
   scan.files.files["back\\slash.lzh"] = FakeFile{header("\x24\x1A-lh5-")};
   scan.files.files["  "] = FakeFile{"text"};
   scan.files.files[".hidden/a+b.arj"] = FakeFile{header("\x60\xEA")};
-  EXPECT_EQ(scan.run({"--posix-names", "backup.2024.arj", " edge.zip ", "lpt1:", "COM1:",
-                      "back\\slash.lzh", "  ", ".hidden/a+b.arj", "edge.zip"}),
+  EXPECT_EQ(scan.run({"--posix-names", "backup.2024.arj", " edge.zip ",
+                      "lpt1:", "COM1:", "back\\slash.lzh", "  ", ".hidden/a+b.arj", "edge.zip"}),
             1);
   EXPECT_EQ(scan.console.output,
             "11\tarj\tbackup.2024.arj\n"
@@ -110,11 +114,29 @@ TEST(ScanRun, PosixNamesAreOpenedExactlyAsGiven) {
   // word, no other candidate and no current directory is asked for; the
   // open's answers are the examination's (a missing name's directory is
   // asked whether it exists).
-  EXPECT_EQ(scan.log, (CallLog{"open backup.2024.arj", "read 45", "close", "open  edge.zip ",
-                               "read 45", "close", "open lpt1:", "read 45", "close", "open COM1:",
-                               "stat .", "open back\\slash.lzh", "read 45", "close", "open   ",
-                               "read 45", "read 41", "close", "open .hidden/a+b.arj", "read 45",
-                               "close", "open edge.zip", "stat ."}));
+  EXPECT_EQ(scan.log, (CallLog{"open backup.2024.arj",
+                               "read 45",
+                               "close",
+                               "open  edge.zip ",
+                               "read 45",
+                               "close",
+                               "open lpt1:",
+                               "read 45",
+                               "close",
+                               "open COM1:",
+                               "stat .",
+                               "open back\\slash.lzh",
+                               "read 45",
+                               "close",
+                               "open   ",
+                               "read 45",
+                               "read 41",
+                               "close",
+                               "open .hidden/a+b.arj",
+                               "read 45",
+                               "close",
+                               "open edge.zip",
+                               "stat ."}));
   EXPECT_EQ(scan.files.openCount(), 0u);
 }
 
@@ -240,7 +262,8 @@ TEST(ScanRun, RecursiveWithNoNamesFromATerminalWalksTheCurrentDirectory) {
 TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
   // Enough names for many blocks.
   std::string list;
-  for (int i = 0; i < 20000; ++i) list += "missing-file-number-" + std::to_string(i) + "\n";
+  for (int i = 0; i < 20000; ++i)
+    list += "missing-file-number-" + std::to_string(i) + "\n";
   const std::pair<int, const char*> errors[] = {
       {0, ""}, {ENOSPC, "ENOSPC"}, {EPIPE, "EPIPE"}, {EBADF, "EBADF"}};
   for (const auto& [error, errorName] : errors) {
@@ -249,7 +272,8 @@ TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
     scan.console.outputError = error;
     const int status = scan.run({"-f", "list"});
     ASSERT_FALSE(scan.console.writes.empty());
-    for (const std::size_t size : scan.console.writes) EXPECT_LE(size, 65536u) << error;
+    for (const std::size_t size : scan.console.writes)
+      EXPECT_LE(size, 65536u) << error;
     if (error == 0) {
       EXPECT_EQ(status, 1);
       EXPECT_GE(scan.console.writes.size(), 10u);
@@ -262,10 +286,10 @@ TEST(ScanRun, OutputInBlocksAndOutputThatFails) {
     EXPECT_EQ(scan.console.writes.size(), 1u) << error;
     EXPECT_LT(scan.count("stat ."), 5000) << error;
     // A reader that has gone (EPIPE) ends the run without a word.
-    EXPECT_EQ(scan.console.errors,
-              error == EPIPE ? std::string()
-                             : std::string("vorka-scan: cannot write standard output: ") +
-                                   std::strerror(error) + " (" + errorName + ")\n");
+    EXPECT_EQ(scan.console.errors, error == EPIPE
+                                       ? std::string()
+                                       : std::string("vorka-scan: cannot write standard output: ") +
+                                             std::strerror(error) + " (" + errorName + ")\n");
   }
 }
 
@@ -274,15 +298,20 @@ TEST(ScanRun, EveryWriteEndsAtARecordsEnd) {
   // and one of 70,000 bytes, whose record is longer than a block. To a
   // pipe the blocks are PIPE_BUF bytes, to anything else 64 KiB.
   std::vector<std::string> names;
-  for (int i = 0; i < 6000; ++i) names.push_back("gone-" + std::string(i % 53, 'n') + ".zip");
+  for (int i = 0; i < 6000; ++i)
+    names.push_back("gone-" + std::string(i % 53, 'n') + ".zip");
   names.insert(names.begin() + 3000, std::string(70000, 'x'));
   const struct {
     const char* form;
     std::vector<std::string> arguments;
     char end;  // the byte every record ends with
   } rows[] = {
-      {"lines", {}, '\n'},          {"-0", {"-0"}, '\0'},     {"--json", {"--json"}, '\n'},
-      {"--csv", {"--csv"}, '\n'},   {"-l", {"-l"}, '\n'},     {"-l -0", {"-l", "-0"}, '\0'},
+      {"lines", {}, '\n'},
+      {"-0", {"-0"}, '\0'},
+      {"--json", {"--json"}, '\n'},
+      {"--csv", {"--csv"}, '\n'},
+      {"-l", {"-l"}, '\n'},
+      {"-l -0", {"-l", "-0"}, '\0'},
       {"--count", {"--count"}, '\n'},
   };
   for (const auto& row : rows) {
@@ -290,7 +319,8 @@ TEST(ScanRun, EveryWriteEndsAtARecordsEnd) {
       SCOPED_TRACE(std::string(row.form) + (pipe ? ", to a pipe" : ", to a file"));
       const std::size_t block = pipe ? 4096 : 65536;
       std::string list;
-      for (const std::string& name : names) list += name + (row.end == '\0' ? '\0' : '\n');
+      for (const std::string& name : names)
+        list += name + (row.end == '\0' ? '\0' : '\n');
       ScanFixture scan;
       scan.files.files["list"] = FakeFile{list};
       scan.console.outputPipe = pipe;
@@ -327,10 +357,11 @@ TEST(ScanRun, RecordsAreWrittenBeforeAWaitAndOneByOneOnATerminal) {
     std::vector<std::string> arguments;
     std::vector<std::size_t> writes;
   } rows[] = {
-      {"a stream that waits: what came before is out first", false, {"a.zip", "b.arj", "slow"},
+      {"a stream that waits: what came before is out first",
+       false,
+       {"a.zip", "b.arj", "slow"},
        {kFirst.size(), kAll.size() - kFirst.size()}},
-      {"on a terminal: one record a write", true, {"a.zip", "b.arj", "plain"},
-       {13, 13, 17}},
+      {"on a terminal: one record a write", true, {"a.zip", "b.arj", "plain"}, {13, 13, 17}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -397,12 +428,14 @@ TEST(ScanRun, ClosedOutputExaminesNothing) {
   scan.console.outputOpen = false;
   EXPECT_EQ(scan.run({"a.zip"}), 2);
   EXPECT_TRUE(scan.log.empty());
-  EXPECT_EQ(scan.console.errors, "vorka-scan: cannot write standard output: Bad file descriptor (EBADF)\n");
+  EXPECT_EQ(scan.console.errors,
+            "vorka-scan: cannot write standard output: Bad file descriptor (EBADF)\n");
 }
 
 TEST(ScanRun, HelpAndVersion) {
-  for (const auto& [option, first] : {std::pair<std::string, std::string>{"--help", "Usage: vorka-scan [OPTION]... [NAME]...\n"},
-                                      {"--version", "vorka-scan (VORKA) 0.96\n"}}) {
+  for (const auto& [option, first] :
+       {std::pair<std::string, std::string>{"--help", "Usage: vorka-scan [OPTION]... [NAME]...\n"},
+        {"--version", "vorka-scan (VORKA) 0.96\n"}}) {
     ScanFixture scan;
     EXPECT_EQ(scan.run({option, "a.zip"}), 0) << option;
     EXPECT_TRUE(scan.console.output.starts_with(first)) << option;
@@ -416,13 +449,17 @@ TEST(ScanRun, HelpAndVersion) {
 // A tree: /data/tree with files, a subdirectory, links and a directory that
 // refuses its listing.
 void plantTree(FakeFileSystem& files) {
-  const auto entry = [](std::string name, EntryKind kind) { return DirectoryEntry{std::move(name), kind}; };
-  files.listings["tree"] = {entry("z.arj", EntryKind::Regular), entry("sub", EntryKind::Directory),
-                            entry("A.ZIP", EntryKind::Regular), entry("link", EntryKind::SymbolicLink),
-                            entry("fifo", EntryKind::Other), entry("locked", EntryKind::Directory),
-                            entry("\xc3\xa9", EntryKind::Regular), entry("a b", EntryKind::Regular),
-                            entry("swapped", EntryKind::Regular), entry("now-fifo", EntryKind::Regular)};
-  files.listings["tree/sub"] = {entry("m.lzh", EntryKind::Regular), entry("deeper", EntryKind::Directory)};
+  const auto entry = [](std::string name, EntryKind kind) {
+    return DirectoryEntry{std::move(name), kind};
+  };
+  files.listings["tree"] = {
+      entry("z.arj", EntryKind::Regular),    entry("sub", EntryKind::Directory),
+      entry("A.ZIP", EntryKind::Regular),    entry("link", EntryKind::SymbolicLink),
+      entry("fifo", EntryKind::Other),       entry("locked", EntryKind::Directory),
+      entry("\xc3\xa9", EntryKind::Regular), entry("a b", EntryKind::Regular),
+      entry("swapped", EntryKind::Regular),  entry("now-fifo", EntryKind::Regular)};
+  files.listings["tree/sub"] = {entry("m.lzh", EntryKind::Regular),
+                                entry("deeper", EntryKind::Directory)};
   files.listings["tree/sub/"] = files.listings["tree/sub"];
   files.listings["tree/sub/deeper"] = {};
   files.listErrors["tree/locked"] = EACCES;
@@ -508,7 +545,9 @@ class Happening {
 class TellingFiles final : public ForwardingFileSystem {
  public:
   TellingFiles(std::unique_ptr<FileSystem> files, std::string path, Happening& examined)
-      : ForwardingFileSystem(*files), own_(std::move(files)), path_(std::move(path)),
+      : ForwardingFileSystem(*files),
+        own_(std::move(files)),
+        path_(std::move(path)),
         examined_(examined) {}
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
     const OpenAnswer answer = system_.openEntryBeneath(directory, relative);
@@ -566,15 +605,19 @@ TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
         listers[relative] = std::this_thread::get_id();
       }
       const int now = ++listing;
-      for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+      for (int most = mostAtOnce.load();
+           now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const int answer = ForwardingFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
+      const int answer =
+          ForwardingFileSystem::listDirectoryBeneath(directory, relative, into, withDevice);
       --listing;
       return answer;
     }
   };
-  const auto entry = [](std::string name, EntryKind kind) { return DirectoryEntry{std::move(name), kind}; };
+  const auto entry = [](std::string name, EntryKind kind) {
+    return DirectoryEntry{std::move(name), kind};
+  };
   std::string expected;
   const auto plant = [&](FakeFileSystem& files) {
     expected.clear();
@@ -656,13 +699,15 @@ TEST(ScanRun, AWalkStopsWhenTheOutputFails) {
     const std::string directory = "d" + std::to_string(100 + d);
     top.push_back(DirectoryEntry{directory, EntryKind::Directory});
     std::vector<DirectoryEntry>& entries = scan.files.listings["big/" + directory];
-    for (int f = 0; f < 500; ++f) entries.push_back(DirectoryEntry{"f" + std::to_string(1000 + f), EntryKind::Regular});
+    for (int f = 0; f < 500; ++f)
+      entries.push_back(DirectoryEntry{"f" + std::to_string(1000 + f), EntryKind::Regular});
   }
   scan.files.listings["big"] = top;
   scan.console.outputError = EPIPE;
   EXPECT_EQ(scan.run({"-j", "3", "-r", "big"}), 2);
   long listings = 0;
-  for (const std::string& call : scan.log) listings += call.starts_with("list big/");
+  for (const std::string& call : scan.log)
+    listings += call.starts_with("list big/");
   EXPECT_LT(listings, 150) << listings;
   EXPECT_EQ(scan.console.writes.size(), 1u);
 }
@@ -711,25 +756,89 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
     std::string output;
     std::string errors;
   } rows[] = {
-      {"a directory's listing in the walk", {"a.zip", "-r", "tree"}, false, true, false, false,
-       false, 2, "", "vorka-scan: out of memory\n"},
-      {"the write of standard output", {"--version"}, false, false, false, true, false, 2, "",
+      {"a directory's listing in the walk",
+       {"a.zip", "-r", "tree"},
+       false,
+       true,
+       false,
+       false,
+       false,
+       2,
+       "",
        "vorka-scan: out of memory\n"},
-      {"the write of the records", {"a.zip"}, false, false, false, true, false, 2, "",
+      {"the write of standard output",
+       {"--version"},
+       false,
+       false,
+       false,
+       true,
+       false,
+       2,
+       "",
        "vorka-scan: out of memory\n"},
-      {"a thread's file system with -j", {"-j", "3", "a.zip", "b.zip"}, false, false, false,
-       false, true, 2, "", "vorka-scan: out of memory\n"},
-      {"a failure of another kind from a listing", {"-r", "tree"}, false, false, true, false,
-       false, 2, "", "vorka-scan: failure: Path not found\n"},
+      {"the write of the records",
+       {"a.zip"},
+       false,
+       false,
+       false,
+       true,
+       false,
+       2,
+       "",
+       "vorka-scan: out of memory\n"},
+      {"a thread's file system with -j",
+       {"-j", "3", "a.zip", "b.zip"},
+       false,
+       false,
+       false,
+       false,
+       true,
+       2,
+       "",
+       "vorka-scan: out of memory\n"},
+      {"a failure of another kind from a listing",
+       {"-r", "tree"},
+       false,
+       false,
+       true,
+       false,
+       false,
+       2,
+       "",
+       "vorka-scan: failure: Path not found\n"},
       // With threads the walk lists on a thread of its own: its failure ends
       // the run just the same.
-      {"a listing on the walk's thread", {"-j", "3", "a.zip", "-r", "tree"}, false, true, false,
-       false, false, 2, "", "vorka-scan: out of memory\n"},
-      {"a failure of another kind on the walk's thread", {"-j", "3", "-r", "tree"}, false, false,
-       true, false, false, 2, "", "vorka-scan: failure: Path not found\n"},
+      {"a listing on the walk's thread",
+       {"-j", "3", "a.zip", "-r", "tree"},
+       false,
+       true,
+       false,
+       false,
+       false,
+       2,
+       "",
+       "vorka-scan: out of memory\n"},
+      {"a failure of another kind on the walk's thread",
+       {"-j", "3", "-r", "tree"},
+       false,
+       false,
+       true,
+       false,
+       false,
+       2,
+       "",
+       "vorka-scan: failure: Path not found\n"},
       // Inside the examination it is the name's failure, as for vorka.
-      {"the open of a name", {"a.zip"}, true, false, false, false, false, 1,
-       "255\terror-7\ta.zip\n", ""},
+      {"the open of a name",
+       {"a.zip"},
+       true,
+       false,
+       false,
+       false,
+       false,
+       1,
+       "255\terror-7\ta.zip\n",
+       ""},
   };
   for (const auto& row : rows) {
     CallLog log;
@@ -747,12 +856,12 @@ TEST(ScanRun, MemoryThatCannotBeHadEndsTheRunWithStatus2) {
       return std::make_unique<ForwardingFileSystem>(files);
     };
     std::vector<const char*> argv = {"vorka-scan"};
-    for (const std::string& argument : row.arguments) argv.push_back(argument.c_str());
+    for (const std::string& argument : row.arguments)
+      argv.push_back(argument.c_str());
     // Nothing is thrown out of the run, whatever ran short.
     ForwardingFileSystem runFiles(files);
-    const int status =
-        runScanGuarded(static_cast<int>(argv.size()), argv.data(), "", runFiles, makeFiles, 1,
-                       console);
+    const int status = runScanGuarded(static_cast<int>(argv.size()), argv.data(), "", runFiles,
+                                      makeFiles, 1, console);
     EXPECT_EQ(status, row.status) << row.name;
     EXPECT_EQ(console.output, row.output) << row.name;
     EXPECT_EQ(console.errors, row.errors) << row.name;
@@ -773,7 +882,8 @@ TEST(ScanRun, ThreadsStartAsTheNamesNeedThem) {
     CallLog log;
     FakeFileSystem files(log);
     std::string list;
-    for (int i = 0; i < row.names; ++i) list += "f" + std::to_string(i) + "\n";
+    for (int i = 0; i < row.names; ++i)
+      list += "f" + std::to_string(i) + "\n";
     files.files["list"] = FakeFile{list};
     std::atomic<std::size_t> made{0};
     const MakeFileSystem makeFiles = [&] {
@@ -890,7 +1000,8 @@ TEST(ScanRun, JobsKeepTheOrder) {
     ScanFixture scan;
     for (int i = 0; i < kNames; ++i) {
       if (i % 3 == 0) continue;
-      scan.files.files["f" + std::to_string(i)] = FakeFile{header(i % 3 == 1 ? "\x60\xEA" : "PK\x03\x04\x14")};
+      scan.files.files["f" + std::to_string(i)] =
+          FakeFile{header(i % 3 == 1 ? "\x60\xEA" : "PK\x03\x04\x14")};
     }
     scan.files.files["list"] = FakeFile{list};
     EXPECT_EQ(scan.run({"-j", std::to_string(jobs), "-f", "list"}), 1) << jobs;
@@ -945,7 +1056,9 @@ TEST(ScanRun, AWalkNeverLeavesItsTree) {
       SCOPED_TRACE(std::string(row.what) + ", -j " + jobs);
       CallLog log;
       TreeWithASwap files(log, row.listedFirst);
-      const MakeFileSystem makeFiles = [&] { return std::make_unique<ForwardingFileSystem>(files); };
+      const MakeFileSystem makeFiles = [&] {
+        return std::make_unique<ForwardingFileSystem>(files);
+      };
       ForwardingFileSystem runFiles(files);
       FakeScanConsole console;
       const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "t"};
@@ -1061,21 +1174,26 @@ TEST(ScanRun, TheWalkRulesHoldForTheListingsMadeAhead) {
   // records are those of one thread; no directory the walk passes over is
   // ever listed, by the walk or ahead of it, but for each mnt, listed once
   // to learn its device and never taken.
-  const auto entry = [](std::string name, EntryKind kind) { return DirectoryEntry{std::move(name), kind}; };
+  const auto entry = [](std::string name, EntryKind kind) {
+    return DirectoryEntry{std::move(name), kind};
+  };
   const auto plant = [&](FakeFileSystem& files) {
     std::string expected;
     for (int d = 10; d < 40; ++d) {
       const std::string dir = "tree/d" + std::to_string(d);
       files.listings["tree"].push_back(entry(dir.substr(5), EntryKind::Directory));
-      files.listings[dir] = {entry("skip", EntryKind::Directory), entry("f.arj", EntryKind::Regular),
-                             entry("mnt", EntryKind::Directory), entry("deep", EntryKind::Directory)};
+      files.listings[dir] = {entry("skip", EntryKind::Directory),
+                             entry("f.arj", EntryKind::Regular), entry("mnt", EntryKind::Directory),
+                             entry("deep", EntryKind::Directory)};
       files.listings[dir + "/deep"] = {entry("deeper", EntryKind::Directory)};
       files.listings[dir + "/deep/deeper"] = {entry("y.arj", EntryKind::Regular),
                                               entry("deepest", EntryKind::Directory)};
       files.listings[dir + "/deep/deeper/deepest"] = {entry("x.arj", EntryKind::Regular)};
-      files.listings[dir + "/mnt"] = {entry("m.arj", EntryKind::Regular), entry("in", EntryKind::Directory)};
+      files.listings[dir + "/mnt"] = {entry("m.arj", EntryKind::Regular),
+                                      entry("in", EntryKind::Directory)};
       files.listings[dir + "/mnt/in"] = {entry("i.arj", EntryKind::Regular)};
-      files.listings[dir + "/skip"] = {entry("s.arj", EntryKind::Regular), entry("sub", EntryKind::Directory)};
+      files.listings[dir + "/skip"] = {entry("s.arj", EntryKind::Regular),
+                                       entry("sub", EntryKind::Directory)};
       files.listings[dir + "/skip/sub"] = {entry("u.arj", EntryKind::Regular)};
       files.devices[dir + "/mnt"] = 2;
       for (const char* file : {"/deep/deeper/y.arj", "/deep/deeper/deepest/x.arj", "/f.arj",
@@ -1099,8 +1217,9 @@ TEST(ScanRun, TheWalkRulesHoldForTheListingsMadeAhead) {
                                                        examinations);
     };
     FakeScanConsole console;
-    const char* const argv[] = {"vorka-scan", "-j", jobs, "-r", "--max-depth=4",
-                                "--exclude", "skip", "--one-file-system", "tree"};
+    const char* const argv[] = {"vorka-scan",    "-j",        jobs,   "-r",
+                                "--max-depth=4", "--exclude", "skip", "--one-file-system",
+                                "tree"};
     EXPECT_EQ(runScan(parseScanOptions(9, argv), runFiles, makeFiles, 1, console), 0);
     EXPECT_EQ(console.output, expected);
     long mountsListed = 0;

@@ -12,21 +12,21 @@ namespace vorka::e2e {
 
 // Where the stream the run reads comes from, and the name it is given by.
 enum class StreamSource {
-  StandardInput,  // a pipe on standard input, named /dev/stdin
-  DescriptorName, // a pipe on descriptor 5, named /dev/fd/5
-  NamedFifo,      // a FIFO named "fifo" in the run's directory
+  StandardInput,   // a pipe on standard input, named /dev/stdin
+  DescriptorName,  // a pipe on descriptor 5, named /dev/fd/5
+  NamedFifo,       // a FIFO named "fifo" in the run's directory
 };
 
 // Where the run's standard output goes.
 enum class ReaderOutput { Pipe, Terminal };
 
 struct StreamReaderOptions {
-  const char* binary = nullptr;       // vorka or vorka-scan
-  std::vector<std::string> arguments; // STREAM stands for the stream's name
-  std::string directory;              // the run's working directory
+  const char* binary = nullptr;        // vorka or vorka-scan
+  std::vector<std::string> arguments;  // STREAM stands for the stream's name
+  std::string directory;               // the run's working directory
   StreamSource source = StreamSource::StandardInput;
   ReaderOutput output = ReaderOutput::Pipe;
-  long openFileLimit = 0;             // RLIMIT_NOFILE of the run when not 0
+  long openFileLimit = 0;  // RLIMIT_NOFILE of the run when not 0
 };
 
 // The name that a StreamReaderOptions argument STREAM becomes.

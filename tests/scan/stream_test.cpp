@@ -79,8 +79,8 @@ struct DeliveryRow {
   const char* name;
   std::vector<std::string> pieces;
   int status;
-  std::string format;      // vorka-scan's FORMAT field
-  std::string verdictLine; // vorka's output after the name, or after its preamble
+  std::string format;       // vorka-scan's FORMAT field
+  std::string verdictLine;  // vorka's output after the name, or after its preamble
   bool zipFamily;
 };
 
@@ -119,8 +119,10 @@ TEST(Streams, EachCommandGivesTheAnswerOfWhatTheStreamDelivered) {
       for (const DeliveryRow& row : kDeliveries) {
         SCOPED_TRACE(std::string(command.name) + ", " + sourceLabel(source) + ", " + row.name);
         TemporaryDirectory directory;
-        StreamReader reader({.binary = command.binary, .arguments = {"STREAM"},
-                             .directory = directory.path(), .source = source});
+        StreamReader reader({.binary = command.binary,
+                             .arguments = {"STREAM"},
+                             .directory = directory.path(),
+                             .source = source});
         if (!feed(reader, row.pieces)) continue;
         EXPECT_EQ(reader.status, command.statusIsTheVerdict ? row.status : 0);
         EXPECT_EQ(reader.output, command.expectedOutput(row, streamName(source)));
@@ -139,14 +141,30 @@ TEST(Streams, ANameListIsReadToTheWritersEnd) {
     int status;
   } rows[] = {
       {"nothing", {"-f"}, {}, "", 0},
-      {"one piece, the last name without its line end", {"-f"}, {"a.zip\nnope"},
-       "0\tzip2\ta.zip\n99\tmissing\tnope\n", 1},
-      {"several pieces, names cut between them", {"-f"}, {"a.z", "ip\nno", "pe\n"},
-       "0\tzip2\ta.zip\n99\tmissing\tnope\n", 1},
-      {"NUL-separated, one piece", {"-0", "-f"}, {std::string("a.zip\0nope", 10)},
-       std::string("0\tzip2\ta.zip\0" "99\tmissing\tnope\0", 29), 1},
-      {"NUL-separated, several pieces", {"-0", "-f"}, {"a.", std::string("zip\0", 4), "nope"},
-       std::string("0\tzip2\ta.zip\0" "99\tmissing\tnope\0", 29), 1},
+      {"one piece, the last name without its line end",
+       {"-f"},
+       {"a.zip\nnope"},
+       "0\tzip2\ta.zip\n99\tmissing\tnope\n",
+       1},
+      {"several pieces, names cut between them",
+       {"-f"},
+       {"a.z", "ip\nno", "pe\n"},
+       "0\tzip2\ta.zip\n99\tmissing\tnope\n",
+       1},
+      {"NUL-separated, one piece",
+       {"-0", "-f"},
+       {std::string("a.zip\0nope", 10)},
+       std::string("0\tzip2\ta.zip\0"
+                   "99\tmissing\tnope\0",
+                   29),
+       1},
+      {"NUL-separated, several pieces",
+       {"-0", "-f"},
+       {"a.", std::string("zip\0", 4), "nope"},
+       std::string("0\tzip2\ta.zip\0"
+                   "99\tmissing\tnope\0",
+                   29),
+       1},
   };
   for (const StreamSource source : kSources) {
     for (const auto& row : rows) {
@@ -155,15 +173,16 @@ TEST(Streams, ANameListIsReadToTheWritersEnd) {
       directory.write("a.zip", kZip);
       std::vector<std::string> arguments = row.options;
       arguments.push_back("STREAM");
-      StreamReader reader({.binary = scanBinary(), .arguments = arguments,
-                           .directory = directory.path(), .source = source});
+      StreamReader reader({.binary = scanBinary(),
+                           .arguments = arguments,
+                           .directory = directory.path(),
+                           .source = source});
       if (!feed(reader, row.pieces)) continue;
       EXPECT_EQ(reader.status, row.status);
       EXPECT_EQ(reader.output, row.records);
     }
   }
 }
-
 
 TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
   const std::string kZip = testing::header("PK\x03\x04\x14");
@@ -187,22 +206,40 @@ TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
     std::string all;
     long openFileLimit = 0;  // 4: one descriptor beyond the standard streams
   } rows[] = {
-      {"a FIFO among the names", {"-j", "1", "a.zip", "b.arj", "STREAM"}, "", "",
+      {"a FIFO among the names",
+       {"-j", "1", "a.zip", "b.arj", "STREAM"},
+       "",
+       "",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
-      {"a list whose writer is slow", {"-f", "STREAM"}, "a.zip\nb.a", "rj", "0\tzip2\ta.zip\n",
+      {"a list whose writer is slow",
+       {"-f", "STREAM"},
+       "a.zip\nb.a",
+       "rj",
+       "0\tzip2\ta.zip\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
-      {"a list whose writer is slow, one thread", {"-j", "1", "-f", "STREAM"}, "a.zip\nb.a", "rj",
-       "0\tzip2\ta.zip\n", "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
-      {"a list whose writer is slow, threads", {"-j", "4", "-f", "STREAM"}, "a.zip\nb.a", "rj",
-       "0\tzip2\ta.zip\n", "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
-      {"a FIFO among threads", {"-j", "4", "a.zip", "b.arj", "STREAM"}, "", "",
+      {"a list whose writer is slow, one thread",
+       {"-j", "1", "-f", "STREAM"},
+       "a.zip\nb.a",
+       "rj",
+       "0\tzip2\ta.zip\n",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
+      {"a list whose writer is slow, threads",
+       {"-j", "4", "-f", "STREAM"},
+       "a.zip\nb.a",
+       "rj",
+       "0\tzip2\ta.zip\n",
+       "0\tzip2\ta.zip\n11\tarj\tb.arj\n"},
+      {"a FIFO among threads",
+       {"-j", "4", "a.zip", "b.arj", "STREAM"},
+       "",
+       "",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n",
        "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n"},
-      {"a FIFO after a hundred files, threads under a tight limit", hundred, "", "",
-       hundredRecords, hundredRecords + "98\tunknown\tfifo\n", 4},
-      {"a FIFO after a hundred files, the default threads under a tight limit",
-       hundredByDefault, "", "", hundredRecords, hundredRecords + "98\tunknown\tfifo\n", 4},
+      {"a FIFO after a hundred files, threads under a tight limit", hundred, "", "", hundredRecords,
+       hundredRecords + "98\tunknown\tfifo\n", 4},
+      {"a FIFO after a hundred files, the default threads under a tight limit", hundredByDefault,
+       "", "", hundredRecords, hundredRecords + "98\tunknown\tfifo\n", 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -210,9 +247,12 @@ TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
     TemporaryDirectory directory;
     directory.write("a.zip", kZip);
     directory.write("b.arj", kArj);
-    for (int i = 10; i < 110; ++i) directory.write("f" + std::to_string(i) + ".zip", kZip);
-    StreamReader reader({.binary = scanBinary(), .arguments = row.arguments,
-                         .directory = directory.path(), .source = StreamSource::NamedFifo,
+    for (int i = 10; i < 110; ++i)
+      directory.write("f" + std::to_string(i) + ".zip", kZip);
+    StreamReader reader({.binary = scanBinary(),
+                         .arguments = row.arguments,
+                         .directory = directory.path(),
+                         .source = StreamSource::NamedFifo,
                          .openFileLimit = row.openFileLimit});
     ASSERT_TRUE(reader.waitUntilWaiting());
     if (!row.before.empty()) {
@@ -239,8 +279,10 @@ TEST(Streams, ARemovedCurrentDirectoryIsAskedForAgain) {
   ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
   const std::string kZip = testing::header("PK\x03\x04\x14");
   std::ofstream(gone + "/a.zip", std::ios::binary) << kZip;
-  StreamReader reader({.binary = scanBinary(), .arguments = {"a.zip", "-f", "STREAM"},
-                       .directory = gone, .source = StreamSource::StandardInput});
+  StreamReader reader({.binary = scanBinary(),
+                       .arguments = {"a.zip", "-f", "STREAM"},
+                       .directory = gone,
+                       .source = StreamSource::StandardInput});
   ASSERT_TRUE(reader.waitUntilWaiting());
   ASSERT_EQ(unlink((gone + "/a.zip").c_str()), 0);
   ASSERT_EQ(rmdir(gone.c_str()), 0);
@@ -272,8 +314,10 @@ TEST(Streams, AStreamThatWaitsUnderATightLimitHoldsNoRecordBack) {
   directory.write("b.zip", testing::header("PK\x03\x04\x14"));
   arguments.push_back("b.zip");
   records += "0\tzip2\tb.zip\n";
-  StreamReader reader({.binary = scanBinary(), .arguments = arguments,
-                       .directory = directory.path(), .source = StreamSource::NamedFifo,
+  StreamReader reader({.binary = scanBinary(),
+                       .arguments = arguments,
+                       .directory = directory.path(),
+                       .source = StreamSource::NamedFifo,
                        .openFileLimit = 4});
   ASSERT_TRUE(reader.waitUntilWaiting()) << "the thread with the FIFO never came to wait on it";
   reader.closeStream();

@@ -138,8 +138,10 @@ TEST(WaitingLists, EachRecordIsOutBeforeTheNextName) {
       writeArchives(directory);
       std::vector<std::string> arguments = jobs;
       arguments.insert(arguments.end(), list.arguments.begin(), list.arguments.end());
-      StreamReader reader({.binary = scanBinary(), .arguments = arguments,
-                           .directory = directory.path(), .source = list.source});
+      StreamReader reader({.binary = scanBinary(),
+                           .arguments = arguments,
+                           .directory = directory.path(),
+                           .source = list.source});
       if (!giveEachNameAndSeeItsRecord(reader, list.separator)) continue;
       reader.closeStream();
       if (!reader.finish()) {
@@ -163,8 +165,10 @@ TEST(WaitingLists, AnInterruptInTheWaitLosesNoRecord) {
       writeArchives(directory);
       std::vector<std::string> arguments = jobs;
       arguments.insert(arguments.end(), list.arguments.begin(), list.arguments.end());
-      StreamReader reader({.binary = scanBinary(), .arguments = arguments,
-                           .directory = directory.path(), .source = list.source});
+      StreamReader reader({.binary = scanBinary(),
+                           .arguments = arguments,
+                           .directory = directory.path(),
+                           .source = list.source});
       if (!giveEachNameAndSeeItsRecord(reader, list.separator)) continue;
       ::kill(reader.pid(), SIGINT);
       if (!reader.finish()) {

@@ -49,39 +49,59 @@ struct WalkRun {
 };
 
 const WalkRun kWalkRuns[] = {
-    {"every file, the hidden one refused by the name check", {"-r", "t"},
+    {"every file, the hidden one refused by the name check",
+     {"-r", "t"},
      "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n0\tzip2\tt/deep/b.zip\n"
      "10\tlzh\tt/deep/deeper/c.lzh\n11\tarj\tt/skip/s.arj\n11\tarj\tt/skip/sub/u.arj\n"
      "11\tarj\tt/z.bak\n",
      1},
-    {"--max-depth 1: the entries of the name alone", {"-r", "--max-depth", "1", "t"},
-     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n11\tarj\tt/z.bak\n", 1},
-    {"--max-depth 2", {"-r", "--max-depth=2", "--posix-names", "t"},
+    {"--max-depth 1: the entries of the name alone",
+     {"-r", "--max-depth", "1", "t"},
+     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n11\tarj\tt/z.bak\n",
+     1},
+    {"--max-depth 2",
+     {"-r", "--max-depth=2", "--posix-names", "t"},
      "0\tzip2\tt/.hid.zip\n11\tarj\tt/a.arj\n0\tzip2\tt/deep/b.zip\n11\tarj\tt/skip/s.arj\n"
      "11\tarj\tt/z.bak\n"},
-    {"--max-depth 0: each name examined as without -r", {"-r", "--max-depth=0", "t", "t/a.arj"},
-     "255\terror-75\tt\n11\tarj\tt/a.arj\n", 1},
-    {"--exclude of a directory, and of the hidden names", {"-r", "--exclude=skip", "--exclude", ".*", "t"},
+    {"--max-depth 0: each name examined as without -r",
+     {"-r", "--max-depth=0", "t", "t/a.arj"},
+     "255\terror-75\tt\n11\tarj\tt/a.arj\n",
+     1},
+    {"--exclude of a directory, and of the hidden names",
+     {"-r", "--exclude=skip", "--exclude", ".*", "t"},
      "11\tarj\tt/a.arj\n0\tzip2\tt/deep/b.zip\n10\tlzh\tt/deep/deeper/c.lzh\n11\tarj\tt/z.bak\n"},
-    {"--exclude of files by their extension, at every depth", {"-r", "--exclude=*.arj", "t"},
+    {"--exclude of files by their extension, at every depth",
+     {"-r", "--exclude=*.arj", "t"},
      "255\terror-64\tt/.hid.zip\n0\tzip2\tt/deep/b.zip\n10\tlzh\tt/deep/deeper/c.lzh\n"
      "11\tarj\tt/z.bak\n",
      1},
-    {"--exclude never excludes a name given", {"-r", "--exclude=deep*", "t/deep", "t/deep/"},
+    {"--exclude never excludes a name given",
+     {"-r", "--exclude=deep*", "t/deep", "t/deep/"},
      "0\tzip2\tt/deep/b.zip\n0\tzip2\tt/deep/b.zip\n"},
     {"--exclude of everything: no record", {"-r", "--exclude=*", "t"}, ""},
     {"--exclude of a path below the name, and of directories alone by a trailing slash",
      {"-r", "--exclude", "deep/deeper", "--exclude=skip/", "--exclude", "z.bak/", "t"},
      "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n0\tzip2\tt/deep/b.zip\n11\tarj\tt/z.bak\n",
      1},
-    {"--exclude of the path as the records name it", {"-r", "--exclude=t/deep", "--exclude", "t/skip/*", "t"},
-     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n11\tarj\tt/z.bak\n", 1},
-    {"--exclude of slashes alone", {"-r", "--exclude=//", "t"}, "", 2,
+    {"--exclude of the path as the records name it",
+     {"-r", "--exclude=t/deep", "--exclude", "t/skip/*", "t"},
+     "255\terror-64\tt/.hid.zip\n11\tarj\tt/a.arj\n11\tarj\tt/z.bak\n",
+     1},
+    {"--exclude of slashes alone",
+     {"-r", "--exclude=//", "t"},
+     "",
+     2,
      "vorka-scan: invalid glob '//' for --exclude (slashes alone)\n"
      "Try 'vorka-scan --help' for more information.\n"},
-    {"--max-depth without -r", {"--max-depth=1", "t"}, "", 2,
+    {"--max-depth without -r",
+     {"--max-depth=1", "t"},
+     "",
+     2,
      "vorka-scan: --max-depth needs -r\nTry 'vorka-scan --help' for more information.\n"},
-    {"--exclude without -r", {"--exclude=x", "--one-file-system", "t"}, "", 2,
+    {"--exclude without -r",
+     {"--exclude=x", "--one-file-system", "t"},
+     "",
+     2,
      "vorka-scan: --exclude needs -r\nTry 'vorka-scan --help' for more information.\n"},
 };
 
@@ -173,8 +193,12 @@ TEST(WalkRulesBinary, OneFileSystemStaysOffAMountedTmpfs) {
                             "' && unshare -m sh -c 'mount -t tmpfs vorka t/d1150/m' 2>/dev/null";
   if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "mounting a tmpfs was refused";
   const std::vector<std::string> mounting = {
-      "unshare", "-m", "sh", "-c",
-      "mount -t tmpfs vorka t/d1150/m && cp -R content/. t/d1150/m/ && exec \"$@\"", "sh"};
+      "unshare",
+      "-m",
+      "sh",
+      "-c",
+      "mount -t tmpfs vorka t/d1150/m && cp -R content/. t/d1150/m/ && exec \"$@\"",
+      "sh"};
   struct Row {
     const char* name;
     std::vector<std::string> arguments;

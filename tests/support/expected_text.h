@@ -12,10 +12,13 @@ inline const std::string kExpectedBanner =
     "1993";
 
 // The usage panel: three lines of 77 bytes, each ending in CR LF.
-inline const std::string kExpectedUsagePanel =
-    "\xB3" + kExpectedBanner + "\xB3\r\n" +
-    "\xB3" "Command Syntax Is:" + std::string(57, ' ') + "\xB3\r\n" +
-    "\xB3" "VORKA <FileName>  " + std::string(57, ' ') + "\xB3\r\n";
+inline const std::string kExpectedUsagePanel = "\xB3" + kExpectedBanner + "\xB3\r\n" +
+                                               "\xB3"
+                                               "Command Syntax Is:" +
+                                               std::string(57, ' ') + "\xB3\r\n" +
+                                               "\xB3"
+                                               "VORKA <FileName>  " +
+                                               std::string(57, ' ') + "\xB3\r\n";
 
 // The error report for number.
 inline std::string expectedReport(int number) {

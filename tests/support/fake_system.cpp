@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace vorka::testing {
 namespace {
 
@@ -203,7 +202,8 @@ int FakeFileSystem::listDirectoryBeneath(int directory, const char* relative,
     log_.push_back("device " + path);
     into.setDevice(deviceOf(path));
   }
-  for (const DirectoryEntry& entry : listing->second) into.add(entry.name, entry.kind);
+  for (const DirectoryEntry& entry : listing->second)
+    into.add(entry.name, entry.kind);
   return 0;
 }
 

@@ -40,12 +40,12 @@ struct FakeFile {
 
   std::string bytes;
   FileKind kind = FileKind::Regular;
-  int openError = 0;               // errno the open answers, 0 to open
-  int readError = 0;               // errno every read answers, 0 to read
-  std::vector<std::size_t> pieces; // most bytes each read delivers, in turn
+  int openError = 0;                  // errno the open answers, 0 to open
+  int readError = 0;                  // errno every read answers, 0 to read
+  std::vector<std::size_t> pieces;    // most bytes each read delivers, in turn
   std::set<std::size_t> waitsBefore;  // pieces (by number) whose read waits first
-  bool symbolicLink = false;       // a link: an entry open answers ELOOP
-  bool writerLate = false;         // a FIFO whose first writer comes at its first wait
+  bool symbolicLink = false;          // a link: an entry open answers ELOOP
+  bool writerLate = false;            // a FIFO whose first writer comes at its first wait
 };
 
 // The path under which standardInput's file is kept in files.
@@ -164,11 +164,11 @@ class FakeTerminal : public TerminalSystem {
 
   // What the test sets up.
   bool stdoutTerminal = false;
-  std::optional<int> stdoutColumns;      // what standard output's terminal reports
-  std::optional<int> controllingColumns; // none: no controlling terminal
+  std::optional<int> stdoutColumns;       // what standard output's terminal reports
+  std::optional<int> controllingColumns;  // none: no controlling terminal
   bool stdinTerminal = false;
-  std::optional<std::string> term;       // TERM, none when unset
-  std::optional<std::string> noColor;    // NO_COLOR, none when unset
+  std::optional<std::string> term;     // TERM, none when unset
+  std::optional<std::string> noColor;  // NO_COLOR, none when unset
 
   // What the program wrote to standard output.
   std::string output;

@@ -6,7 +6,8 @@ namespace vorka::testing {
 
 int runWithFake(FakeSystem& system, const std::vector<std::string>& arguments) {
   std::vector<const char*> argv = {"vorka"};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  for (const std::string& argument : arguments)
+    argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   try {
     runProgram(system, system, static_cast<int>(argv.size() - 1), argv.data());

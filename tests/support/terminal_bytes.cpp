@@ -15,7 +15,8 @@ std::size_t escapeLength(std::string_view bytes, std::size_t at) {
   if (rest.starts_with("\x1b[?25l") || rest.starts_with("\x1b[?25h")) return 6;
   if (!rest.starts_with("\x1b[")) return 0;
   std::size_t end = 2;
-  while (end < rest.size() && ((rest[end] >= '0' && rest[end] <= '9') || rest[end] == ';')) ++end;
+  while (end < rest.size() && ((rest[end] >= '0' && rest[end] <= '9') || rest[end] == ';'))
+    ++end;
   return end < rest.size() && rest[end] == 'm' ? end + 1 : 0;
 }
 

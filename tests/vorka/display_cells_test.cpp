@@ -25,7 +25,8 @@ TEST(DisplayCells, WidthTable) {
       {"past U+10FFFF: four glyphs", "\xF4\x90\x80\x80", 4},
       {"zero width space: three glyphs", "\xE2\x80\x8B", 3},
   };
-  for (const auto& row : rows) EXPECT_EQ(displayWidth(row.item), row.width) << row.name;
+  for (const auto& row : rows)
+    EXPECT_EQ(displayWidth(row.item), row.width) << row.name;
 }
 
 TEST(DisplayCells, NoControlEverLeaves) {

@@ -17,8 +17,8 @@
 namespace vorka {
 namespace {
 
-using testing::FakeExit;
 using testing::expectedFatalReport;
+using testing::FakeExit;
 using testing::FakeSystem;
 
 // A report whose first colour the writer refuses, so that writing it fails.
@@ -33,8 +33,8 @@ struct TrapRun {
 template <typename Step>
 TrapRun runTrap(FakeSystem& system, Message report, Step step) {
   OutputBuffer output(system);
-  ConsoleWriter writer(output,
-                       writerSetupFor(system.stdoutTerminal, system.stdoutColumns, nullptr, nullptr));
+  ConsoleWriter writer(
+      output, writerSetupFor(system.stdoutTerminal, system.stdoutColumns, nullptr, nullptr));
   ProgramEnd end(system, writer);
   OpenFile file(system);
   ErrorTrap trap(system, writer, end, file, report);
@@ -49,11 +49,12 @@ TrapRun runTrap(FakeSystem& system, Message report, Step step) {
 
 TEST(ErrorTrap, ArmedTrapWritesTheReport) {
   FakeSystem system;
-  const TrapRun run = runTrap(system, kErrorReport, [](ErrorTrap& trap, ProgramEnd& end, OpenFile&) {
-    trap.arm();
-    end.setExitStatus(ExitStatus::Arj);  // an earlier status is not left behind
-    raiseError(ErrorNumber::DeviceIoError, RaiseSite::Read);
-  });
+  const TrapRun run =
+      runTrap(system, kErrorReport, [](ErrorTrap& trap, ProgramEnd& end, OpenFile&) {
+        trap.arm();
+        end.setExitStatus(ExitStatus::Arj);  // an earlier status is not left behind
+        raiseError(ErrorNumber::DeviceIoError, RaiseSite::Read);
+      });
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.output, "\a\aError!\r\nError Info: Error #  57 At Line:  0 \r\n");
 }
@@ -112,9 +113,8 @@ TEST(ErrorTrap, FatalPathWaitsForAKeyOnlyOnATerminal) {
 
 TEST(ErrorTrap, MemoryThatCannotBeHadIsOutOfMemory) {
   FakeSystem before;
-  const TrapRun fatal = runTrap(before, kErrorReport, [](ErrorTrap&, ProgramEnd&, OpenFile&) {
-    throw std::bad_alloc();
-  });
+  const TrapRun fatal = runTrap(before, kErrorReport,
+                                [](ErrorTrap&, ProgramEnd&, OpenFile&) { throw std::bad_alloc(); });
   EXPECT_EQ(fatal.status, 255);
   EXPECT_EQ(fatal.output, expectedFatalReport("Out of memory", "0001:0050"));
 

@@ -21,7 +21,8 @@ TEST(NumberForm, SignDigitsAndTrailingSpace) {
       {std::numeric_limits<std::int32_t>::max(), " 2147483647 "},
       {std::numeric_limits<std::int32_t>::min(), "-2147483648 "},
   };
-  for (const auto& row : rows) EXPECT_EQ(numberForm(row.value).view(), row.form) << row.value;
+  for (const auto& row : rows)
+    EXPECT_EQ(numberForm(row.value).view(), row.form) << row.value;
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ const VerdictRow kVerdictRows[] = {
     {"ARJ", header("\x60\xEA"), 11, expectedPreamble(kName) + "ARJ 2.xx (.ARJ)\r\n"},
     {"PKA", header("\x1A\x08xxxxxxxxxx$$$\x83"), 12, expectedPreamble(kName) + "PkWare's .ARC\r\n"},
     {"A6", header("\x1A\x08"), 13, expectedPreamble(kName) + "ARC Version 6.0 .ARC File\r\n"},
-    {"UNK", header("\x7F" "ELF"), 98, expectedPreamble(kName) + "UnKnown!!\r\n"},
+    {"UNK",
+     header("\x7F"
+            "ELF"),
+     98, expectedPreamble(kName) + "UnKnown!!\r\n"},
     {"an empty file", "", 98, expectedPreamble(kName) + "UnKnown!!\r\n"},
     {"a short zip", "PK\x03", 1, "PkZip 1.10 Or lower .ZIP'ed DEMO.ZIP\r\n"},
 };
@@ -119,9 +122,8 @@ TEST(Program, ReadsAtMost45BytesInPieces) {
   file.pieces = {1, 2, 10};
   system.files["demo.arj"] = file;
   EXPECT_EQ(runWithFake(system, {"demo.arj"}), 11);
-  EXPECT_EQ(system.calls,
-            (std::vector<std::string>{"getcwd", "open demo.arj", "read 45", "read 44", "read 42",
-                                      "read 32", "write", "exit 11"}));
+  EXPECT_EQ(system.calls, (std::vector<std::string>{"getcwd", "open demo.arj", "read 45", "read 44",
+                                                    "read 42", "read 32", "write", "exit 11"}));
 }
 
 TEST(Program, OpensTheNameAsTypedAndShowsCommandText) {
@@ -164,9 +166,11 @@ TEST(Program, LongNamesBreakByTheFitRule) {
        header("PK\x03\x04\x14"), 80,
        "PkZip 2.00 Or higher .ZIP'ed \r\n" + std::string(90, 'L') + "\r\n\r\n"},
       {"the preamble breaks too", std::string(75, 'a'), header("\x60\xEA"), 80,
-       std::string(75, 'A') + " Is N\r\not A PKZIP'ed file!\r\nFile Format Is: ARJ 2.xx (.ARJ)\r\n"},
+       std::string(75, 'A') +
+           " Is N\r\not A PKZIP'ed file!\r\nFile Format Is: ARJ 2.xx (.ARJ)\r\n"},
       {"the controlling terminal's width counts", std::string(20, 'a'), header("\x60\xEA"), 30,
-       std::string(20, 'A') + " Is Not \r\nA PKZIP'ed file!\r\nFile Format Is: ARJ 2.xx (.ARJ\r\n)\r\n"},
+       std::string(20, 'A') +
+           " Is Not \r\nA PKZIP'ed file!\r\nFile Format Is: ARJ 2.xx (.ARJ\r\n)\r\n"},
   };
   for (const auto& row : rows) {
     FakeSystem system;
@@ -254,7 +258,8 @@ TEST(Program, MissingFileOrMissingDirectory) {
     std::string output;
   } rows[] = {
       {"missing in the current directory", "gone.zip", 99, "Unable to find GONE.ZIP\r\n"},
-      {"missing in an existing directory", "/data/gone.zip", 99, "Unable to find /DATA/GONE.ZIP\r\n"},
+      {"missing in an existing directory", "/data/gone.zip", 99,
+       "Unable to find /DATA/GONE.ZIP\r\n"},
       {"missing directory part", "nodir/gone.zip", 255, expectedReport(76)},
       {"missing absolute directory", "/nodir/gone.zip", 255, expectedReport(76)},
       {"trailing slash", "/data/gone/", 99, "Unable to find /DATA/GONE/\r\n"},
@@ -284,8 +289,8 @@ TEST(Program, AnItemLargerThanTheOutputBufferComesInItsPlace) {
   FakeSystem system;
   system.files["x.zip"] = FakeFile{header("PK\x03\x04\x14")};
   EXPECT_EQ(runWithFake(system, {"x.zip" + std::string(9000, ' ')}), 0);
-  EXPECT_TRUE(system.output == "PkZip 2.00 Or higher .ZIP'ed \r\nX.ZIP" + std::string(9000, ' ') +
-                                   "\r\n\r\n")
+  EXPECT_TRUE(system.output ==
+              "PkZip 2.00 Or higher .ZIP'ed \r\nX.ZIP" + std::string(9000, ' ') + "\r\n\r\n")
       << system.output.substr(0, 40);
 }
 
@@ -295,7 +300,8 @@ TEST(Program, ConsoleOutputLongerThanTheOutputBuffer) {
   // several pieces, all of them, in order.
   const std::string name(4000, '\xB0');
   std::string glyphs;
-  for (std::size_t i = 0; i < name.size(); ++i) glyphs += "\u2591";
+  for (std::size_t i = 0; i < name.size(); ++i)
+    glyphs += "\u2591";
   FakeSystem system;
   system.outputToTerminal(80);
   EXPECT_EQ(runWithFake(system, {name}), 99);
@@ -325,17 +331,32 @@ TEST(Program, TheFileOfTheExactNameIsExamined) {
     int status;
     std::string output;
   } rows[] = {
-      {"both there: the exact name", " x.zip", {" x.zip", "x.arj"}, 0,
+      {"both there: the exact name",
+       " x.zip",
+       {" x.zip", "x.arj"},
+       0,
        "PkZip 2.00 Or higher .ZIP'ed X.ZIP\r\n"},
       {"only the exact name", "x.zip ", {"x.zip "}, 0, "PkZip 2.00 Or higher .ZIP'ed X.ZIP \r\n"},
-      {"only the trimmed name", "  x.arj  ", {"x.arj"}, 11,
+      {"only the trimmed name",
+       "  x.arj  ",
+       {"x.arj"},
+       11,
        expectedPreamble("X.ARJ  ") + "ARJ 2.xx (.ARJ)\r\n"},
       {"neither", " x.zip", {}, 99, "Unable to find X.ZIP\r\n"},
-      {"a backslash kept: the file of that name", "s\\zip", {"s\\zip", "s/arj"}, 0,
+      {"a backslash kept: the file of that name",
+       "s\\zip",
+       {"s\\zip", "s/arj"},
+       0,
        "PkZip 2.00 Or higher .ZIP'ed S\\ZIP\r\n"},
-      {"a backslash as a slash", "s\\arj", {"s/arj"}, 11,
+      {"a backslash as a slash",
+       "s\\arj",
+       {"s/arj"},
+       11,
        expectedPreamble("S\\ARJ") + "ARJ 2.xx (.ARJ)\r\n"},
-      {"spaces kept, a backslash as a slash", " s\\zip", {" s/zip", "s/arj"}, 0,
+      {"spaces kept, a backslash as a slash",
+       " s\\zip",
+       {" s/zip", "s/arj"},
+       0,
        "PkZip 2.00 Or higher .ZIP'ed S\\ZIP\r\n"},
   };
   for (const auto& row : rows) {

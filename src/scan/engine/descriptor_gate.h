@@ -124,8 +124,8 @@ class DescriptorGate {
   std::atomic<std::uint64_t> ends_{0};  // passing leases ended so far
   std::atomic<int> waiting_{0};
   std::optional<long> room_;  // set before the workers start, read only after
-  Mutex lock_;          // guards nothing but the sleep: the counts are atomics
-  CondVar leaseEnded_;  // a passing lease ended, or a take was refused
+  Mutex lock_;                // guards nothing but the sleep: the counts are atomics
+  CondVar leaseEnded_;        // a passing lease ended, or a take was refused
 };
 
 // Runs start, the first steps of a thread of the run (making its file

@@ -60,8 +60,7 @@ bool NameExaminer::finish() {
 }
 
 std::optional<ScanRecord> NameExaminer::examineOnThisThread(std::string_view name,
-                                                            NameSource source,
-                                                            ParkedStream* parked,
+                                                            NameSource source, ParkedStream* parked,
                                                             const WalkRoot* root) {
   struct Examining {
     bool& flag;

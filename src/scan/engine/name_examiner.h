@@ -7,9 +7,9 @@
 
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/name_record.h"
-#include "scan/output/record_sink.h"
 #include "scan/engine/scan_files.h"
 #include "scan/engine/scan_pool.h"
+#include "scan/output/record_sink.h"
 
 namespace vorka {
 

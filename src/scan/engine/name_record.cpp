@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "rules/command_line.h"
 #include "examine/examination.h"
+#include "rules/command_line.h"
 #include "rules/name_check.h"
 
 namespace vorka {

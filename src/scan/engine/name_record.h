@@ -26,12 +26,11 @@ bool namesNothing(std::string_view name, NameSource source);
 // or a device since its directory was listed gets no record (none), as
 // those do in the walk. A given name's stream is waited for or parked by
 // the rule of files; a parked or deferred one gets no record here
-// (files.takeParked() has a parked stream), and resume, a stream of this name parked before, is taken up
-// where it was left; a walk entry is opened beneath root, its walk's
-// directory (files.beginName). When a relative name read by vorka's rules is not
-// found and the current directory has changed since files asked for it (it
-// was removed), the name is examined again, so that the record is what
-// vorka gives from that directory now; a POSIX path never has the current
+// (files.takeParked() has a parked stream), and resume, a stream of this name parked before, is
+// taken up where it was left; a walk entry is opened beneath root, its walk's directory
+// (files.beginName). When a relative name read by vorka's rules is not found and the current
+// directory has changed since files asked for it (it was removed), the name is examined again, so
+// that the record is what vorka gives from that directory now; a POSIX path never has the current
 // directory asked for.
 // Under Examination::Confirming the record is the confirming
 // examination's; a stream read on past its first 45 bytes is the run's own

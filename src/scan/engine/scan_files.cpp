@@ -42,7 +42,8 @@ void ScanFiles::endName() {
 std::optional<ParkedStream> ScanFiles::takeParked() { return std::exchange(parked_, std::nullopt); }
 
 OpenAnswer ScanFiles::openList(const char* path) {
-  const OpenAnswer answer = counted_.open(list_.lease, [&] { return system_.openForReading(path); });
+  const OpenAnswer answer =
+      counted_.open(list_.lease, [&] { return system_.openForReading(path); });
   if (answer.handle < 0) return answer;
   list_.lease.stand();  // read until the list ends, whatever else waits
   list_.handle = answer.handle;
@@ -202,8 +203,8 @@ bool ScanFiles::askAgain() { return directory_.askAgain(system_); }
 int ScanFiles::listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                                     bool withDevice) {
   DescriptorLease lease;
-  return counted_.take(lease,
-              [&] { return system_.listDirectoryBeneath(directory, relative, into, withDevice); });
+  return counted_.take(
+      lease, [&] { return system_.listDirectoryBeneath(directory, relative, into, withDevice); });
   // The listing has closed its directory: the lease ends here.
 }
 

@@ -9,8 +9,8 @@
 //
 // Its parts apart: the descriptors it takes (counted_files.h), the stream
 // a worker parks (parked_stream.h), the walk's directory (walk_root_file.h),
-// the current directory asked once (current_directory_once.h); every call it does not change passes on to
-// the system beneath (ForwardingFileSystem).
+// the current directory asked once (current_directory_once.h); every call it does not change passes
+// on to the system beneath (ForwardingFileSystem).
 //
 // One instance belongs to one thread; the seam under it may serve several.
 #include <array>
@@ -70,8 +70,7 @@ class ScanFiles final : public ForwardingFileSystem {
   // following no link at any part. resume, if any, is a parked stream of
   // this name: an open of its path answers with its file, whose reads give
   // its bytes first. Ends with endName.
-  void beginName(bool walkEntry, ParkedStream* resume = nullptr,
-                 const WalkRoot* root = nullptr);
+  void beginName(bool walkEntry, ParkedStream* resume = nullptr, const WalkRoot* root = nullptr);
   // The examination has ended (its file closed): the parked stream it was
   // given and did not open again is closed.
   void endName();
@@ -158,11 +157,11 @@ class ScanFiles final : public ForwardingFileSystem {
   CountedFiles counted_;  // the descriptors of its opens and listings
   StreamRule rule_;
   std::function<void()> beforeWaiting_;
-  Open name_;             // the file of the name being examined, if open
-  Open list_;             // the list being read, if open
-  WalkRootFile walkRootFile_;  // the walk's directory, if open
+  Open name_;                           // the file of the name being examined, if open
+  Open list_;                           // the list being read, if open
+  WalkRootFile walkRootFile_;           // the walk's directory, if open
   const WalkRoot* walkRoot_ = nullptr;  // the walk of the name being examined
-  std::string namePath_;  // the name's file as opened (StreamRule::Park)
+  std::string namePath_;                // the name's file as opened (StreamRule::Park)
   bool walkEntry_ = false;
   bool replaced_ = false;
   bool deferred_ = false;

@@ -83,9 +83,8 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
     const bool sampled = sampling && (sampleNext || examined % kSampleEvery == 0);
     ++examined;
     const WaitingGauge::Start start = sampled ? WaitingGauge::begin() : WaitingGauge::Start{};
-    slot.record =
-        recordOfName(files, file, slot.name.name, slot.name.source, nullptr, slot.name.root,
-                     examination_, lines ? &*lines : nullptr);
+    slot.record = recordOfName(files, file, slot.name.name, slot.name.source, nullptr,
+                               slot.name.root, examination_, lines ? &*lines : nullptr);
     if (sampled) sampleNext = gauge_.end(start);
     SlotState state = SlotState::Decided;
     if (files.deferred()) {

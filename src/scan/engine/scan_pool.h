@@ -115,9 +115,9 @@
 #include "scan/engine/descriptor_gate.h"
 #include "scan/engine/member_lines.h"
 #include "scan/engine/ordered_window.h"
-#include "threads/thread_safety.h"
 #include "scan/engine/waiting_gauge.h"
 #include "system/file_system.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 

@@ -6,10 +6,9 @@ namespace vorka {
 
 bool WaitingGauge::end(const Start& start) {
   const ThreadTimes now = callingThreadTimes();
-  const auto wall = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                           start.wall)
-          .count());
+  const auto wall = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   std::chrono::steady_clock::now() - start.wall)
+                                                   .count());
   return add(wall, now.cpuNanoseconds - start.times.cpuNanoseconds,
              now.voluntarySwitches != start.times.voluntarySwitches);
 }

@@ -96,10 +96,11 @@ void ListingsAhead::list() {
     DirectoryListing listing;
     int error = 0;
     const bool failed = !files || trapFailure([&] {
-      error = files->listDirectoryBeneath(root_.handle, job->relative.c_str(), listing,
-                                          withDevice_);
+      error =
+          files->listDirectoryBeneath(root_.handle, job->relative.c_str(), listing, withDevice_);
       if (error == 0) listing.sortByName();
-    }) || error == EMFILE || error == ENFILE || error == ENOMEM;
+    }) || error == EMFILE ||
+                        error == ENFILE || error == ENOMEM;
     // Refused for want of descriptors or memory here, where the walk holds
     // some too: the walk lists it itself, in its turn, as one thread would.
     {

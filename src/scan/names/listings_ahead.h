@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "scan/engine/descriptor_gate.h"
-#include "threads/thread_safety.h"
 #include "scan/names/tree_walk.h"
 #include "system/directory_listing.h"
 #include "system/file_system.h"
+#include "threads/thread_safety.h"
 
 namespace vorka {
 
@@ -43,8 +43,7 @@ class ListingsAhead {
   // Listings beneath root, through system (each lister a ScanFiles of its
   // own over it, its descriptors counted in gate), each telling its device
   // with withDevice.
-  ListingsAhead(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
-                bool withDevice);
+  ListingsAhead(FileSystem& system, DescriptorGate& gate, const WalkRoot& root, bool withDevice);
   // Stops the listers and joins them.
   ~ListingsAhead();
   ListingsAhead(const ListingsAhead&) = delete;

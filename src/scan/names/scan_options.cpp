@@ -33,7 +33,7 @@ enum class OptionId {
 };
 
 struct OptionSpec {
-  char shortName;          // 0 for a long option only
+  char shortName;  // 0 for a long option only
   std::string_view longName;
   bool takesValue;
   OptionId id;
@@ -136,8 +136,8 @@ void addKinds(ScanOptions& options, std::string_view value) {
 void applyJobs(ScanOptions& options, std::string_view value) {
   options.jobs = jobCount(value);
   if (options.jobs == 0) {
-    refuse(options, "invalid number of jobs " + quoted(value) + " (1 to " +
-                        std::to_string(kMostJobs) + ")");
+    refuse(options,
+           "invalid number of jobs " + quoted(value) + " (1 to " + std::to_string(kMostJobs) + ")");
   }
 }
 
@@ -145,8 +145,8 @@ void applyJobs(ScanOptions& options, std::string_view value) {
 void applyMaxDepth(ScanOptions& options, std::string_view value) {
   options.maxDepth = depthOf(value);
   if (options.maxDepth == kEveryDepth) {
-    refuse(options, "invalid depth " + quoted(value) + " (0 to " +
-                        std::to_string(kDeepestDepth) + ")");
+    refuse(options,
+           "invalid depth " + quoted(value) + " (0 to " + std::to_string(kDeepestDepth) + ")");
   }
 }
 
@@ -255,8 +255,8 @@ void apply(ScanOptions& options, const OptionSpec& spec, std::string_view value)
 
 // Reads the long option in argument ("--name" or "--name=value"); the value
 // may be the next argument, at index + 1, which is then taken.
-void readLongOption(ScanOptions& options, std::string_view argument, int& index,
-                    int argumentCount, const char* const* arguments) {
+void readLongOption(ScanOptions& options, std::string_view argument, int& index, int argumentCount,
+                    const char* const* arguments) {
   const std::string_view body = argument.substr(2);
   const std::size_t equals = body.find('=');
   const std::string_view name = body.substr(0, equals);

@@ -30,28 +30,28 @@ enum class ScanAction {
 
 struct ScanOptions {
   ScanAction action = ScanAction::Scan;
-  std::string problem;                 // the first line of a usage error
-  bool nullSeparated = false;          // -0: lists and records end in NUL
-  bool json = false;                   // --json
-  bool recursive = false;              // -r
-  bool posixNames = false;             // --posix-names: each name a POSIX path as given
+  std::string problem;         // the first line of a usage error
+  bool nullSeparated = false;  // -0: lists and records end in NUL
+  bool json = false;           // --json
+  bool recursive = false;      // -r
+  bool posixNames = false;     // --posix-names: each name a POSIX path as given
   Examination examination = Examination::Signature;  // --deep: Confirming
-  bool members = false;                // --members: each archive's members too (and --deep)
-  int jobs = 0;                        // -j N: names examined at once; 0 when not given
-  std::vector<std::string_view> lists; // -f FILE, in order ("-": standard input)
-  std::vector<std::string_view> names; // the NAME arguments, in order
+  bool members = false;                 // --members: each archive's members too (and --deep)
+  int jobs = 0;                         // -j N: names examined at once; 0 when not given
+  std::vector<std::string_view> lists;  // -f FILE, in order ("-": standard input)
+  std::vector<std::string_view> names;  // the NAME arguments, in order
   // Of what goes out.
   std::vector<std::string_view> onlyKinds;  // --only: the kind words kept, in order given
-  bool mismatched = false;             // --mismatched: records whose extension names another kind
-  bool namesOnly = false;              // -l, --names: the names of the records kept, no more
-  bool count = false;                  // -c, --count: one count a kind in place of the records
-  bool csv = false;                    // --csv
+  bool mismatched = false;  // --mismatched: records whose extension names another kind
+  bool namesOnly = false;   // -l, --names: the names of the records kept, no more
+  bool count = false;       // -c, --count: one count a kind in place of the records
+  bool csv = false;         // --csv
   ProgressLine progress = ProgressLine::WhenATerminal;  // --progress, --no-progress
   // Of the walk.
-  int maxDepth = kEveryDepth;          // --max-depth N: 0 the names given, 1 their entries, ...
+  int maxDepth = kEveryDepth;              // --max-depth N: 0 the names given, 1 their entries, ...
   std::vector<std::string_view> excludes;  // --exclude GLOB, in order
-  bool oneFileSystem = false;          // --one-file-system: no directory of another file system
-  bool noConfig = false;               // --no-config: no options from VORKA_SCAN_CONFIG's file
+  bool oneFileSystem = false;              // --one-file-system: no directory of another file system
+  bool noConfig = false;                   // --no-config: no options from VORKA_SCAN_CONFIG's file
 
   // The form the records are written in: JSON or CSV when asked for,
   // whatever -0 says (which then only separates the names of a list); the

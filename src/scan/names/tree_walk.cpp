@@ -51,8 +51,8 @@ Entering enter(FileSystem& files, const WalkRoot& root, const WalkRules& rules,
   std::optional<int> answer;
   if (listings) answer = listings->take(relative, entries);
   if (!answer) {
-    answer = files.listDirectoryBeneath(root.handle, relative.c_str(), entries,
-                                        rules.oneFileSystem());
+    answer =
+        files.listDirectoryBeneath(root.handle, relative.c_str(), entries, rules.oneFileSystem());
     if (*answer == 0) entries.sortByName();
   }
   if (*answer != 0) return Entering::Refused;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "scan/record/walk_root.h"
 #include "scan/names/walk_rules.h"
+#include "scan/record/walk_root.h"
 #include "system/file_system.h"
 
 namespace vorka {

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <iterator>
-#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
 
 #include "failures/run_time_error.h"
-#include "scan/engine/raise_again.h"
 #include "failures/trap_failure.h"
+#include "scan/engine/raise_again.h"
+#include "scan/engine/scan_files.h"
 #include "scan/names/listings_ahead.h"
 #include "scan/names/path_queue.h"
-#include "scan/engine/scan_files.h"
 #include "threads/thread_start.h"
 
 namespace vorka {
@@ -37,8 +37,8 @@ constexpr std::size_t kStarvedBeforeAhead = 2;
 // workers outrun it, it has the directories it enters next listed ahead.
 class WalkAside final : private WalkListings {
  public:
-  WalkAside(FileSystem& system, DescriptorGate& gate, const WalkRoot& root,
-            const std::string& path, const WalkRules& rules)
+  WalkAside(FileSystem& system, DescriptorGate& gate, const WalkRoot& root, const std::string& path,
+            const WalkRules& rules)
       : system_(system), gate_(gate), root_(root), path_(path), rules_(rules) {}
   // Stops the walk, if it still runs, and joins its thread.
   ~WalkAside() {
@@ -111,7 +111,8 @@ class WalkAside final : private WalkListings {
   // excluded) are never asked for.
   void entered(const std::string& relative, const DirectoryListing& entries,
                const EntersEntry& enters) override {
-    const std::string prefix = relative.empty() || relative.back() == '/' ? relative : relative + '/';
+    const std::string prefix =
+        relative.empty() || relative.back() == '/' ? relative : relative + '/';
     std::deque<std::string> next;
     for (std::size_t at = 0; at < entries.size() && next.size() < kMostPending; ++at) {
       if (enters(at)) next.push_back(prefix + std::string(entries.name(at)));
@@ -168,8 +169,8 @@ class WalkAside final : private WalkListings {
   // walk over 5 ms storage; 4,096 paths are some 200 KiB.
   static constexpr std::size_t kMostPending = 4096;
   std::deque<std::string> pending_;  // the walk's thread's own
-  PathBatch filling_;     // the walk's thread's own
-  bool stopped_ = false;  // the walk's thread's own: the queue was stopped
+  PathBatch filling_;                // the walk's thread's own
+  bool stopped_ = false;             // the walk's thread's own: the queue was stopped
   std::thread thread_;
 };
 

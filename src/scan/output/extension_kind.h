@@ -27,9 +27,8 @@ enum class ExtensionAgreement {
 // unknown either: a middle part of a split ZIP starts inside an entry.
 // Agrees when the extension names kind; Differs when it names an archive
 // format and kind is another or Unknown; Unnamed for every other
-// extension, and for a record with no kind. A backslash (a '/' to vorka's name rules) gives the same answer
-// taken for a separator or not: an extension holding one names no format.
-// Pure.
+// extension, and for a record with no kind. A backslash (a '/' to vorka's name rules) gives the
+// same answer taken for a separator or not: an extension holding one names no format. Pure.
 ExtensionAgreement extensionAgreement(std::string_view name, std::optional<ArchiveKind> kind);
 
 // The word of agreement in the "extension" member and column: "agrees",

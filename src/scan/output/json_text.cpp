@@ -29,8 +29,12 @@ char shortEscape(unsigned char byte) {
 
 // Appends \uXXXX for the UTF-16 code unit unit.
 void appendUnit(std::string& into, char32_t unit) {
-  const char escape[6] = {'\\', 'u', kHexDigits[(unit >> 12) & 0xF], kHexDigits[(unit >> 8) & 0xF],
-                          kHexDigits[(unit >> 4) & 0xF], kHexDigits[unit & 0xF]};
+  const char escape[6] = {'\\',
+                          'u',
+                          kHexDigits[(unit >> 12) & 0xF],
+                          kHexDigits[(unit >> 8) & 0xF],
+                          kHexDigits[(unit >> 4) & 0xF],
+                          kHexDigits[unit & 0xF]};
   into.append(escape, sizeof escape);
 }
 
@@ -94,7 +98,8 @@ void appendBase64(std::string& into, std::string_view bytes) {
     const unsigned group = static_cast<unsigned char>(bytes[at]) << 16 |
                            static_cast<unsigned char>(bytes[at + 1]) << 8 |
                            static_cast<unsigned char>(bytes[at + 2]);
-    for (int shift = 18; shift >= 0; shift -= 6) into += kBase64Digits[(group >> shift) & 0x3F];
+    for (int shift = 18; shift >= 0; shift -= 6)
+      into += kBase64Digits[(group >> shift) & 0x3F];
   }
   const std::size_t rest = bytes.size() - at;
   if (rest == 0) return;

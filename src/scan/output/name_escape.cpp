@@ -23,7 +23,8 @@ void appendEscapedName(std::string& into, std::string_view name) {
   while (at < name.size()) {
     // The common case first: a run of plain bytes, appended at once.
     std::size_t plainEnd = at;
-    while (plainEnd < name.size() && isPlain(name[plainEnd])) ++plainEnd;
+    while (plainEnd < name.size() && isPlain(name[plainEnd]))
+      ++plainEnd;
     into.append(name.data() + at, plainEnd - at);
     at = plainEnd;
     if (at == name.size()) break;
@@ -35,7 +36,8 @@ void appendEscapedName(std::string& into, std::string_view name) {
       const Utf8Sequence sequence = utf8SequenceAt(name, at);
       const std::size_t taken = sequence.length == 0 ? 1 : sequence.length;
       if (sequence.length == 0 || !isPrintableSequence(sequence)) {
-        for (std::size_t i = 0; i < taken; ++i) appendOctal(into, name[at + i]);
+        for (std::size_t i = 0; i < taken; ++i)
+          appendOctal(into, name[at + i]);
       } else {
         into.append(name.substr(at, taken));
       }

@@ -87,7 +87,7 @@ class ProgressDisplay final : public ScanConsole {
   // Standard output is a terminal as standard error is: its records and
   // the line share the screen. Set at construction, then only read.
   const bool sharedTerminal_;
-  std::thread timer_;  // the run's thread's: started and joined by it
+  std::thread timer_;   // the run's thread's: started and joined by it
   bool armed_ = false;  // the run's thread's: signals erase the line
 
   Mutex lock_;

@@ -29,13 +29,14 @@ bool names(std::string_view word, const ScanRecord& record) {
 
 RecordSelection::RecordSelection(const std::vector<std::string_view>& kinds, bool mismatched)
     : mismatched_(mismatched) {
-  for (const std::string_view kind : kinds) kinds_.push_back(asciiLowered(kind));
+  for (const std::string_view kind : kinds)
+    kinds_.push_back(asciiLowered(kind));
 }
 
 bool RecordSelection::keeps(const ScanRecord& record, std::string_view name) const {
-  if (!kinds_.empty() &&
-      std::none_of(kinds_.begin(), kinds_.end(),
-                   [&](const std::string& kind) { return names(kind, record); })) {
+  if (!kinds_.empty() && std::none_of(kinds_.begin(), kinds_.end(), [&](const std::string& kind) {
+        return names(kind, record);
+      })) {
     return false;
   }
   return !mismatched_ ||

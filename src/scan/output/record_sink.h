@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "scan/output/block_writer.h"
+#include "scan/output/record_form.h"
 #include "scan/output/record_selection.h"
 #include "scan/output/record_tally.h"
 #include "scan/output/refusal_summary.h"
-#include "scan/output/record_form.h"
 
 namespace vorka {
 

@@ -14,7 +14,8 @@ namespace {
 // The kind word of each count, in RecordTally's order.
 constexpr std::array<std::string_view, RecordTally::kKindCount> kKindWords = [] {
   std::array<std::string_view, RecordTally::kKindCount> words{};
-  for (std::size_t at = 0; at < kArchiveKindCount; ++at) words[at] = kArchiveKindTable[at].word;
+  for (std::size_t at = 0; at < kArchiveKindCount; ++at)
+    words[at] = kArchiveKindTable[at].word;
   words[kArchiveKindCount] = "missing";
   words[kArchiveKindCount + 1] = "usage";
   return words;

@@ -108,7 +108,8 @@ const std::string_view kScanHelp =
     "Full documentation: man vorka-scan\n";
 
 const std::string_view kScanVersion =
-    "vorka-scan (VORKA) " VORKA_VERSION "\n"
+    "vorka-scan (VORKA) " VORKA_VERSION
+    "\n"
     "Copyright (C) 2026 The VORKA authors\n"
     "License MIT: <https://opensource.org/license/mit>\n"
     "This is free software: you are free to change and redistribute it.\n"

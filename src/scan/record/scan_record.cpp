@@ -1,7 +1,7 @@
 #include "scan/record/scan_record.h"
 
-#include "formats/archive_kind.h"
 #include "failures/error_number.h"
+#include "formats/archive_kind.h"
 
 namespace vorka {
 

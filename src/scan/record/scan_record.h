@@ -27,7 +27,7 @@ struct ScanRecord {
   RecordFormat format = RecordFormat::Usage;
   ArchiveKind kind = ArchiveKind::Unknown;  // of RecordFormat::Archive
   std::int32_t error = 0;                   // the error number of status 255; 0 for none
-  bool verdict = false;    // the name got a verdict (statuses 0 to 98)
+  bool verdict = false;                     // the name got a verdict (statuses 0 to 98)
   // Of the confirming examination (--deep): the JSON form then says where
   // the archive starts and what confirmed it, basis empty for none.
   bool confirming = false;

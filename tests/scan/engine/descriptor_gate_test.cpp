@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "support/fake_system.h"
 #include "scan/thread_waits.h"
+#include "support/fake_system.h"
 
 namespace vorka {
 namespace {

@@ -122,9 +122,8 @@ TEST(ScanFiles, AStreamReadOnPastItsFirstBytesIsTheRunsThreadsToRead) {
   EXPECT_EQ(parked->bytes.size(), 45u);
   EXPECT_EQ(files.count("wait"), 0) << "the worker never waits";
 
-  const std::optional<ScanRecord> record =
-      recordOfName(files.run, files.runFile, "s", NameSource::Given, &*parked, nullptr,
-                   Examination::Confirming);
+  const std::optional<ScanRecord> record = recordOfName(
+      files.run, files.runFile, "s", NameSource::Given, &*parked, nullptr, Examination::Confirming);
   ASSERT_TRUE(record);
   EXPECT_EQ(formatWord(*record), "arj");
   EXPECT_EQ(record->basis, "main header");

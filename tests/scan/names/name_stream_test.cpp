@@ -48,7 +48,8 @@ TEST(NameStream, Table) {
     NameStream stream(files, opened.handle, row.separator);
     std::vector<std::string> names;
     std::string name;
-    while (stream.next(name)) names.push_back(name);
+    while (stream.next(name))
+      names.push_back(name);
     EXPECT_EQ(names, row.names) << row.name;
     EXPECT_EQ(stream.bytesTaken(), row.bytes.size()) << row.name;
     EXPECT_EQ(stream.error(), 0) << row.name;
@@ -70,7 +71,8 @@ TEST(NameStream, BytesTakenCountTheNamesReadAndTheirSeparators) {
   NameStream stream(files, files.openForReading("list").handle, '\n');
   std::vector<std::uint64_t> taken;
   std::string name;
-  while (stream.next(name)) taken.push_back(stream.bytesTaken());
+  while (stream.next(name))
+    taken.push_back(stream.bytesTaken());
   EXPECT_EQ(taken, (std::vector<std::uint64_t>{4, 5 + kLong.size(), 6 + kLong.size()}));
 }
 

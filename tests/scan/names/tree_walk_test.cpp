@@ -49,7 +49,8 @@ void* walkDeepTree(void* result) {
   testing::CallLog log;
   DeepTree files(log);
   std::string deepest = "t";
-  for (std::size_t i = 0; i < kDepth; ++i) deepest += "/d";
+  for (std::size_t i = 0; i < kDepth; ++i)
+    deepest += "/d";
   const WalkRoot root{3, "t/"};
   walkTree(files, root, "t", WalkRules(), [&](const std::string& path, bool) {
     // The directory d is taken before z.zip, so the first visit is the
@@ -88,10 +89,16 @@ TEST(TreeWalk, DeepTreeOnASmallStack) {
 void plantRuledTree(testing::FakeFileSystem& files) {
   using testing::DirectoryEntry;
   const auto file = [](const char* name) { return DirectoryEntry{name, EntryKind::Regular}; };
-  const auto directory = [](const char* name) { return DirectoryEntry{name, EntryKind::Directory}; };
+  const auto directory = [](const char* name) {
+    return DirectoryEntry{name, EntryKind::Directory};
+  };
   // In no order: the walk sorts them.
-  files.listings["t"] = {file("z.bak"), directory("skip"), file("a.arj"), directory("mnt"),
-                         DirectoryEntry{"link", EntryKind::SymbolicLink}, directory("deep"),
+  files.listings["t"] = {file("z.bak"),
+                         directory("skip"),
+                         file("a.arj"),
+                         directory("mnt"),
+                         DirectoryEntry{"link", EntryKind::SymbolicLink},
+                         directory("deep"),
                          file(".hid.arj")};
   files.listings["t/deep"] = {directory("deeper"), file("b.arj")};
   files.listings["t/deep/deeper"] = {file("c.arj"), directory("deepest")};
@@ -127,7 +134,8 @@ class ListingsMadeAhead final : public WalkListings {
       if (!enters(at)) continue;
       const std::string next = prefix + std::string(entries.name(at));
       Made& made = made_[next];
-      made.answer = files_.listDirectoryBeneath(root_.handle, next.c_str(), made.listing, withDevice_);
+      made.answer =
+          files_.listDirectoryBeneath(root_.handle, next.c_str(), made.listing, withDevice_);
       made.listing.sortByName();
     }
   }
@@ -145,81 +153,147 @@ class ListingsMadeAhead final : public WalkListings {
 
 struct RuledWalkRow {
   const char* name;
-  const char* path;                  // the name walked
+  const char* path;  // the name walked
   int maxDepth;
   std::vector<std::string_view> excludes;
   bool oneFileSystem;
-  std::vector<std::string> visits;   // in order; "=PATH" for the name visited itself
-  std::vector<std::string> listings; // every directory listed, in byte order
+  std::vector<std::string> visits;    // in order; "=PATH" for the name visited itself
+  std::vector<std::string> listings;  // every directory listed, in byte order
 };
 
 const RuledWalkRow kRuledWalks[] = {
-    {"no rules", "t", kEveryDepth, {}, false,
+    {"no rules",
+     "t",
+     kEveryDepth,
+     {},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/deep/deeper/c.arj", "t/deep/deeper/deepest/d.arj",
       "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/skip/s.arj", "t/skip/sub/u.arj", "t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/deep/deeper/deepest", "t/mnt", "t/mnt/inner", "t/skip",
       "t/skip/sub"}},
     {"depth 0: the name examined as a name, nothing listed", "t", 0, {}, false, {"=t"}, {}},
-    {"depth 1: the name's entries, no subdirectory listed", "t", 1, {}, false,
-     {"t/.hid.arj", "t/a.arj", "t/z.bak"}, {"t"}},
-    {"depth 2", "t", 2, {}, false,
+    {"depth 1: the name's entries, no subdirectory listed",
+     "t",
+     1,
+     {},
+     false,
+     {"t/.hid.arj", "t/a.arj", "t/z.bak"},
+     {"t"}},
+    {"depth 2",
+     "t",
+     2,
+     {},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/mnt/m.arj", "t/skip/s.arj", "t/z.bak"},
      {"t", "t/deep", "t/mnt", "t/skip"}},
-    {"depth 3: the deepest directory not listed", "t", 3, {}, false,
+    {"depth 3: the deepest directory not listed",
+     "t",
+     3,
+     {},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/deep/deeper/c.arj", "t/mnt/inner/i.arj",
       "t/mnt/m.arj", "t/skip/s.arj", "t/skip/sub/u.arj", "t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/mnt", "t/mnt/inner", "t/skip", "t/skip/sub"}},
     {"depth counted from the name walked", "t/deep", 1, {}, false, {"t/deep/b.arj"}, {"t/deep"}},
-    {"an excluded directory is neither listed nor visited", "t", kEveryDepth, {"skip"}, false,
+    {"an excluded directory is neither listed nor visited",
+     "t",
+     kEveryDepth,
+     {"skip"},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/deep/deeper/c.arj", "t/deep/deeper/deepest/d.arj",
       "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/deep/deeper/deepest", "t/mnt", "t/mnt/inner"}},
-    {"excluded files, their directories still walked; * matches a leading dot", "t", kEveryDepth,
-     {"*.arj"}, false, {"t/z.bak"},
+    {"excluded files, their directories still walked; * matches a leading dot",
+     "t",
+     kEveryDepth,
+     {"*.arj"},
+     false,
+     {"t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/deep/deeper/deepest", "t/mnt", "t/mnt/inner", "t/skip",
       "t/skip/sub"}},
-    {"several globs, at any depth", "t", kEveryDepth, {"deep?*", "[bcu].arj", ".*"}, false,
+    {"several globs, at any depth",
+     "t",
+     kEveryDepth,
+     {"deep?*", "[bcu].arj", ".*"},
+     false,
      {"t/a.arj", "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/skip/s.arj", "t/z.bak"},
      {"t", "t/deep", "t/mnt", "t/mnt/inner", "t/skip", "t/skip/sub"}},
-    {"the name walked is never excluded", "t", kEveryDepth, {"t", "deep"}, false,
+    {"the name walked is never excluded",
+     "t",
+     kEveryDepth,
+     {"t", "deep"},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/skip/s.arj",
       "t/skip/sub/u.arj", "t/z.bak"},
      {"t", "t/mnt", "t/mnt/inner", "t/skip", "t/skip/sub"}},
-    {"a glob with a slash matches the path below the name walked, case and all", "t",
-     kEveryDepth, {"deep/b.arj", "T/a.arj", "A.ARJ", "SKIP/*"}, false,
+    {"a glob with a slash matches the path below the name walked, case and all",
+     "t",
+     kEveryDepth,
+     {"deep/b.arj", "T/a.arj", "A.ARJ", "SKIP/*"},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/deep/deeper/c.arj", "t/deep/deeper/deepest/d.arj",
       "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/skip/s.arj", "t/skip/sub/u.arj", "t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/deep/deeper/deepest", "t/mnt", "t/mnt/inner", "t/skip",
       "t/skip/sub"}},
-    {"a trailing slash: directories alone", "t", kEveryDepth, {"skip/", "a.arj/", "deeper//"},
-     false, {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/z.bak"},
-     {"t", "t/deep", "t/mnt", "t/mnt/inner"}},
-    {"an inner slash: * and ? match a slash too", "t", kEveryDepth, {"*/deepest", "mnt?inner/*"},
+    {"a trailing slash: directories alone",
+     "t",
+     kEveryDepth,
+     {"skip/", "a.arj/", "deeper//"},
      false,
-     {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/deep/deeper/c.arj", "t/mnt/m.arj",
-      "t/skip/s.arj", "t/skip/sub/u.arj", "t/z.bak"},
+     {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/z.bak"},
+     {"t", "t/deep", "t/mnt", "t/mnt/inner"}},
+    {"an inner slash: * and ? match a slash too",
+     "t",
+     kEveryDepth,
+     {"*/deepest", "mnt?inner/*"},
+     false,
+     {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/deep/deeper/c.arj", "t/mnt/m.arj", "t/skip/s.arj",
+      "t/skip/sub/u.arj", "t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/mnt", "t/mnt/inner", "t/skip", "t/skip/sub"}},
-    {"a leading slash anchors the glob at the name walked", "t", kEveryDepth,
-     {"/sub", "/z.bak", "/deeper/", "/deep/deeper/"}, false,
+    {"a leading slash anchors the glob at the name walked",
+     "t",
+     kEveryDepth,
+     {"/sub", "/z.bak", "/deeper/", "/deep/deeper/"},
+     false,
      {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/mnt/inner/i.arj", "t/mnt/m.arj", "t/skip/s.arj",
       "t/skip/sub/u.arj"},
      {"t", "t/deep", "t/mnt", "t/mnt/inner", "t/skip", "t/skip/sub"}},
-    {"or the whole path, as its record names it, with the name walked", "t", kEveryDepth,
-     {"t/a.arj", "t/skip", "t/deep/deeper/", "t/mnt/inner/*"}, false,
+    {"or the whole path, as its record names it, with the name walked",
+     "t",
+     kEveryDepth,
+     {"t/a.arj", "t/skip", "t/deep/deeper/", "t/mnt/inner/*"},
+     false,
      {"t/.hid.arj", "t/deep/b.arj", "t/mnt/m.arj", "t/z.bak"},
      {"t", "t/deep", "t/mnt", "t/mnt/inner"}},
-    {"the path matched is the whole or the part below the name walked", "t/deep", kEveryDepth,
-     {"deeper/deepest", "deep/b.arj"}, false, {"t/deep/b.arj", "t/deep/deeper/c.arj"},
+    {"the path matched is the whole or the part below the name walked",
+     "t/deep",
+     kEveryDepth,
+     {"deeper/deepest", "deep/b.arj"},
+     false,
+     {"t/deep/b.arj", "t/deep/deeper/c.arj"},
      {"t/deep", "t/deep/deeper"}},
-    {"one file system: another device listed once, to learn it, and no more", "t", kEveryDepth, {},
+    {"one file system: another device listed once, to learn it, and no more",
+     "t",
+     kEveryDepth,
+     {},
      true,
      {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/deep/deeper/c.arj", "t/deep/deeper/deepest/d.arj",
       "t/skip/s.arj", "t/skip/sub/u.arj", "t/z.bak"},
      {"t", "t/deep", "t/deep/deeper", "t/deep/deeper/deepest", "t/mnt", "t/skip", "t/skip/sub"}},
-    {"one file system: the device of the name walked", "t/mnt", kEveryDepth, {}, true,
-     {"t/mnt/inner/i.arj", "t/mnt/m.arj"}, {"t/mnt", "t/mnt/inner"}},
-    {"all three rules", "t", 2, {"skip"}, true,
-     {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/z.bak"}, {"t", "t/deep", "t/mnt"}},
+    {"one file system: the device of the name walked",
+     "t/mnt",
+     kEveryDepth,
+     {},
+     true,
+     {"t/mnt/inner/i.arj", "t/mnt/m.arj"},
+     {"t/mnt", "t/mnt/inner"}},
+    {"all three rules",
+     "t",
+     2,
+     {"skip"},
+     true,
+     {"t/.hid.arj", "t/a.arj", "t/deep/b.arj", "t/z.bak"},
+     {"t", "t/deep", "t/mnt"}},
 };
 
 TEST(TreeWalk, RulesPassOverWhatTheyExclude) {

@@ -35,7 +35,10 @@ const EscapeRow kEscapeRows[] = {
     {"DEL", "a\x7f", "a\\177", "\"a\\u007f\""},
     {"two-byte UTF-8", "caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},
     {"four-byte UTF-8", "\xf0\x9f\x93\xa6", "\xf0\x9f\x93\xa6", "\"\xf0\x9f\x93\xa6\""},
-    {"C1 control CSI", "\xc2\x9b" "2J", "\\302\\2332J", "\"\\u009b2J\""},
+    {"C1 control CSI",
+     "\xc2\x9b"
+     "2J",
+     "\\302\\2332J", "\"\\u009b2J\""},
     {"first letter past C1", "\xc2\xa0", "\xc2\xa0", "\"\xc2\xa0\""},
     {"lone byte FF", "a\xff", "a\\377", "\"a\xef\xbf\xbd\""},
     {"stray continuation byte", "\x80", "\\200", "\"\xef\xbf\xbd\""},
@@ -53,17 +56,23 @@ const EscapeRow kEscapeRows[] = {
      "a\\342\\200\\256gpj.exe", "\"a\\u202egpj.exe\""},
     {"isolates U+2066 and U+2069", "\xe2\x81\xa6x\xe2\x81\xa9", "\\342\\201\\246x\\342\\201\\251",
      "\"\\u2066x\\u2069\""},
-    {"zero width space", "a\xe2\x80\x8b" "b", "a\\342\\200\\213b", "\"a\\u200bb\""},
-    {"line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9",
-     "\\342\\200\\250\\342\\200\\251", "\"\\u2028\\u2029\""},
-    {"byte order mark", "\xef\xbb\xbf" "a", "\\357\\273\\277a", "\"\\ufeffa\""},
+    {"zero width space",
+     "a\xe2\x80\x8b"
+     "b",
+     "a\\342\\200\\213b", "\"a\\u200bb\""},
+    {"line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9", "\\342\\200\\250\\342\\200\\251",
+     "\"\\u2028\\u2029\""},
+    {"byte order mark",
+     "\xef\xbb\xbf"
+     "a",
+     "\\357\\273\\277a", "\"\\ufeffa\""},
     {"soft hyphen", "\xc2\xad", "\\302\\255", "\"\\u00ad\""},
     {"noncharacter U+FDD0", "\xef\xb7\x90", "\\357\\267\\220", "\"\\ufdd0\""},
     {"noncharacter U+FFFE", "\xef\xbf\xbe", "\\357\\277\\276", "\"\\ufffe\""},
-    {"noncharacter U+10FFFF, a surrogate pair in JSON", "\xf4\x8f\xbf\xbf",
-     "\\364\\217\\277\\277", "\"\\udbff\\udfff\""},
-    {"language tag U+E0001, a surrogate pair in JSON", "\xf3\xa0\x80\x81",
-     "\\363\\240\\200\\201", "\"\\udb40\\udc01\""},
+    {"noncharacter U+10FFFF, a surrogate pair in JSON", "\xf4\x8f\xbf\xbf", "\\364\\217\\277\\277",
+     "\"\\udbff\\udfff\""},
+    {"language tag U+E0001, a surrogate pair in JSON", "\xf3\xa0\x80\x81", "\\363\\240\\200\\201",
+     "\"\\udb40\\udc01\""},
     // Their printable neighbours are written as they are.
     {"hyphen U+2010", "\xe2\x80\x90", "\xe2\x80\x90", "\"\xe2\x80\x90\""},
     {"replacement character U+FFFD", "\xef\xbf\xbd", "\xef\xbf\xbd", "\"\xef\xbf\xbd\""},
@@ -113,9 +122,14 @@ TEST(JsonText, StringTable) {
 TEST(JsonText, Base64) {
   // The test vectors of RFC 4648, and bytes of every value.
   const std::pair<std::string, std::string> rows[] = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},   {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\x00\x80", 4), "//4AgA=="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\xfe\x00\x80", 4), "//4AgA=="},
   };
   for (const auto& [bytes, expected] : rows) {
     std::string encoded;
@@ -206,19 +220,20 @@ TEST(ScanRecord, FormsTable) {
        RecordForm::Json,
        "{\"name\":\"gone.zip\",\"status\":99,\"format\":\"missing\",\"error\":null,"
        "\"reason\":null,\"extension\":null}\n"},
-      {"JSON of a name that is not UTF-8", verdict(ArchiveKind::Zip1), "a\xff.zip", RecordForm::Json,
+      {"JSON of a name that is not UTF-8", verdict(ArchiveKind::Zip1), "a\xff.zip",
+       RecordForm::Json,
        "{\"name\":\"a\xef\xbf\xbd.zip\",\"name_base64\":\"Yf8uemlw\",\"status\":1,"
        "\"format\":\"zip1\",\"error\":null,\"reason\":null,\"extension\":\"agrees\"}\n"},
       {"JSON of an ARJ named as a ZIP", verdict(ArchiveKind::Arj), "GAME.ZIP", RecordForm::Json,
        "{\"name\":\"GAME.ZIP\",\"status\":11,\"format\":\"arj\",\"error\":null,"
        "\"reason\":null,\"extension\":\"differs\"}\n"},
-      {"JSON, confirmed behind a stub", confirmed(ArchiveKind::Zip2, 1024, "end of central directory"),
-       "SETUP.EXE", RecordForm::Json,
+      {"JSON, confirmed behind a stub",
+       confirmed(ArchiveKind::Zip2, 1024, "end of central directory"), "SETUP.EXE",
+       RecordForm::Json,
        "{\"name\":\"SETUP.EXE\",\"status\":0,\"format\":\"zip2\",\"offset\":1024,"
        "\"basis\":\"end of central directory\",\"error\":null,\"reason\":null,"
        "\"extension\":\"agrees\"}\n"},
-      {"JSON, nothing confirmed", confirmed(ArchiveKind::Unknown, 0, ""), "a.arc",
-       RecordForm::Json,
+      {"JSON, nothing confirmed", confirmed(ArchiveKind::Unknown, 0, ""), "a.arc", RecordForm::Json,
        "{\"name\":\"a.arc\",\"status\":98,\"format\":\"unknown\",\"offset\":null,"
        "\"basis\":null,\"error\":null,\"reason\":null,\"extension\":\"differs\"}\n"},
       // CSV: the JSON fields, null an empty field; a field with a comma, a

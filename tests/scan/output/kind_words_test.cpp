@@ -29,8 +29,10 @@ std::string fileText(const std::string& path) {
 // words, and the words of the records of no kind.
 std::set<std::string> onlyWords() {
   std::set<std::string> words = {"missing", "error", "usage"};
-  for (const ArchiveKindFacts& kind : kArchiveKindTable) words.emplace(kind.word);
-  for (const FamilyFacts& family : kFamilyTable) words.emplace(family.word);
+  for (const ArchiveKindFacts& kind : kArchiveKindTable)
+    words.emplace(kind.word);
+  for (const FamilyFacts& family : kFamilyTable)
+    words.emplace(family.word);
   return words;
 }
 
@@ -103,7 +105,8 @@ TEST(KindWords, OnlyTakesEveryWordAndItsRefusalListsThem) {
   for (const std::string& word : onlyWords()) {
     EXPECT_TRUE(isSelectableKind(word)) << word;
     std::string upper = word;
-    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char& c : upper)
+      c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     EXPECT_TRUE(isSelectableKind(upper)) << upper;
   }
   const char* const arguments[] = {"vorka-scan", "--only=none", "x"};

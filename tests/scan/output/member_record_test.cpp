@@ -33,44 +33,50 @@ const MemberRow kMemberRows[] = {
     {"ASCII name, DOS time", "docs/a.txt", NameCoding::CodePage437, "deflated", 8, 8, true, false,
      R"({"archive":"x.zip","index":2,"member":"docs/a.txt","size":1871,"packed":153,)"
      R"("method":"deflated","crc":"0000beef","modified":"1994-05-06 07:08:18",)"
-     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})" "\n",
+     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})"
+     "\n",
      "member\t2\t1871\t153\tdeflated\t0000beef\t1994-05-06 07:08:18\t-\tx.zip\tdocs/a.txt\n",
      "member,x.zip,,,,,,,,,,,2,docs/a.txt,1871,153,deflated,0000beef,1994-05-06 07:08:18,false,"
      "false\r\n"},
-    {"code page 437 letters and box drawing", "CAF\x90\xC9.TXT", NameCoding::CodePage437,
-     "stored", 0, 8, true, false,
+    {"code page 437 letters and box drawing", "CAF\x90\xC9.TXT", NameCoding::CodePage437, "stored",
+     0, 8, true, false,
      R"({"archive":"x.zip","index":2,"member":"CAFÉ╔.TXT","size":1871,"packed":153,)"
      R"("method":"stored","crc":"0000beef","modified":"1994-05-06 07:08:18",)"
-     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})" "\n",
+     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})"
+     "\n",
      "member\t2\t1871\t153\tstored\t0000beef\t1994-05-06 07:08:18\t-\tx.zip\tCAFÉ╔.TXT\n",
      "member,x.zip,,,,,,,,,,,2,CAFÉ╔.TXT,1871,153,stored,0000beef,1994-05-06 07:08:18,false,"
      "false\r\n"},
     {"UTF-8 kept, a directory", "caf\xC3\xA9/", NameCoding::Utf8, "stored", 0, 8, true, true,
      R"({"archive":"x.zip","index":2,"member":"café/","size":1871,"packed":153,)"
      R"("method":"stored","crc":"0000beef","modified":"1994-05-06 07:08:18",)"
-     R"("encrypted":false,"directory":true,"label":false,"host":"dos"})" "\n",
+     R"("encrypted":false,"directory":true,"label":false,"host":"dos"})"
+     "\n",
      "member\t2\t1871\t153\tstored\t0000beef\t1994-05-06 07:08:18\tdirectory\tx.zip\tcafé/\n",
      "member,x.zip,,,,,,,,,,,2,café/,1871,153,stored,0000beef,1994-05-06 07:08:18,false,"
      "true\r\n"},
     {"raw bytes, not UTF-8", "a\xFF", NameCoding::Bytes, "lh5", 0, 4, true, false,
      R"({"archive":"x.zip","index":2,"member":"a�","member_base64":"Yf8=","size":1871,)"
      R"("packed":153,"method":"lh5","crc":"beef","modified":"1994-05-06 07:08:18",)"
-     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})" "\n",
+     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})"
+     "\n",
      "member\t2\t1871\t153\tlh5\tbeef\t1994-05-06 07:08:18\t-\tx.zip\ta\\377\n",
      "member,x.zip,,,,,,,,,,,2,a\\377,1871,153,lh5,beef,1994-05-06 07:08:18,false,false\r\n"},
-    {"control bytes in a code page 437 name", "a\x1b[2J\tb\n", NameCoding::CodePage437, "stored",
-     0, 8, true, false,
+    {"control bytes in a code page 437 name", "a\x1b[2J\tb\n", NameCoding::CodePage437, "stored", 0,
+     8, true, false,
      R"({"archive":"x.zip","index":2,"member":"a\u001b[2J\tb\n","size":1871,"packed":153,)"
      R"("method":"stored","crc":"0000beef","modified":"1994-05-06 07:08:18",)"
-     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})" "\n",
+     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})"
+     "\n",
      "member\t2\t1871\t153\tstored\t0000beef\t1994-05-06 07:08:18\t-\tx.zip\ta\\033[2J\\tb\\n\n",
      "member,x.zip,,,,,,,,,,,2,a\\033[2J\\tb\\n,1871,153,stored,0000beef,1994-05-06 07:08:18,"
      "false,false\r\n"},
-    {"a formula's start, an unknown method, no time", "=SUM(A1),x", NameCoding::Bytes, "", 200,
-     8, false, false,
+    {"a formula's start, an unknown method, no time", "=SUM(A1),x", NameCoding::Bytes, "", 200, 8,
+     false, false,
      R"({"archive":"x.zip","index":2,"member":"=SUM(A1),x","size":1871,"packed":153,)"
      R"("method":"method-200","crc":"0000beef","modified":null,)"
-     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})" "\n",
+     R"("encrypted":false,"directory":false,"label":false,"host":"dos"})"
+     "\n",
      "member\t2\t1871\t153\tmethod-200\t0000beef\t-\t-\tx.zip\t=SUM(A1),x\n",
      "member,x.zip,,,,,,,,,,,2,\"'=SUM(A1),x\",1871,153,method-200,0000beef,,false,false\r\n"},
 };
@@ -138,15 +144,18 @@ TEST(MemberRecord, TheArchiveRecordGainsItsCountDamageAndPartOnlyWithMembers) {
   const Row rows[] = {
       {"JSON, no --members", plain, RecordForm::Json,
        R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
-       R"("error":null,"reason":null,"extension":"agrees"})" "\n"},
+       R"("error":null,"reason":null,"extension":"agrees"})"
+       "\n"},
       {"JSON, damaged part", listed, RecordForm::Json,
        R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
        R"("error":null,"reason":null,"extension":"agrees","members":3,)"
-       R"("damage":"member 3: header CRC","part":true})" "\n"},
+       R"("damage":"member 3: header CRC","part":true})"
+       "\n"},
       {"JSON, whole", clean, RecordForm::Json,
        R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
        R"("error":null,"reason":null,"extension":"agrees","members":3,"damage":null,)"
-       R"("part":false})" "\n"},
+       R"("part":false})"
+       "\n"},
       {"text, no --members", plain, RecordForm::Lines, "11\tarj\ta.arj\n"},
       {"text, damaged part", listed, RecordForm::Lines,
        "11\tarj\ta.arj\t3\tpart\tmember 3: header CRC\n"},
@@ -180,7 +189,8 @@ TEST(MemberRecord, EveryCsvRowHasTheHeadersColumns) {
     return count;
   };
   const std::size_t columns = fields(kCsvMembersHeader);
-  for (const MemberRow& row : kMemberRows) EXPECT_EQ(fields(row.csv), columns) << row.what;
+  for (const MemberRow& row : kMemberRows)
+    EXPECT_EQ(fields(row.csv), columns) << row.what;
   Outcome outcome;
   outcome.kind = OutcomeKind::Verdict;
   outcome.members = MemberWalk{};
