@@ -35,6 +35,8 @@ void appendUtf8(std::string& into, char32_t point) {
 
 }  // namespace
 
+char32_t codePage437HighCodePoint(std::uint8_t byte) { return kHighHalf[byte - 0x80]; }
+
 void appendCodePage437AsUtf8(std::string& into, std::span<const std::uint8_t> bytes) {
   for (const std::uint8_t byte : bytes) {
     appendUtf8(into, byte < 0x80 ? char32_t{byte} : char32_t{kHighHalf[byte - 0x80]});

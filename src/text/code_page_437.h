@@ -11,4 +11,7 @@ namespace vorka {
 // bytes from 0x80 as the letters, signs and box drawings DOS showed.
 void appendCodePage437AsUtf8(std::string& into, std::span<const std::uint8_t> bytes);
 
+// The code point of a byte from 0x80 to 0xFF in code page 437.
+char32_t codePage437HighCodePoint(std::uint8_t byte);
+
 }  // namespace vorka
