@@ -6,7 +6,7 @@ namespace vorka {
 
 // The room kept for a run's window of names in flight when it is full
 // (roomForAnotherThread): its slots, whose size the window checks against
-// this (ordered_window.h), 16,384 of 208 bytes on x86-64, 3.25 MiB.
+// this (ordered_window.h), 16,384 of 248 bytes on x86-64, 3.9 MiB.
 inline constexpr std::size_t kWindowRoomBytes = 4 * 1024 * 1024;
 
 // Makes the threads started from now on light: stacks of 256 KiB rather
