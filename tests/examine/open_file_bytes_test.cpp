@@ -18,6 +18,7 @@
 #include "examine/header_probe.h"
 #include "failures/kernel_errors.h"
 #include "support/fake_system.h"
+#include "support/many_member_arj.h"
 #include "system/forwarding_file_system.h"
 
 namespace vorka {
@@ -186,29 +187,6 @@ TEST(ConfirmingExamination, ARefusedReadPastTheFirstBytesIsTheFailure) {
 namespace vorka {
 namespace {
 
-// An ARJ archive of copies members: the main header of arj-default.arj,
-// its member (header and data) copies times, the end of the chain.
-std::string manyMemberArj(std::size_t copies) {
-  const std::string bytes = fixture("arj-default.arj");
-  const auto u16 = [&](std::size_t at) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at))) |
-           static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 1))) << 8;
-  };
-  const auto headerEnd = [&](std::size_t at) {
-    std::size_t past = at + 4 + u16(at + 2) + 4;
-    while (u16(past) != 0)
-      past += 2 + u16(past) + 4;
-    return past + 2;
-  };
-  const std::size_t first = headerEnd(0);
-  const std::size_t packed = u16(first + 4 + 12) | u16(first + 4 + 14) << 16;
-  const std::size_t end = headerEnd(first) + packed;
-  std::string archive = bytes.substr(0, first);
-  for (std::size_t copy = 0; copy < copies; ++copy)
-    archive += bytes.substr(first, end - first);
-  return archive + std::string("\x60\xEA\0\0", 4);
-}
-
 // Counts the members given, holding all of them.
 class CountedMembers final : public MemberListing {
  public:
@@ -222,7 +200,7 @@ class CountedMembers final : public MemberListing {
 // small headers costs a read for each 64 KiB of it, not one a header, and
 // every member is given.
 TEST(ConfirmingExamination, TheMemberWalkReadsAWindowAtATime) {
-  const std::string archive = manyMemberArj(4000);
+  const std::string archive = testing::manyMemberArj(fixture("arj-default.arj"), 4000);
   ASSERT_GT(archive.size(), 500'000U);
   CallLog log;
   FakeFileSystem files(log);

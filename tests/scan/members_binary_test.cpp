@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "scan_process.h"
+#include "support/many_member_arj.h"
 
 namespace vorka::e2e {
 namespace {
@@ -176,33 +177,6 @@ TEST(MembersBinary, RecordsStayInTheNamesOrderWithEightJobs) {
   EXPECT_EQ(parallel.status, serial.status);
 }
 
-// An ARJ archive of copies members: the main header of arj-several.arj,
-// its first member (header and data) copies times, the end of the chain.
-// Each member's header has its own CRC, and no header says where another
-// is, so the copies make a valid chain.
-std::string manyMemberArj(std::size_t copies) {
-  const std::string bytes = fixtureBytes("members/arj-several.arj");
-  const auto u16 = [&](std::size_t at) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at))) |
-           static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 1))) << 8;
-  };
-  const auto headerEnd = [&](std::size_t at) {
-    std::size_t past = at + 4 + u16(at + 2) + 4;
-    while (u16(past) != 0)
-      past += 2 + u16(past) + 4;
-    return past + 2;
-  };
-  const std::size_t first = headerEnd(0);
-  const std::size_t packed = u16(first + 4 + 12) | u16(first + 4 + 14) << 16;
-  const std::size_t end = headerEnd(first) + packed;
-  std::string archive = bytes.substr(0, first);
-  archive.reserve(first + (end - first) * copies + 4);
-  for (std::size_t copy = 0; copy < copies; ++copy)
-    archive += bytes.substr(first, end - first);
-  archive += std::string("\x60\xEA\0\0", 4);
-  return archive;
-}
-
 // The peak resident memory of vorka-scan with arguments in directory, in
 // KiB, its output thrown away: the figure that a small process of its own
 // takes of it (wait4); -1 when it fails.
@@ -223,8 +197,9 @@ long peakKibOf(const std::vector<std::string>& arguments, const std::string& dir
 TEST(MembersBinary, AListingOf100000MembersTakesBoundedMemory) {
   if (VORKA_SANITIZED) GTEST_SKIP() << "the sanitizers' own memory grows with the run";
   const TemporaryDirectory directory;
-  directory.write("small.arj", manyMemberArj(1));
-  directory.write("many.arj", manyMemberArj(100'000));
+  const std::string arj = fixtureBytes("members/arj-several.arj");
+  directory.write("small.arj", vorka::testing::manyMemberArj(arj, 1));
+  directory.write("many.arj", vorka::testing::manyMemberArj(arj, 100'000));
   const ScanResult count = runIn({"--members", "many.arj"}, directory.path());
   ASSERT_EQ(linesOf(count.output).size(), 100'001U);
   for (const char* jobs : {"1", "8"}) {
