@@ -129,6 +129,17 @@ bool giveEachNameAndSeeItsRecord(StreamReader& reader, char separator) {
   return true;
 }
 
+// vorka-scan in directory, at jobs, its names given as list gives them.
+StreamReader readerOf(const ListRow& list, const std::vector<std::string>& jobs,
+                      const TemporaryDirectory& directory) {
+  std::vector<std::string> arguments = jobs;
+  arguments.insert(arguments.end(), list.arguments.begin(), list.arguments.end());
+  return StreamReader({.binary = scanBinary(),
+                       .arguments = arguments,
+                       .directory = directory.path(),
+                       .source = list.source});
+}
+
 TEST(WaitingLists, EachRecordIsOutBeforeTheNextName) {
   const TimeLimit limit(40);
   for (const ListRow& list : kLists) {
@@ -136,12 +147,7 @@ TEST(WaitingLists, EachRecordIsOutBeforeTheNextName) {
       SCOPED_TRACE(std::string(list.name) + ", " + jobsLabel(jobs));
       TemporaryDirectory directory;
       writeArchives(directory);
-      std::vector<std::string> arguments = jobs;
-      arguments.insert(arguments.end(), list.arguments.begin(), list.arguments.end());
-      StreamReader reader({.binary = scanBinary(),
-                           .arguments = arguments,
-                           .directory = directory.path(),
-                           .source = list.source});
+      StreamReader reader = readerOf(list, jobs, directory);
       if (!giveEachNameAndSeeItsRecord(reader, list.separator)) continue;
       reader.closeStream();
       if (!reader.finish()) {
@@ -163,12 +169,7 @@ TEST(WaitingLists, AnInterruptInTheWaitLosesNoRecord) {
       SCOPED_TRACE(std::string(list.name) + ", " + jobsLabel(jobs));
       TemporaryDirectory directory;
       writeArchives(directory);
-      std::vector<std::string> arguments = jobs;
-      arguments.insert(arguments.end(), list.arguments.begin(), list.arguments.end());
-      StreamReader reader({.binary = scanBinary(),
-                           .arguments = arguments,
-                           .directory = directory.path(),
-                           .source = list.source});
+      StreamReader reader = readerOf(list, jobs, directory);
       if (!giveEachNameAndSeeItsRecord(reader, list.separator)) continue;
       ::kill(reader.pid(), SIGINT);
       if (!reader.finish()) {
