@@ -64,6 +64,10 @@ std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
   return ~carriedThrough<std::uint32_t>(kCrc32Tables, 0xFFFFFFFFU, bytes);
 }
 
+std::uint32_t crc32After(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+  return ~carriedThrough<std::uint32_t>(kCrc32Tables, ~crc, bytes);
+}
+
 std::uint16_t crc16Of(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
   return carriedThrough<std::uint16_t>(kCrc16Tables, crc, bytes);
 }

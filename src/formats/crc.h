@@ -9,6 +9,10 @@ namespace vorka {
 // ZIP compute it).
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
 
+// The CRC-32 of the bytes before them, crc (0 for none), carried on
+// through bytes: the CRC-32 of a whole taken a stretch at a time.
+std::uint32_t crc32After(std::uint32_t crc, std::span<const std::uint8_t> bytes);
+
 // The CRC-16 of bytes (the polynomial 0xA001, reflected, initial value 0,
 // as LZH computes it), or going on from crc, the CRC-16 of the bytes
 // before them.

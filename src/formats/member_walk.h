@@ -67,6 +67,12 @@ struct Member {
   bool directory = false;
   bool label = false;        // an ARJ chapter or volume label
   std::uint64_t dataAt = 0;  // where its packed data start in the file
+  // The format's flags for the member as stored (ZIP's general purpose
+  // flags, ARJ's flags), which some methods read; 0 where it has none.
+  std::uint16_t flags = 0;
+  // Its data go on in, or come from, another part of a split set or a
+  // multi-volume archive: they cannot be tested from this file alone.
+  bool split = false;
   // The format's host system, where it stores one ("dos", "unix", ...):
   // empty where it stores none.
   std::string_view host;

@@ -1,0 +1,118 @@
+#include "formats/member_test.h"
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+
+#include "formats/stored_decoder.h"
+
+namespace vorka {
+namespace {
+
+// The decoders by family and method: a row's word, where it has one, is
+// matched against the member's method word (LZH names its methods); else
+// its number against the member's method number.
+struct DecoderRow {
+  Family family;
+  std::uint32_t number;
+  std::string_view word;
+  MemberDecoder decode;
+};
+
+constexpr auto kDecoders = std::to_array<DecoderRow>({
+    {Family::Zip, 0, {}, decodeStored},
+    {Family::Arj, 0, {}, decodeStored},
+    {Family::Lzh, 0, "lh0", decodeStored},
+    {Family::Lzh, 0, "lz4", decodeStored},
+    {Family::Arc, 1, {}, decodeStored},
+    {Family::Arc, 2, {}, decodeStored},
+});
+
+std::string hexOf(std::uint32_t value, int digits) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%0*" PRIx32, digits, value);
+  return text;
+}
+
+// The method as the format names it: "method lh5", "method-7" (ARJ's
+// words are already so).
+std::string methodName(const Member& member) {
+  if (member.method.empty()) return "method-" + std::to_string(member.methodNumber);
+  if (member.method.starts_with("method")) return std::string(member.method);
+  return "method " + std::string(member.method);
+}
+
+}  // namespace
+
+std::string_view testWord(TestAnswer answer) {
+  switch (answer) {
+    case TestAnswer::Intact:
+      return "intact";
+    case TestAnswer::Damaged:
+      return "damaged";
+    case TestAnswer::Encrypted:
+      return "encrypted";
+    case TestAnswer::Unsupported:
+      return "unsupported";
+  }
+  return "unsupported";
+}
+
+MemberDecoder decoderFor(Family family, const Member& member) {
+  for (const DecoderRow& row : kDecoders) {
+    if (row.family != family) continue;
+    if (row.word.empty() ? row.number == member.methodNumber : row.word == member.method) {
+      return row.decode;
+    }
+  }
+  return nullptr;
+}
+
+MemberTest testMember(ArchiveKind kind, const Member& member, FileBytes& bytes) {
+  if (member.directory || member.label) return {};
+  if (member.encrypted) return {TestAnswer::Encrypted, {}};
+  if (member.split) return {TestAnswer::Unsupported, "in another part"};
+  const Family family = factsOf(kind).family;
+  const MemberDecoder decode = decoderFor(family, member);
+  if (decode == nullptr) return {TestAnswer::Unsupported, methodName(member)};
+  PackedInput in(bytes, member.dataAt, member.packed);
+  UnpackedOutput out(member.size,
+                     member.crcDigits == 4 ? MemberChecksum::Crc16 : MemberChecksum::Crc32);
+  const std::string_view fault = decode(in, out, member);
+  if (!fault.empty()) return {TestAnswer::Damaged, std::string(fault)};
+  if (in.cut()) return {TestAnswer::Damaged, "data past the end of the file"};
+  if (out.over())
+    return {TestAnswer::Damaged, "more than its size of " + std::to_string(member.size)};
+  if (out.count() != member.size) {
+    return {TestAnswer::Damaged,
+            "size " + std::to_string(out.count()) + ", expected " + std::to_string(member.size)};
+  }
+  if (out.checksum() != member.crc) {
+    return {TestAnswer::Damaged, "CRC " + hexOf(out.checksum(), member.crcDigits) + ", expected " +
+                                     hexOf(member.crc, member.crcDigits)};
+  }
+  return {};
+}
+
+void ArchiveTest::worsen(TestAnswer answer) {
+  if (answer_ == TestAnswer::Intact || static_cast<int>(answer) < static_cast<int>(answer_)) {
+    if (answer != TestAnswer::Intact) answer_ = answer;
+  }
+}
+
+void ArchiveTest::add(const Member& member, const MemberTest& test) {
+  worsen(test.answer);
+  if (test.answer == TestAnswer::Intact) return;
+  std::optional<MemberFault>& kept = test.answer == TestAnswer::Damaged ? damaged_ : untested_;
+  if (kept) return;
+  kept =
+      MemberFault{member.index, std::string(member.name.begin(), member.name.end()), member.coding,
+                  test.answer == TestAnswer::Encrypted ? std::string("encrypted") : test.what};
+}
+
+void ArchiveTest::walked(const MemberWalk& walk) {
+  walkDamage_ = walk.damage;
+  if (!walk.damage.empty()) worsen(TestAnswer::Damaged);
+}
+
+}  // namespace vorka
