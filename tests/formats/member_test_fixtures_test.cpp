@@ -6,18 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "formats/archive_kind.h"
-#include "formats/confirm_archive.h"
-#include "formats/file_bytes.h"
-#include "formats/member_test.h"
-#include "formats/member_walk.h"
+#include "support/archive_test_row.h"
 #include "tab_fields.h"
 
 namespace vorka {
@@ -26,45 +21,6 @@ namespace {
 const std::filesystem::path kFixtures = VORKA_FIXTURES_ROOT;
 
 using testing::fieldsOf;
-
-// A name's bytes as the table writes them: printable ASCII as itself, a
-// backslash doubled, any other byte as \xHH.
-std::string escaped(std::string_view name) {
-  std::string text;
-  for (const char c : name) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\\') {
-      text += "\\\\";
-    } else if (byte >= 0x20 && byte <= 0x7E) {
-      text += c;
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      text += hex;
-    }
-  }
-  return text;
-}
-
-std::string faultText(const MemberFault& fault) {
-  return "member " + std::to_string(fault.index) + " " + escaped(fault.name) + ": " + fault.what;
-}
-
-// Tests each member as the walk gives it, reading its data through a file
-// of its own, as the examination does.
-class TestingSink final : public MemberSink {
- public:
-  explicit TestingSink(ArchiveKind kind, std::span<const std::uint8_t> contents)
-      : kind_(kind), data_(contents) {}
-  void member(const Member& member) override {
-    archive.add(member, testMember(kind_, member, data_));
-  }
-  ArchiveTest archive;
-
- private:
-  ArchiveKind kind_;
-  MemoryBytes data_;
-};
 
 TEST(MemberTestFixtures, EachArchiveTestsAsItsArchiverTestsIt) {
   std::ifstream table(kFixtures / "test" / "expected.tsv");
@@ -81,22 +37,7 @@ TEST(MemberTestFixtures, EachArchiveTestsAsItsArchiverTestsIt) {
     ASSERT_TRUE(in.is_open()) << "no fixture " << row[0];
     const std::vector<std::uint8_t> contents((std::istreambuf_iterator<char>(in)),
                                              std::istreambuf_iterator<char>());
-    MemoryBytes bytes(contents);
-    const Confirmation found = confirmArchive(bytes);
-    ASSERT_NE(found.kind, ArchiveKind::Unknown) << "the examination confirms no archive";
-    TestingSink sink(found.kind, contents);
-    sink.archive.walked(walkMembers(found.kind, bytes, found.offset, sink));
-    const ArchiveTest& test = sink.archive;
-    EXPECT_EQ(testWord(test.answer()), row[1]);
-    std::string fault = "-";
-    if (test.damaged()) {
-      fault = faultText(*test.damaged());
-    } else if (!test.walkDamage().empty()) {
-      fault = test.walkDamage();
-    } else if (test.untested()) {
-      fault = faultText(*test.untested());
-    }
-    EXPECT_EQ(fault, row[2]);
+    EXPECT_EQ(testing::archiveTestRow(contents), row[1] + "\t" + row[2]);
   }
 }
 
