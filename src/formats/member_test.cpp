@@ -78,8 +78,9 @@ MemberTest testMember(ArchiveKind kind, const Member& member, FileBytes& bytes) 
   PackedInput in(bytes, member.dataAt, member.packed);
   UnpackedOutput out(member.size,
                      member.crcDigits == 4 ? MemberChecksum::Crc16 : MemberChecksum::Crc32);
-  const std::string_view fault = decode(in, out, member);
-  if (!fault.empty()) return {TestAnswer::Damaged, std::string(fault)};
+  const DecodeEnd end = decode(in, out, member);
+  if (end.undecodable) return {TestAnswer::Unsupported, std::string(end.fault)};
+  if (!end.fault.empty()) return {TestAnswer::Damaged, std::string(end.fault)};
   if (in.cut()) return {TestAnswer::Damaged, "data past the end of the file"};
   if (out.over())
     return {TestAnswer::Damaged, "more than its size of " + std::to_string(member.size)};

@@ -37,13 +37,20 @@ struct MemberTest {
   std::string what;
 };
 
+// How a decoder ended: with no fault when the packed bytes decoded as the
+// method says (to its own end, or to out's refusal of bytes past the
+// declared size); else a fixed phrase of what is wrong with them ("bad
+// Huffman table"), or, with undecodable, of what this build cannot decode
+// in a member that may well be sound ("dictionary over 64 MiB").
+struct DecodeEnd {
+  std::string_view fault{};
+  bool undecodable = false;
+};
+
 // A decoder: decodes the packed bytes of member from in to out, by the
-// method it was chosen for, until the method's own end or out's refusal
-// (bytes past the declared size). It returns an empty view when the bytes
-// decoded as the method says, else a fixed phrase of what is wrong. The
-// size and CRC are checked after it by testMember, not by the decoder.
-using MemberDecoder = std::string_view (*)(PackedInput& in, UnpackedOutput& out,
-                                           const Member& member);
+// method it was chosen for. The size and CRC are checked after it by
+// testMember, not by the decoder.
+using MemberDecoder = DecodeEnd (*)(PackedInput& in, UnpackedOutput& out, const Member& member);
 
 // The decoder for member of an archive of family, or null where none is
 // built.

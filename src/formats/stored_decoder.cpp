@@ -2,7 +2,7 @@
 
 namespace vorka {
 
-std::string_view decodeStored(PackedInput& in, UnpackedOutput& out, const Member&) {
+DecodeEnd decodeStored(PackedInput& in, UnpackedOutput& out, const Member&) {
   for (std::span<const std::uint8_t> stretch = in.take(); !stretch.empty(); stretch = in.take()) {
     if (!out.take(stretch)) break;
   }

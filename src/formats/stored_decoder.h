@@ -4,6 +4,6 @@
 
 namespace vorka {
 
-std::string_view decodeStored(PackedInput& in, UnpackedOutput& out, const Member& member);
+DecodeEnd decodeStored(PackedInput& in, UnpackedOutput& out, const Member& member);
 
 }  // namespace vorka
