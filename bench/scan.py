@@ -11,7 +11,10 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
   - the time per file at 100,000 names against 10,000 (flat)
   - peak resident memory for a million names streamed on standard input
   - threads: vorka-scan as it runs by default (its own number of threads)
-    against the threaded floor at its best number of threads, warm over
+    against the floor of every shape at its best (threads sharing one
+    descriptor table, threads each with a table of its own, processes; at
+    1, 2, 4, 8 and all CPUs), and against the best floor sharing a table,
+    each shape's figures printed side by side, warm over
     20,000 files and cold over 10,000 (the page cache, dentries and inodes
     dropped before each run; needs root, skipped otherwise); -j 8 against
     the floor's 8 threads; the whole curve from 1 thread to the number of
@@ -228,8 +231,44 @@ def report(goal, figure, passed, quick):
     return common_report(goal, figure, passed, quick, width=62)
 
 
-def floor_command(floor, jobs, listing):
-    return [floor] + (["-j", str(jobs)] if jobs > 1 else []) + [listing]
+# The shapes of the floor's workers (bench/scan_floor.c -s): threads that
+# share one descriptor table, threads that each take a table of their own,
+# and processes.
+FLOOR_SHAPES = ("shared", "own", "process")
+
+
+def floor_command(floor, jobs, listing, shape="shared"):
+    return ([floor] + (["-s", shape] if shape != "shared" else []) +
+            (["-j", str(jobs)] if jobs > 1 else []) + [listing])
+
+
+def shape_rows(floor, listing, counts, prefix=()):
+    """The (shape, count) of each floor run of every shape at each count,
+    and its command (after prefix, such as taskset's)."""
+    keys = [(shape, j) for shape in FLOOR_SHAPES for j in counts]
+    return keys, [list(prefix) + floor_command(floor, j, listing, shape) for shape, j in keys]
+
+
+def report_shapes(report_row, what, by_default, floors, goal, quick):
+    """Reports the run by default against the best floor of any shape, and
+    against the best floor of threads sharing a table, and prints every
+    shape's figures. floors: time by (shape, count). Returns the goal's
+    verdict."""
+    best = min(floors, key=floors.get)
+    shared = min((k for k in floors if k[0] == "shared"), key=floors.get)
+    ratio = by_default / floors[best]
+    passed = report_row(f"default, {what} / best floor of any shape (goal <= {goal})",
+                        f"{ratio:.2f}  ({by_default * 1000:.0f} ms vs {floors[best] * 1000:.0f} "
+                        f"ms, {best[0]} at {best[1]})", ratio <= goal, quick)
+    report_row(f"default, {what} / best shared-table floor",
+               f"{by_default / floors[shared]:.2f}  ({floors[shared] * 1000:.0f} ms at "
+               f"{shared[1]} threads)", None, True)
+    counts = sorted({j for _, j in floors})
+    print("    floors, ms by workers: " + "  ".join(f"{j:>6}" for j in counts))
+    for shape in FLOOR_SHAPES:
+        print(f"      {shape:<8}" + " " * 16 +
+              "  ".join(f"{floors[(shape, j)] * 1000:6.1f}" for j in counts))
+    return passed
 
 
 def shell(command):
@@ -450,26 +489,28 @@ def main():
         warm_set = small_list if args.quick else mid_list
         warm_count = small if args.quick else mid
 
+        shape_counts = sorted({1, 2, 4, 8, cpus} & set(range(1, cpus + 1)))
+
         def thread_round(name, listing, count, time_all, goal):
-            """The floor and vorka-scan at each count of threads and vorka-scan
-            by default, all timed together by time_all; reports the default
-            against the floor at its best. Returns the goal's verdict, the
-            timings of vorka-scan and of the floor by count of threads, and
-            the time of vorka-scan by default."""
+            """The floor of every shape, and vorka-scan at each count of
+            threads and by default, all timed together by time_all; reports
+            the default against the best floor of any shape and against the
+            best floor sharing one table. Returns the goal's verdict, the
+            timings of vorka-scan and of the shared-table floor by count of
+            threads, and the time of vorka-scan by default."""
+            shape_keys, shape_commands = shape_rows(floor, listing, shape_counts)
             commands = ([floor_command(floor, j, listing) for j in counts] +
                         [[scan, "-j", str(j), "-f", listing] for j in counts] +
-                        [[scan, "-f", listing]])
+                        [[scan, "-f", listing]] + shape_commands)
             times = time_all(commands)
             floor_ms = dict(zip(counts, times[:len(counts)]))
             scan_ms = dict(zip(counts, times[len(counts):2 * len(counts)]))
-            by_default = times[-1]
-            best_j = min(floor_ms, key=floor_ms.get)
-            ratio = by_default / floor_ms[best_j]
-            passed = report(f"default, {name}, {count:,} files / best threaded floor "
-                            f"(goal <= {goal})",
-                            f"{ratio:.2f}  ({by_default * 1000:.0f} ms vs "
-                            f"{floor_ms[best_j] * 1000:.0f} ms at {best_j} threads)",
-                            ratio <= goal, args.quick)
+            by_default = times[2 * len(counts)]
+            floors = dict(zip(shape_keys, times[2 * len(counts) + 1:]))
+            for j, t in floor_ms.items():
+                floors[("shared", j)] = min(t, floors.get(("shared", j), t))
+            passed = report_shapes(report, f"{name}, {count:,} files", by_default, floors, goal,
+                                   args.quick)
             return passed, scan_ms, floor_ms, by_default
 
         def print_curve(name, scan_ms, floor_ms):
@@ -498,16 +539,11 @@ def main():
             pin = ["taskset", "-c",
                    ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:pinned])]
             tried = range(1, pinned + 3)
-            times = best_interleaved([pin + floor_command(floor, j, warm_set) for j in tried] +
-                                     [pin + [scan, "-f", warm_set]], files, rounds)
-            floor_at = dict(zip(tried, times[:-1]))
-            best_j = min(floor_at, key=floor_at.get)
-            ratio = times[-1] / floor_at[best_j]
-            ok &= report(f"default pinned to {pinned} CPUs, warm, {warm_count:,} files / best "
-                         f"floor there (goal <= 1.25)",
-                         f"{ratio:.2f}  ({times[-1] * 1000:.0f} ms vs "
-                         f"{floor_at[best_j] * 1000:.0f} ms at {best_j} threads)",
-                         ratio <= 1.25, args.quick)
+            shape_keys, shape_commands = shape_rows(floor, warm_set, tried, pin)
+            times = best_interleaved(shape_commands + [pin + [scan, "-f", warm_set]], files,
+                                     rounds)
+            ok &= report_shapes(report, f"pinned to {pinned} CPUs, warm, {warm_count:,} files",
+                                times[-1], dict(zip(shape_keys, times[:-1])), 1.25, args.quick)
 
         rounds_cold = 3
         cold_ok = not args.quick and drop_caches()
