@@ -58,9 +58,7 @@ DecodeEnd decodeLzma(PackedInput& in, UnpackedOutput& out, const Member& member)
   if ((member.flags & kEndMarkerFlag) != 0) {
     lzma_set_ext_size(options, UINT64_MAX);
   } else {
-    // No end marker is promised: the stream ends at the member's size,
-    // where one may still follow.
-    options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+    // No end marker: the stream ends at the member's size.
     lzma_set_ext_size(options, member.size);
   }
   const std::array<lzma_filter, 2> filters{
