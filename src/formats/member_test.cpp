@@ -5,6 +5,11 @@
 #include <cstdio>
 
 #include "formats/stored_decoder.h"
+#include "formats/zip_bzip2.h"
+#include "formats/zip_deflated.h"
+#include "formats/zip_lzma.h"
+#include "formats/zip_xz.h"
+#include "formats/zip_zstd.h"
 
 namespace vorka {
 namespace {
@@ -21,6 +26,11 @@ struct DecoderRow {
 
 constexpr auto kDecoders = std::to_array<DecoderRow>({
     {Family::Zip, 0, {}, decodeStored},
+    {Family::Zip, 8, {}, decodeDeflated},
+    {Family::Zip, 12, {}, decodeBzip2},
+    {Family::Zip, 14, {}, decodeLzma},
+    {Family::Zip, 93, {}, decodeZstd},
+    {Family::Zip, 95, {}, decodeXz},
     {Family::Arj, 0, {}, decodeStored},
     {Family::Lzh, 0, "lh0", decodeStored},
     {Family::Lzh, 0, "lz4", decodeStored},

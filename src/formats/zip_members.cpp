@@ -219,6 +219,7 @@ MemberWalk walkZipMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     member.crc = central->crc;
     member.modified = fromDosDateTime(central->date, central->time);
     member.encrypted = (central->flags & kEncryptedFlag) != 0;
+    member.flags = central->flags;
     member.directory =
         (!central->name.empty() && central->name.back() == '/') ||
         (central->host == kDosHost && (central->externalAttributes & kDosDirectoryAttribute) != 0);
@@ -226,6 +227,7 @@ MemberWalk walkZipMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     if (central->disk != end->thisDisk) {
       // In another part of a split set: its local header is not here.
       walk.part = true;
+      member.split = true;
     } else {
       if (central->localOffset > end->directoryOffset) {
         walk.damage = damageAt(index, "local header past the directory");
