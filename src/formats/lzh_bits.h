@@ -19,7 +19,7 @@ class LzhBits {
   // Makes at least 56 bits ready for peek() and skip().
   void refill() {
     while (count_ <= 56) {
-      if (at_ + 8 <= end_) {
+      if (end_ - at_ >= 8) {
         // Eight bytes at once: the bytes that fit are taken; the bits of
         // the next byte ORed below them are the same bits the next refill
         // ORs in again.
