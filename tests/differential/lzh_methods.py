@@ -1,11 +1,12 @@
-"""LZH's methods against lha (jlha-utils), which writes lh5, lh6 and lh7,
-each at a header level of its own."""
+"""LZH's methods against jlha-utils' lha, which writes lh5, lh6 and lh7,
+each at a header level of its own. It is called as jlha: the name lha is
+an alternative that lhasa, which cannot pack, may hold instead."""
 import differential
 
 
 def lha_with(options):
     def make(folder, names, archive):
-        differential.archiver("lha", "a" + options, archive, *names, cwd=folder)
+        differential.archiver("jlha", "a" + options, archive, *names, cwd=folder)
     return make
 
 
