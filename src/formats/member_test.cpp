@@ -4,6 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "formats/lzh_lh1_decoder.h"
+#include "formats/lzh_lz5_decoder.h"
+#include "formats/lzh_lzs_decoder.h"
+#include "formats/lzh_static_huffman.h"
 #include "formats/stored_decoder.h"
 #include "formats/zip_bzip2.h"
 #include "formats/zip_deflated.h"
@@ -34,6 +38,13 @@ constexpr auto kDecoders = std::to_array<DecoderRow>({
     {Family::Arj, 0, {}, decodeStored},
     {Family::Lzh, 0, "lh0", decodeStored},
     {Family::Lzh, 0, "lz4", decodeStored},
+    {Family::Lzh, 0, "lh1", decodeLh1},
+    {Family::Lzh, 0, "lh4", decodeLh4},
+    {Family::Lzh, 0, "lh5", decodeLh5},
+    {Family::Lzh, 0, "lh6", decodeLh6},
+    {Family::Lzh, 0, "lh7", decodeLh7},
+    {Family::Lzh, 0, "lzs", decodeLzs},
+    {Family::Lzh, 0, "lz5", decodeLz5},
     {Family::Arc, 1, {}, decodeStored},
     {Family::Arc, 2, {}, decodeStored},
 });
