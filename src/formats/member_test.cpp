@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "formats/arj_fastest_decoder.h"
+#include "formats/arj_huffman_decoder.h"
 #include "formats/stored_decoder.h"
 
 namespace vorka {
@@ -22,6 +24,10 @@ struct DecoderRow {
 constexpr auto kDecoders = std::to_array<DecoderRow>({
     {Family::Zip, 0, {}, decodeStored},
     {Family::Arj, 0, {}, decodeStored},
+    {Family::Arj, 1, {}, decodeArjHuffman},
+    {Family::Arj, 2, {}, decodeArjHuffman},
+    {Family::Arj, 3, {}, decodeArjHuffman},
+    {Family::Arj, 4, {}, decodeArjFastest},
     {Family::Lzh, 0, "lh0", decodeStored},
     {Family::Lzh, 0, "lz4", decodeStored},
     {Family::Arc, 1, {}, decodeStored},
