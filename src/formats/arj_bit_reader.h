@@ -21,7 +21,10 @@ class ArjBitReader {
 
   // Makes at least kReady bits ready.
   void refill() {
+    if (count_ > kReady) return;
     if (end_ - at_ >= 8) {
+      // Eight bytes at once: those wholly taken in are passed, the bits
+      // of the next one put in early are put in again alike.
       std::uint64_t next = 0;
       std::memcpy(&next, at_, sizeof next);
       bits_ |= __builtin_bswap64(next) >> count_;

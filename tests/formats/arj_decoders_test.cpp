@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "formats/arj_bit_reader.h"
 #include "formats/arj_fastest_decoder.h"
 #include "formats/arj_huffman_decoder.h"
 #include "formats/file_bytes.h"
@@ -172,6 +174,34 @@ TEST(ArjDecoders, EachStreamEndsAsItsBitsSay) {
         EXPECT_EQ(decoded.count, row.size) << row.name;
       }
     }
+  }
+}
+
+// The bits come in order, high bit first, across the packed input's
+// stretches and whatever each take's count (from none to 32, a refill
+// before each, as the decoders take them), then zeros past the end.
+TEST(ArjDecoders, TheBitsComeInOrderAcrossStretches) {
+  std::mt19937 random(7);
+  std::vector<std::uint8_t> packed(PackedInput::kStretch * 2 + 1000);
+  for (std::uint8_t& byte : packed)
+    byte = static_cast<std::uint8_t>(random());
+  MemoryBytes file(packed);
+  PackedInput in(file, 0, packed.size());
+  ArjBitReader bits(in);
+  const std::uint64_t all = packed.size() * 8;
+  std::uint64_t at = 0;
+  while (at < all + 64) {
+    bits.refill();
+    const int count = static_cast<int>(random() % 33);
+    std::uint32_t expected = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::uint64_t bit = at + static_cast<std::uint64_t>(i);
+      const std::uint32_t value = bit < all ? (packed[bit / 8] >> (7 - bit % 8)) & 1 : 0;
+      expected = expected << 1 | value;
+    }
+    ASSERT_EQ(bits.take(count), expected) << "at bit " << at << ", " << count << " bits";
+    at += static_cast<std::uint64_t>(count);
+    ASSERT_EQ(bits.overrun(), at > all) << "at bit " << at;
   }
 }
 
