@@ -37,7 +37,9 @@ class ArjWindow {
     if (from + length < kSize && at_ + length < kSize) {
       std::uint8_t* to = bytes_.data() + at_;
       const std::uint8_t* source = bytes_.data() + from;
-      if (distance >= 8) {
+      if (distance == 1) {
+        std::memset(to, *source, length);
+      } else if (distance >= 8) {
         // Eight bytes at a time: the source stays a whole step behind.
         std::size_t done = 0;
         for (; done + 8 <= length; done += 8)
