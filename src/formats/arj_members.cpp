@@ -130,6 +130,10 @@ MemberWalk walkArjMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     member.directory = header->fileType == kDirectoryType;
     member.label = header->fileType == kVolumeLabelType || header->fileType == kChapterLabelType;
     if (header->host < kHostWords.size()) member.host = kHostWords[header->host];
+    member.flags = header->flags;
+    // A member of several volumes is no split member: arj packs its piece
+    // in each volume on its own, with the piece's own size and CRC-32, and
+    // `arj t` tests each volume alone. So its piece is tested here too.
     if ((header->flags & (kVolumeFlag | kContinuedFlag)) != 0) walk.part = true;
     // The name is a view into the read just made, which the extended
     // headers' read replaces: it is kept in a buffer of the longest basic

@@ -198,6 +198,10 @@ TEST(ArjMembers, EveryHostNumberHasArjsWord) {
   }
 }
 
+// A volume is a part; a member whose data go on in the next volume or
+// began in the one before is no split member (arj packs each volume's
+// piece on its own, and tests it alone), and its flags are given as
+// stored.
 TEST(ArjMembers, AVolumeIsAPart) {
   struct Row {
     std::string name;
@@ -205,10 +209,11 @@ TEST(ArjMembers, AVolumeIsAPart) {
     std::uint8_t memberFlags;
     bool part;
   };
-  for (const Row& row : std::vector<Row>{{"no volume flag", 0x10, 0x10, false},
+  for (const Row& row : std::vector<Row>{{"no volume flag", 0x10, 0x30, false},
                                          {"the main header's volume flag", 0x04, 0, true},
                                          {"a member going on in the next volume", 0, 0x04, true},
-                                         {"a member begun in the volume before", 0, 0x08, true}}) {
+                                         {"a member begun in the volume before", 0, 0x08, true},
+                                         {"a member of three volumes", 0x04, 0x0C, true}}) {
     Header main = mainHeader();
     main.flags = row.mainFlags;
     Header member;
@@ -218,6 +223,9 @@ TEST(ArjMembers, AVolumeIsAPart) {
     EXPECT_EQ(walk.part, row.part) << row.name;
     EXPECT_EQ(walk.members, 1U) << row.name;
     EXPECT_EQ(walk.damage, "") << row.name;
+    ASSERT_EQ(sink.members.size(), 1U) << row.name;
+    EXPECT_FALSE(sink.members[0].member.split) << row.name;
+    EXPECT_EQ(sink.members[0].member.flags, row.memberFlags) << row.name;
   }
 }
 
