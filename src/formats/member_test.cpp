@@ -4,7 +4,11 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "formats/deflate64_decoder.h"
 #include "formats/stored_decoder.h"
+#include "formats/zip_implode_decoder.h"
+#include "formats/zip_reduce_decoder.h"
+#include "formats/zip_shrink_decoder.h"
 
 namespace vorka {
 namespace {
@@ -21,6 +25,13 @@ struct DecoderRow {
 
 constexpr auto kDecoders = std::to_array<DecoderRow>({
     {Family::Zip, 0, {}, decodeStored},
+    {Family::Zip, 1, {}, decodeShrink},
+    {Family::Zip, 2, {}, decodeReduce},
+    {Family::Zip, 3, {}, decodeReduce},
+    {Family::Zip, 4, {}, decodeReduce},
+    {Family::Zip, 5, {}, decodeReduce},
+    {Family::Zip, 6, {}, decodeImplode},
+    {Family::Zip, 9, {}, decodeDeflate64},
     {Family::Arj, 0, {}, decodeStored},
     {Family::Lzh, 0, "lh0", decodeStored},
     {Family::Lzh, 0, "lz4", decodeStored},

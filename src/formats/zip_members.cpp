@@ -219,6 +219,7 @@ MemberWalk walkZipMembers(FileBytes& bytes, std::uint64_t offset, MemberSink& si
     member.crc = central->crc;
     member.modified = fromDosDateTime(central->date, central->time);
     member.encrypted = (central->flags & kEncryptedFlag) != 0;
+    member.flags = central->flags;
     member.directory =
         (!central->name.empty() && central->name.back() == '/') ||
         (central->host == kDosHost && (central->externalAttributes & kDosDirectoryAttribute) != 0);
