@@ -93,11 +93,6 @@ class LsbBitReader {
 
   // Whether bits past the end of the packed bytes were consumed.
   bool overrun() const { return overrun_; }
-  // Whether no real bit is left: every bit of the packed bytes consumed.
-  bool exhausted() {
-    if (count_ == 0) fill();
-    return count_ == 0;
-  }
   // The real bits left in the buffer (after fill(), at least 32 unless
   // the packed bytes end sooner).
   unsigned buffered() const { return count_; }
