@@ -6,6 +6,7 @@
 
 #include "formats/arj_fastest_decoder.h"
 #include "formats/arj_huffman_decoder.h"
+#include "formats/deflate64_decoder.h"
 #include "formats/lzh_lh1_decoder.h"
 #include "formats/lzh_lz5_decoder.h"
 #include "formats/lzh_lzs_decoder.h"
@@ -13,7 +14,10 @@
 #include "formats/stored_decoder.h"
 #include "formats/zip_bzip2.h"
 #include "formats/zip_deflated.h"
+#include "formats/zip_implode_decoder.h"
 #include "formats/zip_lzma.h"
+#include "formats/zip_reduce_decoder.h"
+#include "formats/zip_shrink_decoder.h"
 #include "formats/zip_xz.h"
 #include "formats/zip_zstd.h"
 
@@ -31,17 +35,21 @@ struct DecoderRow {
 };
 
 constexpr auto kDecoders = std::to_array<DecoderRow>({
-    {Family::Zip, 0, {}, decodeStored},     {Family::Zip, 8, {}, decodeDeflated},
-    {Family::Zip, 12, {}, decodeBzip2},     {Family::Zip, 14, {}, decodeLzma},
-    {Family::Zip, 93, {}, decodeZstd},      {Family::Zip, 95, {}, decodeXz},
-    {Family::Arj, 0, {}, decodeStored},     {Family::Arj, 1, {}, decodeArjHuffman},
-    {Family::Arj, 2, {}, decodeArjHuffman}, {Family::Arj, 3, {}, decodeArjHuffman},
-    {Family::Arj, 4, {}, decodeArjFastest}, {Family::Lzh, 0, "lh0", decodeStored},
-    {Family::Lzh, 0, "lz4", decodeStored},  {Family::Lzh, 0, "lh1", decodeLh1},
-    {Family::Lzh, 0, "lh4", decodeLh4},     {Family::Lzh, 0, "lh5", decodeLh5},
-    {Family::Lzh, 0, "lh6", decodeLh6},     {Family::Lzh, 0, "lh7", decodeLh7},
-    {Family::Lzh, 0, "lzs", decodeLzs},     {Family::Lzh, 0, "lz5", decodeLz5},
-    {Family::Arc, 1, {}, decodeStored},     {Family::Arc, 2, {}, decodeStored},
+    {Family::Zip, 0, {}, decodeStored},     {Family::Zip, 1, {}, decodeShrink},
+    {Family::Zip, 2, {}, decodeReduce},     {Family::Zip, 3, {}, decodeReduce},
+    {Family::Zip, 4, {}, decodeReduce},     {Family::Zip, 5, {}, decodeReduce},
+    {Family::Zip, 6, {}, decodeImplode},    {Family::Zip, 8, {}, decodeDeflated},
+    {Family::Zip, 9, {}, decodeDeflate64},  {Family::Zip, 12, {}, decodeBzip2},
+    {Family::Zip, 14, {}, decodeLzma},      {Family::Zip, 93, {}, decodeZstd},
+    {Family::Zip, 95, {}, decodeXz},        {Family::Arj, 0, {}, decodeStored},
+    {Family::Arj, 1, {}, decodeArjHuffman}, {Family::Arj, 2, {}, decodeArjHuffman},
+    {Family::Arj, 3, {}, decodeArjHuffman}, {Family::Arj, 4, {}, decodeArjFastest},
+    {Family::Lzh, 0, "lh0", decodeStored},  {Family::Lzh, 0, "lz4", decodeStored},
+    {Family::Lzh, 0, "lh1", decodeLh1},     {Family::Lzh, 0, "lh4", decodeLh4},
+    {Family::Lzh, 0, "lh5", decodeLh5},     {Family::Lzh, 0, "lh6", decodeLh6},
+    {Family::Lzh, 0, "lh7", decodeLh7},     {Family::Lzh, 0, "lzs", decodeLzs},
+    {Family::Lzh, 0, "lz5", decodeLz5},     {Family::Arc, 1, {}, decodeStored},
+    {Family::Arc, 2, {}, decodeStored},
 });
 
 std::string hexOf(std::uint32_t value, int digits) {
