@@ -4,6 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "formats/arc_dynamic_lzw.h"
+#include "formats/arc_old_crunch.h"
+#include "formats/arc_packed.h"
+#include "formats/arc_squeezed.h"
 #include "formats/stored_decoder.h"
 
 namespace vorka {
@@ -26,6 +30,13 @@ constexpr auto kDecoders = std::to_array<DecoderRow>({
     {Family::Lzh, 0, "lz4", decodeStored},
     {Family::Arc, 1, {}, decodeStored},
     {Family::Arc, 2, {}, decodeStored},
+    {Family::Arc, 3, {}, decodeArcPacked},
+    {Family::Arc, 4, {}, decodeArcSqueezed},
+    {Family::Arc, 5, {}, decodeArcCrunchedPlain},
+    {Family::Arc, 6, {}, decodeArcCrunchedPacked},
+    {Family::Arc, 7, {}, decodeArcCrunchedFastHash},
+    {Family::Arc, 8, {}, decodeArcCrunched},
+    {Family::Arc, 9, {}, decodeArcSquashed},
 });
 
 std::string hexOf(std::uint32_t value, int digits) {
