@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "formats/arc_output.h"
 
@@ -125,9 +127,7 @@ DecodeEnd decode(PackedInput& in, UnpackedOutput& unpacked, unsigned mostBits) {
       ++free;
     }
     previous = static_cast<std::uint32_t>(code);
-    for (; at < string.size(); ++at) {
-      if (!out.put(string[at])) return {};
-    }
+    if (!out.put(std::span(string).subspan(at))) return {};
   }
   out.flush();
   return {};

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "formats/arc_output.h"
 
@@ -99,13 +101,22 @@ class TwelveBitCodes {
   int nibble_ = -1;
 };
 
+// The table, and the room a string is written in from its last byte
+// back, then given forwards: on the heap, as a decoder runs on a worker
+// thread's small stack.
+struct Strings {
+  explicit Strings(Hash hash) : table(hash) {}
+  StringTable table;
+  std::array<std::uint8_t, kSlots> string;
+};
+
 template <typename Out>
 DecodeEnd decode(PackedInput& in, UnpackedOutput& unpacked, Hash hash) {
-  StringTable table(hash);
+  const auto strings = std::make_unique<Strings>(hash);
+  StringTable& table = strings->table;
+  auto& string = strings->string;
   TwelveBitCodes codes(in);
   Out out(unpacked);
-  // Each string is written from its last byte back, then given forwards.
-  std::array<std::uint8_t, kSlots> string;
   int code = codes.next();
   if (code < 0) return {};
   if (!table[static_cast<std::uint32_t>(code)].used ||
@@ -136,9 +147,7 @@ DecodeEnd decode(PackedInput& in, UnpackedOutput& unpacked, Hash hash) {
     string[--at] = first;
     if (!table.full()) table.add(previous, first);
     previous = static_cast<std::uint16_t>(code);
-    for (; at < string.size(); ++at) {
-      if (!out.put(string[at])) return {};
-    }
+    if (!out.put(std::span(string).subspan(at))) return {};
   }
   out.flush();
   return {};

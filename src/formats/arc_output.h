@@ -6,48 +6,61 @@
 // once the output refuses bytes past the member's declared size, and the
 // decoder stops there.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "formats/unpacked_output.h"
 
 namespace vorka {
 
-// The decoded bytes as they are.
+// The decoded bytes as they are. The buffer is on the heap: a decoder runs
+// on a worker thread's small stack.
 class ArcBytesOut {
  public:
-  explicit ArcBytesOut(UnpackedOutput& out) : out_(out) {}
+  explicit ArcBytesOut(UnpackedOutput& out)
+      : out_(out), buffer_(std::make_unique<std::uint8_t[]>(kSize)) {}
   ArcBytesOut(const ArcBytesOut&) = delete;
   ArcBytesOut& operator=(const ArcBytesOut&) = delete;
 
   bool put(std::uint8_t byte) {
     buffer_[count_++] = byte;
-    return count_ < buffer_.size() || flush();
+    return count_ < kSize || flush();
+  }
+  bool put(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const std::size_t now = std::min(bytes.size(), kSize - count_);
+      std::copy_n(bytes.begin(), now, buffer_.get() + count_);
+      count_ += now;
+      bytes = bytes.subspan(now);
+      if (count_ == kSize && !flush()) return false;
+    }
+    return true;
   }
   // The same byte times times.
   bool repeat(std::uint8_t byte, unsigned times) {
     while (times > 0) {
-      const std::size_t room = buffer_.size() - count_;
+      const std::size_t room = kSize - count_;
       const std::size_t now = times < room ? times : room;
-      std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(count_), now, byte);
+      std::fill_n(buffer_.get() + count_, now, byte);
       count_ += now;
       times -= static_cast<unsigned>(now);
-      if (count_ == buffer_.size() && !flush()) return false;
+      if (count_ == kSize && !flush()) return false;
     }
     return true;
   }
   // Hands the buffered bytes on: false once the output refused some.
   bool flush() {
-    const bool taken = out_.take(std::span(buffer_).first(count_));
+    const bool taken = out_.take(std::span(buffer_.get(), count_));
     count_ = 0;
     return taken;
   }
 
  private:
+  static constexpr std::size_t kSize = 64 * 1024;
   UnpackedOutput& out_;
-  std::array<std::uint8_t, 64 * 1024> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t count_ = 0;
 };
 
@@ -72,6 +85,12 @@ class ArcRunsOut {
     }
     last_ = byte;
     return bytes_.put(byte);
+  }
+  bool put(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
+      if (!put(byte)) return false;
+    }
+    return true;
   }
   bool flush() { return bytes_.flush(); }
 
