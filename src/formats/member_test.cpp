@@ -4,6 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "formats/arc_dynamic_lzw.h"
+#include "formats/arc_old_crunch.h"
+#include "formats/arc_packed.h"
+#include "formats/arc_squeezed.h"
 #include "formats/arj_fastest_decoder.h"
 #include "formats/arj_huffman_decoder.h"
 #include "formats/deflate64_decoder.h"
@@ -34,23 +38,46 @@ struct DecoderRow {
   MemberDecoder decode;
 };
 
+// clang-format off: one row a line
 constexpr auto kDecoders = std::to_array<DecoderRow>({
-    {Family::Zip, 0, {}, decodeStored},     {Family::Zip, 1, {}, decodeShrink},
-    {Family::Zip, 2, {}, decodeReduce},     {Family::Zip, 3, {}, decodeReduce},
-    {Family::Zip, 4, {}, decodeReduce},     {Family::Zip, 5, {}, decodeReduce},
-    {Family::Zip, 6, {}, decodeImplode},    {Family::Zip, 8, {}, decodeDeflated},
-    {Family::Zip, 9, {}, decodeDeflate64},  {Family::Zip, 12, {}, decodeBzip2},
-    {Family::Zip, 14, {}, decodeLzma},      {Family::Zip, 93, {}, decodeZstd},
-    {Family::Zip, 95, {}, decodeXz},        {Family::Arj, 0, {}, decodeStored},
-    {Family::Arj, 1, {}, decodeArjHuffman}, {Family::Arj, 2, {}, decodeArjHuffman},
-    {Family::Arj, 3, {}, decodeArjHuffman}, {Family::Arj, 4, {}, decodeArjFastest},
-    {Family::Lzh, 0, "lh0", decodeStored},  {Family::Lzh, 0, "lz4", decodeStored},
-    {Family::Lzh, 0, "lh1", decodeLh1},     {Family::Lzh, 0, "lh4", decodeLh4},
-    {Family::Lzh, 0, "lh5", decodeLh5},     {Family::Lzh, 0, "lh6", decodeLh6},
-    {Family::Lzh, 0, "lh7", decodeLh7},     {Family::Lzh, 0, "lzs", decodeLzs},
-    {Family::Lzh, 0, "lz5", decodeLz5},     {Family::Arc, 1, {}, decodeStored},
+    {Family::Zip, 0, {}, decodeStored},
+    {Family::Zip, 1, {}, decodeShrink},
+    {Family::Zip, 2, {}, decodeReduce},
+    {Family::Zip, 3, {}, decodeReduce},
+    {Family::Zip, 4, {}, decodeReduce},
+    {Family::Zip, 5, {}, decodeReduce},
+    {Family::Zip, 6, {}, decodeImplode},
+    {Family::Zip, 8, {}, decodeDeflated},
+    {Family::Zip, 9, {}, decodeDeflate64},
+    {Family::Zip, 12, {}, decodeBzip2},
+    {Family::Zip, 14, {}, decodeLzma},
+    {Family::Zip, 93, {}, decodeZstd},
+    {Family::Zip, 95, {}, decodeXz},
+    {Family::Arj, 0, {}, decodeStored},
+    {Family::Arj, 1, {}, decodeArjHuffman},
+    {Family::Arj, 2, {}, decodeArjHuffman},
+    {Family::Arj, 3, {}, decodeArjHuffman},
+    {Family::Arj, 4, {}, decodeArjFastest},
+    {Family::Lzh, 0, "lh0", decodeStored},
+    {Family::Lzh, 0, "lz4", decodeStored},
+    {Family::Lzh, 0, "lh1", decodeLh1},
+    {Family::Lzh, 0, "lh4", decodeLh4},
+    {Family::Lzh, 0, "lh5", decodeLh5},
+    {Family::Lzh, 0, "lh6", decodeLh6},
+    {Family::Lzh, 0, "lh7", decodeLh7},
+    {Family::Lzh, 0, "lzs", decodeLzs},
+    {Family::Lzh, 0, "lz5", decodeLz5},
+    {Family::Arc, 1, {}, decodeStored},
     {Family::Arc, 2, {}, decodeStored},
+    {Family::Arc, 3, {}, decodeArcPacked},
+    {Family::Arc, 4, {}, decodeArcSqueezed},
+    {Family::Arc, 5, {}, decodeArcCrunchedPlain},
+    {Family::Arc, 6, {}, decodeArcCrunchedPacked},
+    {Family::Arc, 7, {}, decodeArcCrunchedFastHash},
+    {Family::Arc, 8, {}, decodeArcCrunched},
+    {Family::Arc, 9, {}, decodeArcSquashed},
 });
+// clang-format on
 
 std::string hexOf(std::uint32_t value, int digits) {
   char text[9];
