@@ -31,7 +31,8 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
     into += ',';
     into += record.part ? "true" : "false";
     into += ',';
-    appendCsvField(into, record.damage);
+    // Escaped as a name is: with --test it may name a member.
+    appendCsvName(into, record.damage);
     // index ... directory: a member's fields.
     into += ",,,,,,,,,";
   }
@@ -40,10 +41,10 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
     if (record.test) into += testWord(*record.test);
     if (!record.listsMembers) {
       into += ',';
-      appendCsvField(into, record.damage);
+      appendCsvName(into, record.damage);
     }
     into += ',';
-    appendCsvField(into, record.untested);
+    appendCsvName(into, record.untested);
   }
   into += "\r\n";
 }
