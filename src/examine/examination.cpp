@@ -81,6 +81,10 @@ class MemberTester final : public MemberSink {
   MemberTester(MemberListing& listing, ArchiveKind kind, FileBytes& bytes, bool cut)
       : listing_(listing), kind_(kind), bytes_(bytes), cut_(cut) {}
   void member(const Member& member) override {
+    if (!listing_.testsMembers()) {
+      listing_.member(member);
+      return;
+    }
     const MemberTest test = cut_ && member.dataAt + member.packed > bytes_.size()
                                 ? MemberTest{TestAnswer::Damaged, pastTheStream()}
                                 : testMember(kind_, member, bytes_);

@@ -58,6 +58,8 @@ struct Outcome {
 // tested as the walk gives it, through bytes of the test's own (the walk's
 // views stay as they were), and is given the member with its test; the
 // outcome carries the archive's test (and so does sofar, of the first walk).
+// A listing that stops testing during a walk (its outcome will not be
+// used) is given the members after that untested.
 class MemberListing : public MemberSink {
  public:
   virtual bool heldAll() const = 0;

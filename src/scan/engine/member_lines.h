@@ -57,7 +57,9 @@ class MemberLines final : public MemberListing {
   void begin(std::string_view archive);
   void member(const Member& member) override { listed(member, nullptr); }
   void tested(const Member& member, const MemberTest& test) override { listed(member, &test); }
-  bool testsMembers() const override { return plan_.tests(); }
+  // A worker that will give the name back tests no further member: the
+  // giver tests them all again in the name's turn.
+  bool testsMembers() const override { return plan_.tests() && !givenBack(); }
   bool listsMembers() const { return plan_.lists(); }
   bool heldAll() const override { return !overflowed_; }
   bool walkAgain(const Outcome& sofar) override;
