@@ -202,10 +202,13 @@ def method_rows(work, scan, quick, rounds):
         t_test, t_walk = best_interleaved(
             [[scan, "--no-config", "--test", "-j", "1", "-r", "."],
              [scan, "--no-config", "--members", "-j", "1", "-r", "."]], root, rounds)
-        decoding = max(t_test - t_walk, 1e-6)
-        report(f"{method}: {total / 1e6:.1f} MB in {copies:,} archives, decoded",
-               f"{total / decoding / 1e6:.0f} MB/s  ({t_test * 1000:.0f} ms, walk alone "
-               f"{t_walk * 1000:.0f} ms)", None, True, width=66)
+        decoding = t_test - t_walk
+        times = f"{t_test * 1000:.0f} ms, walk alone {t_walk * 1000:.0f} ms"
+        # A decoding time within the walk's own spread says nothing.
+        figure = (f"{total / decoding / 1e6:.0f} MB/s  ({times})" if decoding > 0.05 * t_walk
+                  else f"within the walk's noise  ({times})")
+        report(f"{method}: {total / 1e6:.1f} MB in {copies:,} archives, decoded", figure, None,
+               True, width=66)
     for method in sorted(untested - set(by_method)):
         print(f"  {method}: not decoded by this build")
     return True
