@@ -6,7 +6,8 @@ and prints:
 
   - one ZIP archive of one deflated member of 64 MiB (words and noise, made
     by zip), `vorka-scan --test -j 1` against `unzip -tq` (goal: at most
-    1.25 times), best of several rounds, interleaved
+    1.25 times), best of several rounds, interleaved; and the same member
+    stored
   - some thousands of archives, the fixtures of tests/fixtures/test (the
     files its table expected.tsv names) linked many times over in a
     temporary tree: `vorka-scan --test -r` (its own number of threads)
@@ -99,24 +100,31 @@ def words_and_noise(path, size, seed=1):
 
 
 def big_member_row(work, scan, quick, rounds):
-    """One deflated member of 64 MiB: --test -j 1 against unzip -tq."""
+    """One member of 64 MiB, deflated (the goal) and stored: --test -j 1
+    against unzip -tq, and the MB/s of each."""
     size = (4 if quick else 64) << 20
     directory = os.path.join(work, "big")
     os.makedirs(directory)
     words_and_noise(os.path.join(directory, "words.bin"), size)
-    run(["zip", "-q", "-6", "big.zip", "words.bin"], cwd=directory)
+    run(["zip", "-q", "-6", "deflated.zip", "words.bin"], cwd=directory)
+    run(["zip", "-q", "-0", "stored.zip", "words.bin"], cwd=directory)
     os.remove(os.path.join(directory, "words.bin"))
-    answer = records(scan, ["--test", "big.zip"], directory)[0].get("test")
-    t_scan, t_unzip = best_interleaved(
-        [[scan, "--no-config", "--test", "-j", "1", "big.zip"], ["unzip", "-tq", "big.zip"]],
-        directory, rounds)
-    ratio = t_scan / t_unzip
-    decoded = answer == "intact"
-    note = "" if decoded else f"; answered {answer}: deflate not decoded by this build"
-    return report(f"--test -j 1 / unzip -tq, one deflated member of {size >> 20} MiB "
-                  "(goal <= 1.25)",
-                  f"{ratio:.2f}  ({t_scan * 1000:.0f} ms vs {t_unzip * 1000:.0f} ms{note})",
-                  ratio <= 1.25 if decoded else None, quick, width=66)
+    ok = True
+    for method, goal in (("deflated", 1.25), ("stored", None)):
+        archive = f"{method}.zip"
+        answer = records(scan, ["--test", archive], directory)[0].get("test")
+        t_scan, t_unzip = best_interleaved(
+            [[scan, "--no-config", "--test", "-j", "1", archive], ["unzip", "-tq", archive]],
+            directory, rounds)
+        ratio = t_scan / t_unzip
+        decoded = answer == "intact"
+        note = (f", {size / t_scan / 1e6:.0f} MB/s" if decoded else
+                f"; answered {answer}: {method} not decoded by this build")
+        ok = report(f"--test -j 1 / unzip -tq, one {method} member of {size >> 20} MiB" +
+                    (f" (goal <= {goal})" if goal else ""),
+                    f"{ratio:.2f}  ({t_scan * 1000:.0f} ms vs {t_unzip * 1000:.0f} ms{note})",
+                    ratio <= goal if decoded and goal else None, quick, width=66) and ok
+    return ok
 
 
 def fixture_names():
