@@ -126,7 +126,10 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
           outcome.confirmation = confirmed;
           const auto walked = [&] {
             std::optional<MemberTester> tester;
-            if (listing->testsMembers()) tester.emplace(*listing, confirmed.kind, testBytes, cut);
+            // A file that holds no archive has no test.
+            if (listing->testsMembers() && confirmed.kind != ArchiveKind::Unknown) {
+              tester.emplace(*listing, confirmed.kind, testBytes, cut);
+            }
             MemberSink& sink = tester ? static_cast<MemberSink&>(*tester) : *listing;
             MemberWalk walk = walkMembers(confirmed.kind, bytes, confirmed.offset, sink);
             // A stream's walk that stops past the bytes held was cut off

@@ -184,6 +184,18 @@ TEST(MemberTestExamination, AReadRefusedInAMembersTestIsTheNamesFailure) {
   EXPECT_EQ(outcome.failure.site, RaiseSite::Read);
 }
 
+// A file that holds no archive has no test, though its walk ran.
+TEST(MemberTestExamination, AFileOfNoArchiveHasNoTest) {
+  CallLog log;
+  FakeFileSystem files(log);
+  files.files["/data/f"] = FakeFile("plain text, no archive\n");
+  TestedMembers members;
+  const Outcome outcome = examined(files, "/data/f", members);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+  EXPECT_TRUE(outcome.members.has_value());
+  EXPECT_FALSE(outcome.test.has_value());
+}
+
 // A listing that does not test is given its members untested, and the
 // outcome has no test.
 TEST(MemberTestExamination, AListingThatDoesNotTestGetsNoTest) {

@@ -144,9 +144,11 @@ TEST(TestBinary, TheExitStatus) {
 }
 
 // --only damaged -l: the names of the damaged archives alone, escaped, or
-// with -0 as they are; --count the answers.
+// with -0 as they are; --count the answers; a file that holds no archive
+// has none.
 TEST(TestBinary, OnlyDamagedNamesAndTheCount) {
-  const std::vector<std::string> names = {kSound, kDamagedZip, kEncrypted, kDamagedArj};
+  const std::vector<std::string> names = {kSound, kDamagedZip, kEncrypted, kDamagedArj,
+                                          "deep/image.pbm"};
   struct Row {
     std::vector<std::string> options;
     std::string output;
@@ -156,8 +158,8 @@ TEST(TestBinary, OnlyDamagedNamesAndTheCount) {
       {{"--only", "damaged", "-l", "-0"}, kDamagedZip + '\0' + kDamagedArj + '\0'},
       {{"--only", "Encrypted,intact", "-l"}, kSound + "\n" + kEncrypted + "\n"},
       {{"-c"},
-       "2\tzip1\n1\tzip2\n1\tarj\n1\ttest\tintact\n2\ttest\tdamaged\n1\ttest\tencrypted\n4\ttotal"
-       "\n"},
+       "2\tzip1\n1\tzip2\n1\tarj\n1\tunknown\n1\ttest\tintact\n2\ttest\tdamaged\n"
+       "1\ttest\tencrypted\n5\ttotal\n"},
   };
   for (const Row& row : rows) {
     std::vector<std::string> arguments = {"--test"};
