@@ -1,7 +1,10 @@
 // The member records of vorka-scan --members, for any name and any coding:
 // each form is one record of valid UTF-8 that ends where a record ends
 // (the default form and JSON in a line feed, CSV in CR LF), with no other
-// control byte than the default form's nine tabs between its fields.
+// control byte than the default form's nine tabs between its fields. And
+// the archive's record of --test naming it as its first damaged and first
+// untested member: one such line too in each form, its text form five
+// tabs, the member's tested record ten.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,6 +12,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "scan/output/member_record.h"
+#include "scan/output/record_form.h"
+#include "scan/record/scan_record.h"
 #include "text/printable.h"
 
 namespace {
@@ -61,5 +66,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(csv.size() > 2 && csv.substr(csv.size() - 2) == "\r\n");
   FUZZ_CHECK(isValidUtf8(csv));
   FUZZ_CHECK(controlsBesidesTabs(std::string_view(csv).substr(0, csv.size() - 2)) == 0);
+
+  const MemberTest damaged{TestAnswer::Damaged, "CRC 00000001, expected 00000002"};
+  std::string tested;
+  appendMemberRecord(tested, member, archive, RecordForm::Lines, &damaged);
+  FUZZ_CHECK(std::count(tested.begin(), tested.end(), '\t') == 10);
+  FUZZ_CHECK(controlsBesidesTabs(std::string_view(tested).substr(0, tested.size() - 1)) == 0);
+
+  Outcome outcome;
+  outcome.kind = OutcomeKind::Verdict;
+  outcome.members = MemberWalk{2, {}, false};
+  ArchiveTest test;
+  test.add(member, damaged);
+  test.add(member, {TestAnswer::Unsupported, "method pm2"});
+  outcome.test = test;
+  const ScanRecord record = recordOf(outcome, Examination::Confirming, false, true);
+  for (const RecordForm form : {RecordForm::Lines, RecordForm::Json, RecordForm::Csv}) {
+    std::string line;
+    appendRecord(line, record, archive, form);
+    const std::size_t end = form == RecordForm::Csv ? 2 : 1;
+    FUZZ_CHECK(line.size() > end && line.back() == '\n');
+    FUZZ_CHECK(isValidUtf8(line));
+    FUZZ_CHECK(controlsBesidesTabs(std::string_view(line).substr(0, line.size() - end)) == 0);
+    if (form == RecordForm::Lines) FUZZ_CHECK(std::count(line.begin(), line.end(), '\t') == 5);
+    if (form == RecordForm::Json) FUZZ_CHECK(std::count(line.begin(), line.end(), '\t') == 0);
+  }
   return 0;
 }

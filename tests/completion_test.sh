@@ -47,6 +47,9 @@ check "arj arc6 arc"                                             vorka-scan --on
 check "ARJ,zip ARJ,zip1 ARJ,zip2"                                vorka-scan --only ARJ,ZiP
 check "zip,zip zip,zip1 zip,zip2"                                vorka-scan --onl zip,zi
 check "zip zip1 zip2 lzh arj pka arc6 arc unknown missing error usage" vorka-scan --only ""
+check "damaged"                                                  vorka-scan --tes --only d
+check "zip,intact"                                               vorka-scan --test --only zip,i
+check ""                                                         vorka-scan --only d
 check ""                                                         vorka-scan -f ""
 check ""                                                         vorka-scan --fil = ""
 check ""                                                         vorka-scan ""

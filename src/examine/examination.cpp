@@ -67,6 +67,40 @@ void checkPath(FileSystem& files, std::string_view name) {
 
 namespace {
 
+// Where a stream's bytes held end, as damage.
+std::string pastTheStream() {
+  return "past the first " + std::to_string(kMostStreamBytes) + " bytes of a stream";
+}
+
+// The walk's sink of a listing that tests members: each member is tested
+// through bytes of the test's own before the listing is given it, and the
+// archive's test folded as they come. A member of a stream cut short whose
+// data pass the bytes held is damaged there, as the walk says of it.
+class MemberTester final : public MemberSink {
+ public:
+  MemberTester(MemberListing& listing, ArchiveKind kind, FileBytes& bytes, bool cut)
+      : listing_(listing), kind_(kind), bytes_(bytes), cut_(cut) {}
+  void member(const Member& member) override {
+    if (!listing_.testsMembers()) {
+      listing_.member(member);
+      return;
+    }
+    const MemberTest test = cut_ && member.dataAt + member.packed > bytes_.size()
+                                ? MemberTest{TestAnswer::Damaged, pastTheStream()}
+                                : testMember(kind_, member, bytes_);
+    test_.add(member, test);
+    listing_.tested(member, test);
+  }
+  ArchiveTest& test() { return test_; }
+
+ private:
+  MemberListing& listing_;
+  ArchiveKind kind_;
+  FileBytes& bytes_;
+  bool cut_;
+  ArchiveTest test_;
+};
+
 // The steps every examination ends with, in the trap: the open of name,
 // the read of at most 45 bytes and the signature tests, and the confirming
 // examination when asked for, into outcome.
@@ -87,15 +121,25 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
     // The members are walked over the bytes the confirmation read, while
     // the file is open: a stream's bytes are those it held.
     outcome.confirmation = confirmOpenFile(
-        files, file, probe, [&](FileBytes& bytes, const Confirmation& confirmed, bool cut) {
+        files, file, probe,
+        [&](FileBytes& bytes, FileBytes& testBytes, const Confirmation& confirmed, bool cut) {
           outcome.confirmation = confirmed;
           const auto walked = [&] {
-            MemberWalk walk = walkMembers(confirmed.kind, bytes, confirmed.offset, *listing);
+            std::optional<MemberTester> tester;
+            // A file that holds no archive has no test.
+            if (listing->testsMembers() && confirmed.kind != ArchiveKind::Unknown) {
+              tester.emplace(*listing, confirmed.kind, testBytes, cut);
+            }
+            MemberSink& sink = tester ? static_cast<MemberSink&>(*tester) : *listing;
+            MemberWalk walk = walkMembers(confirmed.kind, bytes, confirmed.offset, sink);
             // A stream's walk that stops past the bytes held was cut off
             // there: the rest of the stream was never read.
             if (cut && !walk.damage.empty()) {
-              walk.damage = "member " + std::to_string(walk.members) + ": past the first " +
-                            std::to_string(kMostStreamBytes) + " bytes of a stream";
+              walk.damage = "member " + std::to_string(walk.members) + ": " + pastTheStream();
+            }
+            if (tester) {
+              tester->test().walked(walk);
+              outcome.test = std::move(tester->test());
             }
             return walk;
           };

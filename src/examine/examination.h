@@ -12,6 +12,7 @@
 #include "failures/run_time_error.h"
 #include "formats/confirmation.h"
 #include "formats/exit_status.h"
+#include "formats/member_test.h"
 #include "formats/member_walk.h"
 #include "formats/signature.h"
 #include "system/file_system.h"
@@ -44,17 +45,31 @@ struct Outcome {
   // Of an examination that lists members: what the walk found (none where
   // no walk ran: no archive, or no verdict).
   std::optional<MemberWalk> members{};
+  // Of an examination whose listing tests members (--test): the archive's
+  // test, folded from its members' and its walk's (none where no walk ran).
+  std::optional<ArchiveTest> test{};
 };
 
 // What takes the members of an archive while its file is open, during the
 // confirming examination. The walk gives each member to it; when it could
 // not hold them all (heldAll false after the walk), it is asked whether to
 // walk them again, given the outcome so far, and the second walk's members
-// go to it as they come.
+// go to it as they come. A listing that tests members has each member
+// tested as the walk gives it, through bytes of the test's own (the walk's
+// views stay as they were), and is given the member with its test; the
+// outcome carries the archive's test (and so does sofar, of the first walk).
+// A listing that stops testing during a walk (its outcome will not be
+// used) is given the members after that untested.
 class MemberListing : public MemberSink {
  public:
   virtual bool heldAll() const = 0;
   virtual bool walkAgain(const Outcome& sofar) = 0;
+  virtual bool testsMembers() const { return false; }
+  // A member the walk gave, with its test: by default listed as member.
+  virtual void tested(const Member& given, const MemberTest& test) {
+    static_cast<void>(test);
+    member(given);
+  }
 };
 
 // The exit status that outcome ends the program with.

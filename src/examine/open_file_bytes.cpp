@@ -84,7 +84,8 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
     const Confirmation confirmed = confirmArchive(bytes);
     if (then) {
       ReadAheadBytes ahead(files, file.handle(), facts.size);
-      then(ahead, confirmed, false);
+      ReadAheadBytes tested(files, file.handle(), facts.size);
+      then(ahead, tested, confirmed, false);
     }
     return confirmed;
   }
@@ -106,7 +107,10 @@ Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const Head
   }
   const auto confirmHeld = [&](FileBytes& bytes) {
     const Confirmation confirmed = confirmArchive(bytes);
-    if (then) then(bytes, confirmed, !ended);
+    if (then) {
+      MemoryBytes tested(start);
+      then(bytes, tested, confirmed, !ended);
+    }
     return confirmed;
   };
   if (!ended) {

@@ -55,8 +55,12 @@ class OpenFileBytes final : public FileBytes {
 // Raises a refused read or fstat. With then, it is called with the
 // confirmation and the file's bytes before the bytes are let go: a
 // regular file's read ahead a window at a time (ReadAheadBytes), a
-// stream's those held, cut true when the stream went on past them.
-using WithConfirmedBytes = std::function<void(FileBytes&, const Confirmation&, bool cut)>;
+// stream's those held, cut true when the stream went on past them; and a
+// second reader of the same bytes for the member test (tested), whose
+// reads leave the first one's views alone: a regular file's own
+// ReadAheadBytes, a stream's bytes held, their size exactly those held.
+using WithConfirmedBytes =
+    std::function<void(FileBytes& walked, FileBytes& tested, const Confirmation&, bool cut)>;
 Confirmation confirmOpenFile(FileSystem& files, const OpenFile& file, const HeaderProbe& probe,
                              const WithConfirmedBytes& then = nullptr);
 

@@ -286,9 +286,11 @@ ListEnd scanEveryName(const NamesToScan& given, char separator, ScanFiles& runFi
 }
 
 // The exit status of a scan whose records are all out: by the records
-// kept under a selection, else by whether every name got a verdict.
+// kept under a selection, else by whether an archive was found damaged,
+// else by whether every name got a verdict.
 int statusOfRecords(const RecordSink& sink) {
   if (sink.selects()) return sink.keptOne() ? kScanSelected : kScanNoneSelected;
+  if (sink.damagedOne()) return kScanDamaged;
   return sink.allVerdicts() ? kScanAllVerdicts : kScanSomeWithout;
 }
 
@@ -323,17 +325,20 @@ int runScan(const ScanOptions& options, FileSystem& files, const MakeFileSystem&
   // Blocks that a pipe takes whole or not at all.
   BlockWriter writer(
       out, console.standardOutputIsPipe() ? BlockWriter::kPipeBlockSize : BlockWriter::kBlockSize);
-  RecordTally tally;
-  writer.append(options.members && options.csv
-                    ? kCsvMembersHeader
-                    : recordsHeader(options.form(), options.examination));
+  RecordTally tally(options.test);
+  if (options.members && options.csv) {
+    writer.append(options.test ? kCsvMembersTestHeader : kCsvMembersHeader);
+  } else {
+    writer.append(recordsHeader(options.form(), options.examination, options.test));
+  }
   RecordSink sink(writer, options.form(), console.standardOutputIsTerminal(),
                   RecordSelection(options.onlyKinds, options.mismatched),
                   options.count ? &tally : nullptr);
   if (progress) sink.tellProgress(progressCount);
   if (!options.recursive) sink.tellNoWalk();
   std::optional<MembersPlan> members;
-  if (options.members) members.emplace(options.form());
+  if (options.members || options.test)
+    members.emplace(options.form(), options.members, options.test);
   NameExaminer examiner(jobs, runFiles, makeFiles, gate, sink, options.examination,
                         options.jobs == 0, members ? &*members : nullptr);
   const WalkRules rules(options);

@@ -16,6 +16,9 @@ inline constexpr int kScanAllVerdicts = 0;  // every name got a verdict
 inline constexpr int kScanSomeWithout = 1;  // a name was missing, failed or blank
 inline constexpr int kScanTrouble = 2;      // usage error, unreadable list, failed output,
                                             // memory that cannot be had
+// With --test, an archive found damaged, as the archivers' testers end:
+// before 1 and 0, after trouble.
+inline constexpr int kScanDamaged = 3;
 // With a selection (--only, --mismatched), as grep's: whether a record was
 // kept; trouble stays kScanTrouble.
 inline constexpr int kScanSelected = 0;      // a record was kept

@@ -19,7 +19,7 @@ constexpr std::size_t kStackBytes = 256 * 1024;
 // (kWindowRoomBytes), a walk's batches ahead (64 of 16 KiB of paths, 1 MiB),
 // the buffers of a list and of the output, with some to spare (1 MiB).
 constexpr std::size_t kHeadroomBytes = kWindowRoomBytes + 2 * 1024 * 1024;
-static_assert(kHeadroomBytes == 6 * 1024 * 1024);
+static_assert(kHeadroomBytes == 6656 * 1024);
 
 }  // namespace
 

@@ -6,8 +6,8 @@ namespace vorka {
 
 // The room kept for a run's window of names in flight when it is full
 // (roomForAnotherThread): its slots, whose size the window checks against
-// this (ordered_window.h), 16,384 of 248 bytes on x86-64, 3.9 MiB.
-inline constexpr std::size_t kWindowRoomBytes = 4 * 1024 * 1024;
+// this (ordered_window.h), 16,384 of 280 bytes on x86-64, 4.4 MiB.
+inline constexpr std::size_t kWindowRoomBytes = 4608 * 1024;
 
 // Makes the threads started from now on light: stacks of 256 KiB rather
 // than the C library's default (the stack limit, commonly 8 MiB), and, with
@@ -22,7 +22,7 @@ void makeThreadsLight();
 
 // Whether the address space (ulimit -v) leaves room for one more thread's
 // stack and, beside it, for what the run still needs to grow into (its
-// window of names, kWindowRoomBytes; a walk's batches; its buffers: 6 MiB
+// window of names, kWindowRoomBytes; a walk's batches; its buffers: 6.5 MiB
 // in all): a thread that would take that room
 // would make the run fail where fewer threads go on. Asked by reserving the
 // room for a moment, with no descriptor and no memory touched.

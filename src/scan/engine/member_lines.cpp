@@ -23,10 +23,11 @@ void MemberLines::begin(std::string_view archive) {
   written_ = false;
 }
 
-void MemberLines::member(const Member& member) {
+void MemberLines::listed(const Member& member, const MemberTest* test) {
+  if (!plan_.lists()) return;             // walked for the test alone
   if (overflowed_ && !straight_) return;  // only counted, by the walk
   line_.clear();
-  appendMemberRecord(line_, member, archive_, plan_.form());
+  appendMemberRecord(line_, member, archive_, plan_.form(), test);
   if (straight_) {
     here_->takeMember(line_);
     return;
@@ -48,7 +49,7 @@ bool MemberLines::walkAgain(const Outcome& sofar) {
   // The giver, in the name's turn: the archive's record now, its members
   // after it as the second walk gives them.
   written_ = true;
-  here_->take(recordOf(sofar, Examination::Confirming, true), archive_);
+  here_->take(recordOf(sofar, Examination::Confirming, plan_.lists(), plan_.tests()), archive_);
   straight_ = here_->keptLast();
   return straight_;
 }

@@ -19,14 +19,19 @@
 
 namespace vorka {
 
-// What the member records of a run share: their form, and the bytes held
-// for the names in flight.
+// What the member records of a run share: their form, whether they are
+// written (--members) and whether each member is tested (--test), and the
+// bytes held for the names in flight. A run that tests without --members
+// walks every archive's members for their test alone: no line is made.
 class MembersPlan {
  public:
   static constexpr std::size_t kMostLinesHeld = 16 * 1024 * 1024;
 
-  explicit MembersPlan(RecordForm form) : form_(form) {}
+  explicit MembersPlan(RecordForm form, bool lists = true, bool tests = false)
+      : form_(form), lists_(lists), tests_(tests) {}
   RecordForm form() const { return form_; }
+  bool lists() const { return lists_; }
+  bool tests() const { return tests_; }
   // Takes count bytes of the bytes held: false when they would pass
   // kMostLinesHeld.
   bool reserve(std::size_t count);
@@ -34,6 +39,8 @@ class MembersPlan {
 
  private:
   RecordForm form_;
+  bool lists_;
+  bool tests_;
   std::atomic<std::size_t> held_{0};
 };
 
@@ -48,7 +55,12 @@ class MemberLines final : public MemberListing {
 
   // A new name, archive, is examined.
   void begin(std::string_view archive);
-  void member(const Member& member) override;
+  void member(const Member& member) override { listed(member, nullptr); }
+  void tested(const Member& member, const MemberTest& test) override { listed(member, &test); }
+  // A worker that will give the name back tests no further member: the
+  // giver tests them all again in the name's turn.
+  bool testsMembers() const override { return plan_.tests() && !givenBack(); }
+  bool listsMembers() const { return plan_.lists(); }
   bool heldAll() const override { return !overflowed_; }
   bool walkAgain(const Outcome& sofar) override;
 
@@ -62,6 +74,9 @@ class MemberLines final : public MemberListing {
   std::string takeLines();
 
  private:
+  // The record of member, with its test when tested.
+  void listed(const Member& member, const MemberTest* test);
+
   MembersPlan& plan_;
   RecordSink* here_;
   std::string archive_;

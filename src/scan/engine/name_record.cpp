@@ -40,7 +40,8 @@ std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::st
                                        MemberLines* lines) {
   if (namesNothing(name, source)) {
     ScanRecord usage = usageRecord(examination);
-    usage.listsMembers = lines != nullptr;
+    usage.listsMembers = lines != nullptr && lines->listsMembers();
+    usage.tests = lines != nullptr && lines->testsMembers();
     return usage;
   }
   if (lines != nullptr) lines->begin(name);
@@ -66,7 +67,8 @@ std::optional<ScanRecord> recordOfName(ScanFiles& files, OpenFile& file, std::st
       files.askAgain()) {
     return recordOfName(files, file, name, source, nullptr, root, examination, lines);
   }
-  ScanRecord record = recordOf(outcome, examination, lines != nullptr);
+  ScanRecord record = recordOf(outcome, examination, lines != nullptr && lines->listsMembers(),
+                               lines != nullptr && lines->testsMembers());
   if (lines != nullptr) {
     record.written = lines->written();
     record.memberLines = lines->takeLines();

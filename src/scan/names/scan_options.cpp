@@ -2,6 +2,7 @@
 
 #include "formats/archive_kind.h"
 #include "scan/output/name_escape.h"
+#include "scan/output/record_selection.h"
 #include "text/ascii_case.h"
 #include "text/decimal.h"
 
@@ -17,6 +18,7 @@ enum class OptionId {
   PosixNames,
   Deep,
   Members,
+  Test,
   Only,
   Mismatched,
   Names,
@@ -48,6 +50,7 @@ constexpr OptionSpec kOptions[] = {
     {0, "posix-names", false, OptionId::PosixNames},
     {0, "deep", false, OptionId::Deep},
     {0, "members", false, OptionId::Members},
+    {0, "test", false, OptionId::Test},
     {0, "only", true, OptionId::Only},
     {0, "mismatched", false, OptionId::Mismatched},
     {'l', "names", false, OptionId::Names},
@@ -209,6 +212,10 @@ void applyFlag(ScanOptions& options, OptionId id) {
       options.members = true;
       options.examination = Examination::Confirming;
       return;
+    case OptionId::Test:
+      options.test = true;
+      options.examination = Examination::Confirming;
+      return;
     case OptionId::Mismatched:
       options.mismatched = true;
       return;
@@ -328,6 +335,17 @@ std::string clashOf(const ScanOptions& options) {
       return "--members and -0 need --json or --csv";
     }
   }
+  // The test's answers are records' only with --test; its fields need a
+  // form with room for them (or the names alone).
+  for (const std::string_view word : options.onlyKinds) {
+    if (!options.test && isTestWord(asciiLowered(word))) {
+      return "--only " + quoted(word) + " needs --test";
+    }
+  }
+  if (options.test && options.nullSeparated && !options.json && !options.csv &&
+      !options.namesOnly) {
+    return "--test and -0 need --json, --csv or --names";
+  }
   // The walk's controls change nothing without a walk: refused rather
   // than left to mislead.
   if (!options.recursive) {
@@ -352,6 +370,7 @@ bool isSelectableKind(std::string_view given) {
   for (const std::string_view other : {"missing", "error", "usage"}) {
     if (word == other) return true;
   }
+  if (isTestWord(word)) return true;
   if (!word.starts_with("error-")) return false;
   const std::string_view number = word.substr(6);
   if (number.starts_with('0')) return false;

@@ -37,6 +37,7 @@ struct ScanOptions {
   bool posixNames = false;     // --posix-names: each name a POSIX path as given
   Examination examination = Examination::Signature;  // --deep: Confirming
   bool members = false;                 // --members: each archive's members too (and --deep)
+  bool test = false;                    // --test: each archive's members tested (and the walk)
   int jobs = 0;                         // -j N: names examined at once; 0 when not given
   std::vector<std::string_view> lists;  // -f FILE, in order ("-": standard input)
   std::vector<std::string_view> names;  // the NAME arguments, in order
@@ -66,7 +67,8 @@ struct ScanOptions {
 
 // Whether word names a kind --only may keep, in any case (ARJ is arj): a
 // kind word of the records (zip1 ... unknown, missing, usage), zip for both
-// ZIP kinds, error for every error, or error-N for one.
+// ZIP kinds, error for every error, or error-N for one; or a test's answer
+// (intact, damaged, encrypted, unsupported), kept only with --test.
 bool isSelectableKind(std::string_view word);
 
 // The first of the forms given together that cannot be, or of the walk's

@@ -31,14 +31,27 @@ void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_vi
     into += ',';
     into += record.part ? "true" : "false";
     into += ',';
-    appendCsvField(into, record.damage);
+    // Escaped as a name is: with --test it may name a member.
+    appendCsvName(into, record.damage);
     // index ... directory: a member's fields.
     into += ",,,,,,,,,";
+  }
+  if (record.tests) {
+    into += ',';
+    if (record.test) into += testWord(*record.test);
+    if (!record.listsMembers) {
+      into += ',';
+      appendCsvName(into, record.damage);
+    }
+    into += ',';
+    appendCsvName(into, record.untested);
   }
   into += "\r\n";
 }
 
-std::string_view csvRecordsHeader(Examination examination) {
+std::string_view csvRecordsHeader(Examination examination, bool tests) {
+  if (tests)
+    return "name,status,format,offset,basis,error,reason,extension,test,damage,untested\r\n";
   return examination == Examination::Confirming
              ? "name,status,format,offset,basis,error,reason,extension\r\n"
              : "name,status,format,error,reason,extension\r\n";

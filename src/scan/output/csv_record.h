@@ -14,10 +14,13 @@ namespace vorka {
 // the name escaped and guarded as appendCsvName writes it, ending in
 // CR LF. A record of a run that lists members begins with "archive" and
 // goes on with its count, part and damage, the member's fields empty
-// (member_record.h has the header of those rows).
+// (member_record.h has the header of those rows). A record of a run that
+// tests members goes on with its test, its damage (unless the members'
+// fields hold it already) and its first member untested.
 void appendCsvRecord(std::string& into, const ScanRecord& record, std::string_view name);
 
-// The header line of the columns the records of examination have.
-std::string_view csvRecordsHeader(Examination examination);
+// The header line of the columns the records of examination have, with
+// the test's columns when tests.
+std::string_view csvRecordsHeader(Examination examination, bool tests = false);
 
 }  // namespace vorka

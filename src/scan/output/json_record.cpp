@@ -56,6 +56,22 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
     into += ",\"part\":";
     into += record.part ? "true" : "false";
   }
+  if (record.tests) {
+    into += ",\"test\":";
+    if (record.test) {
+      into += '"';
+      into += testWord(*record.test);
+      into += '"';
+    } else {
+      into += "null";
+    }
+    if (!record.listsMembers) {
+      into += ",\"damage\":";
+      appendJsonStringOrNull(into, record.damage);
+    }
+    into += ",\"untested\":";
+    appendJsonStringOrNull(into, record.untested);
+  }
   into += "}\n";
 }
 

@@ -18,6 +18,10 @@ namespace vorka {
 // format. A record of a run that lists members ends with "members" (the
 // count its walk gave, null where none ran), "damage" (the walk's phrase,
 // null for none) and "part" (true for a part of a split set or volume).
+// A record of a run that tests members (--test) ends with "test" (its
+// answer's word, null where no walk ran), "damage" (unless it is there
+// already: the first damaged member's text, else the walk's) and
+// "untested" (the first member that could not be tested, null for none).
 void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_view name);
 
 }  // namespace vorka

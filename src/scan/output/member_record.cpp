@@ -5,7 +5,7 @@
 #include "scan/output/csv_text.h"
 #include "scan/output/json_text.h"
 #include "scan/output/name_escape.h"
-#include "text/code_page_437.h"
+#include "scan/record/member_fault_text.h"
 #include "text/printable.h"
 
 namespace vorka {
@@ -58,7 +58,7 @@ void appendJsonName(std::string& into, std::string_view key, std::string_view na
 }
 
 void appendJson(std::string& into, const Member& member, std::string_view archive,
-                std::string_view name) {
+                std::string_view name, const MemberTest* test) {
   into += '{';
   appendJsonName(into, "archive", archive);
   into += ",\"index\":";
@@ -93,11 +93,16 @@ void appendJson(std::string& into, const Member& member, std::string_view archiv
   } else {
     appendJsonString(into, member.host);
   }
+  if (test != nullptr) {
+    into += ",\"test\":\"";
+    into += testWord(test->answer);
+    into += '"';
+  }
   into += "}\n";
 }
 
 void appendText(std::string& into, const Member& member, std::string_view archive,
-                std::string_view name) {
+                std::string_view name, const MemberTest* test) {
   into += "member\t";
   into += std::to_string(member.index);
   into += '\t';
@@ -117,6 +122,10 @@ void appendText(std::string& into, const Member& member, std::string_view archiv
   into += '\t';
   appendFlags(into, member);
   into += '\t';
+  if (test != nullptr) {
+    into += testWord(test->answer);
+    into += '\t';
+  }
   appendEscapedName(into, archive);
   into += '\t';
   appendEscapedName(into, name);
@@ -124,7 +133,7 @@ void appendText(std::string& into, const Member& member, std::string_view archiv
 }
 
 void appendCsv(std::string& into, const Member& member, std::string_view archive,
-               std::string_view name) {
+               std::string_view name, const MemberTest* test) {
   into += "member,";
   appendCsvName(into, archive);
   // status ... extension, members, part, damage: the archive's fields.
@@ -146,19 +155,18 @@ void appendCsv(std::string& into, const Member& member, std::string_view archive
   into += trueOrFalse(member.encrypted);
   into += ',';
   into += trueOrFalse(member.directory);
+  if (test != nullptr) {
+    into += ',';
+    into += testWord(test->answer);
+    into += ',';  // untested: the archive's field
+  }
   into += "\r\n";
 }
 
 }  // namespace
 
 std::string memberNameText(const Member& member) {
-  std::string text;
-  if (member.coding == NameCoding::CodePage437) {
-    appendCodePage437AsUtf8(text, member.name);
-  } else {
-    text.assign(member.name.begin(), member.name.end());
-  }
-  return text;
+  return storedNameText(member.name, member.coding);
 }
 
 std::string methodWordOf(const Member& member) {
@@ -167,17 +175,17 @@ std::string methodWordOf(const Member& member) {
 }
 
 void appendMemberRecord(std::string& into, const Member& member, std::string_view archive,
-                        RecordForm form) {
+                        RecordForm form, const MemberTest* test) {
   const std::string name = memberNameText(member);
   switch (form) {
     case RecordForm::Json:
-      appendJson(into, member, archive, name);
+      appendJson(into, member, archive, name, test);
       return;
     case RecordForm::Csv:
-      appendCsv(into, member, archive, name);
+      appendCsv(into, member, archive, name, test);
       return;
     case RecordForm::Lines:
-      appendText(into, member, archive, name);
+      appendText(into, member, archive, name, test);
       return;
     case RecordForm::Null:
     case RecordForm::NameLines:

@@ -31,9 +31,9 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
   }
 }
 
-std::string_view recordsHeader(RecordForm form, Examination examination) {
+std::string_view recordsHeader(RecordForm form, Examination examination, bool tests) {
   if (form != RecordForm::Csv) return {};
-  return csvRecordsHeader(examination);
+  return csvRecordsHeader(examination, tests);
 }
 
 }  // namespace vorka

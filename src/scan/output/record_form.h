@@ -25,7 +25,8 @@ void appendRecord(std::string& into, const ScanRecord& record, std::string_view 
                   RecordForm form);
 
 // What comes before the records of a run in form: the CSV header line of
-// the columns the records of examination have; nothing for the other forms.
-std::string_view recordsHeader(RecordForm form, Examination examination);
+// the columns the records of examination have (with the test's when
+// tests); nothing for the other forms.
+std::string_view recordsHeader(RecordForm form, Examination examination, bool tests = false);
 
 }  // namespace vorka

@@ -12,6 +12,7 @@ namespace {
 // a kind of archive by its word or its family's (wordNamesKind), error
 // every error and error-N one.
 bool names(std::string_view word, const ScanRecord& record) {
+  if (isTestWord(word)) return record.test && testWord(*record.test) == word;
   switch (record.format) {
     case RecordFormat::Archive:
       return wordNamesKind(word, record.kind);
@@ -26,6 +27,14 @@ bool names(std::string_view word, const ScanRecord& record) {
 }
 
 }  // namespace
+
+bool isTestWord(std::string_view word) {
+  for (const TestAnswer answer :
+       {TestAnswer::Intact, TestAnswer::Damaged, TestAnswer::Encrypted, TestAnswer::Unsupported}) {
+    if (word == testWord(answer)) return true;
+  }
+  return false;
+}
 
 RecordSelection::RecordSelection(const std::vector<std::string_view>& kinds, bool mismatched)
     : mismatched_(mismatched) {

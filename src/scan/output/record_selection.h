@@ -9,11 +9,16 @@
 
 namespace vorka {
 
+// Whether word, in small letters, is a test's answer (intact, damaged,
+// encrypted, unsupported): --only keeps the records of that answer.
+bool isTestWord(std::string_view word);
+
 class RecordSelection {
  public:
   // Keeps the records of kinds (the words --only takes, in any case:
   // zip1 ... usage, zip for both ZIP kinds, error for every error, error-N
-  // for one); every kind when kinds is empty. With mismatched, of those
+  // for one, a test's answer the records of that answer); every kind when
+  // kinds is empty. With mismatched, of those
   // only the records whose extension names another archive format than the
   // file holds.
   RecordSelection(const std::vector<std::string_view>& kinds, bool mismatched);

@@ -20,6 +20,7 @@ bool RecordSink::take(const std::optional<ScanRecord>& given, std::string_view n
   }
   const std::optional<ScanRecord>& record = directory ? marked : given;
   if (record && record->refusedBy != NameRule::None) ++refusals_[indexOf(record->refusedBy)];
+  if (record && record->test == TestAnswer::Damaged) damagedOne_ = true;
   if (progress_ != nullptr) progress_->examined(name);
   if (record && selection_.keeps(*record, name)) {
     allVerdicts_ = allVerdicts_ && record->verdict;

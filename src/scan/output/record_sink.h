@@ -58,6 +58,9 @@ class RecordSink {
   int flush() { return writer_.flush(); }
   // Whether every record taken so far was a verdict.
   bool allVerdicts() const { return allVerdicts_; }
+  // Whether a record taken so far, kept or not, was of an archive whose
+  // test found it damaged (--test).
+  bool damagedOne() const { return damagedOne_; }
   // Whether the selection passes records over, and whether it kept one.
   bool selects() const { return selection_.selects(); }
   bool keptOne() const { return keptOne_; }
@@ -74,6 +77,7 @@ class RecordSink {
   RecordSelection selection_;
   RecordTally* tally_;
   bool allVerdicts_ = true;
+  bool damagedOne_ = false;
   bool keptOne_ = false;
   bool keptLast_ = false;
   RefusalCounts refusals_{};

@@ -42,6 +42,7 @@ std::array<std::size_t, RecordTally::kKindCount> byFrequency(
 }  // namespace
 
 void RecordTally::add(const ScanRecord& record) {
+  if (record.test) ++answers_[static_cast<std::size_t>(*record.test)];
   if (record.error != 0) {
     if (record.error >= 1 && record.error <= kLastErrorNumber) ++errors_[record.error];
     return;
@@ -83,6 +84,13 @@ void RecordTally::appendLines(std::string& into) const {
     into += errorReason(static_cast<ErrorNumber>(number));
     into += '\n';
   }
+  for (std::size_t answer = 0; tests_ && answer < answers_.size(); ++answer) {
+    if (answers_[answer] == 0) continue;
+    into += std::to_string(answers_[answer]);
+    into += "\ttest\t";
+    into += testWord(static_cast<TestAnswer>(answer));
+    into += '\n';
+  }
   into += std::to_string(total());
   into += "\ttotal\n";
 }
@@ -117,7 +125,22 @@ void RecordTally::appendJson(std::string& into) const {
     into += '}';
     separator = ",";
   }
-  into += "]}\n";
+  into += ']';
+  if (tests_) {
+    into += ",\"tests\":{";
+    separator = "";
+    for (std::size_t answer = 0; answer < answers_.size(); ++answer) {
+      if (answers_[answer] == 0) continue;
+      into += separator;
+      into += '"';
+      into += testWord(static_cast<TestAnswer>(answer));
+      into += "\":";
+      into += std::to_string(answers_[answer]);
+      separator = ",";
+    }
+    into += '}';
+  }
+  into += "}\n";
 }
 
 }  // namespace vorka

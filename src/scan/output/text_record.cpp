@@ -14,26 +14,42 @@ void appendEndedName(std::string& into, std::string_view name, RecordEnd end) {
   }
 }
 
+namespace {
+
+// Appends <TAB>TEXT, escaped, or <TAB>- for none.
+void appendTextField(std::string& into, std::string_view text) {
+  into += '\t';
+  if (text.empty()) {
+    into += '-';
+  } else {
+    appendEscapedName(into, text);
+  }
+}
+
+}  // namespace
+
 void appendTextRecord(std::string& into, const ScanRecord& record, std::string_view name,
                       RecordEnd end) {
   into += std::to_string(record.status);
   into += '\t';
   appendFormatWord(into, record);
   into += '\t';
-  if (!record.listsMembers || end == RecordEnd::Null) {
+  if ((!record.listsMembers && !record.tests) || end == RecordEnd::Null) {
     appendEndedName(into, name, end);
     return;
   }
   appendEscapedName(into, name);
-  into += '\t';
-  into += record.walked ? std::to_string(record.members) : "-";
-  into += '\t';
-  into += record.part ? "part" : "-";
-  into += '\t';
-  if (record.damage.empty()) {
-    into += '-';
-  } else {
-    appendEscapedName(into, record.damage);
+  if (record.listsMembers) {
+    into += '\t';
+    into += record.walked ? std::to_string(record.members) : "-";
+    into += '\t';
+    into += record.part ? "part" : "-";
+    appendTextField(into, record.damage);
+  }
+  if (record.tests) {
+    appendTextField(into, record.test ? testWord(*record.test) : std::string_view{});
+    if (!record.listsMembers) appendTextField(into, record.damage);
+    appendTextField(into, record.untested);
   }
   into += '\n';
 }

@@ -22,7 +22,12 @@ void appendEndedName(std::string& into, std::string_view name, RecordEnd end);
 // record of a run that lists members (ended by a line feed) goes on after
 // the name: <TAB>MEMBERS<TAB>PART<TAB>DAMAGE, MEMBERS the count its walk
 // gave, PART "part" for a part of a split set or volume, DAMAGE the walk's
-// phrase, each "-" for none.
+// phrase, each "-" for none. A record of a run that tests members goes on
+// after those (or after the name): <TAB>TEST<TAB>DAMAGE<TAB>UNTESTED, TEST
+// the answer's word, DAMAGE (only where the members' fields do not hold it
+// already) the first damaged member's text or the walk's, UNTESTED the
+// first member that could not be tested, each "-" for none, each text
+// escaped as a name is.
 void appendTextRecord(std::string& into, const ScanRecord& record, std::string_view name,
                       RecordEnd end);
 

@@ -2,17 +2,25 @@
 
 #include "failures/error_number.h"
 #include "formats/archive_kind.h"
+#include "scan/record/member_fault_text.h"
 
 namespace vorka {
 
-ScanRecord recordOf(const Outcome& outcome, Examination examination, bool listsMembers) {
+ScanRecord recordOf(const Outcome& outcome, Examination examination, bool listsMembers,
+                    bool tests) {
   ScanRecord record;
-  record.listsMembers = listsMembers || outcome.members.has_value();
+  record.tests = tests || outcome.test.has_value();
+  record.listsMembers = listsMembers || (outcome.members.has_value() && !record.tests);
   if (outcome.members) {
     record.walked = true;
     record.members = outcome.members->members;
     record.damage = outcome.members->damage;
     record.part = outcome.members->part;
+  }
+  if (outcome.test) {
+    record.test = outcome.test->answer();
+    if (outcome.test->damaged()) record.damage = memberFaultText(*outcome.test->damaged());
+    if (outcome.test->untested()) record.untested = memberFaultText(*outcome.test->untested());
   }
   record.status = valueOf(exitStatusOf(outcome));
   record.confirming = examination == Examination::Confirming;

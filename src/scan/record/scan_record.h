@@ -58,17 +58,25 @@ struct ScanRecord {
   bool walked = false;  // a walk ran (an archive's verdict)
   bool part = false;
   bool written = false;
+  bool tests = false;
+  std::optional<TestAnswer> test;
   std::uint64_t members = 0;
   std::string damage;
   std::string memberLines;
+  // Of a run that tests members (--test, tests): the archive's answer
+  // (none where no walk ran), damage then the first damaged member's
+  // (memberFaultText) or else the walk's, and the first member that could
+  // not be tested and why (empty for none).
+  std::string untested;
 };
 
 // The record of an examination's outcome: by the signature tests, or under
 // Examination::Confirming by the confirming examination's kind, status,
-// offset and basis. With an outcome whose members were walked (or
-// listsMembers), the record lists members.
+// offset and basis. With listsMembers, or an outcome whose members were
+// walked but not tested, the record lists members; with tests, or an
+// outcome tested, it has the test's fields.
 ScanRecord recordOf(const Outcome& outcome, Examination examination = Examination::Signature,
-                    bool listsMembers = false);
+                    bool listsMembers = false, bool tests = false);
 
 // The record of a blank name (empty, or spaces only), for which vorka shows
 // its usage panel with status 0: no verdict.

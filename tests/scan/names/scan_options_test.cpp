@@ -197,6 +197,7 @@ std::string collectionSummary(const ScanOptions& options) {
     if (!summary.empty()) summary += ' ';
     summary += part;
   };
+  if (options.test) add(options.examination == Examination::Confirming ? "test" : "test, no walk");
   if (!options.onlyKinds.empty()) {
     std::string kinds;
     for (const std::string_view kind : options.onlyKinds) {
@@ -290,6 +291,18 @@ const CollectionRow kCollectionRows[] = {
     {"a clash of forms comes first",
      {"--max-depth=1", "--json", "--csv"},
      "error: --json and --csv cannot be given together"},
+    // --test: the answers as --only's words only with it, and its fields
+    // only in a form with room for them.
+    {"--test, the answers and kinds for --only",
+     {"--only=damaged,Intact", "--test", "--only=zip"},
+     "test only=damaged,Intact,zip"},
+    {"an answer without --test", {"--only=zip,Damaged"}, "error: --only 'Damaged' needs --test"},
+    {"--test with -0 alone",
+     {"--test", "-0"},
+     "error: --test and -0 need --json, --csv or --names"},
+    {"--test with -0 and -l", {"-0l", "--test"}, "test names"},
+    {"--test with --count", {"--test", "-c"}, "test count"},
+    {"--test with -0 and --csv", {"--test", "-0", "--csv"}, "test csv"},
     {"a bad depth comes before its missing -r",
      {"--max-depth=x"},
      "error: invalid depth 'x' (0 to 1000000)"},

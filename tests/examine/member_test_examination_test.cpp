@@ -1,0 +1,221 @@
+// The member test in the confirming examination (--test): each member the
+// walk gives is tested through a reader of the test's own while the file
+// is open, the listing given it with its test, and the outcome carries the
+// archive's answer. The walk's views stay as they were across the test; a
+// stream's members are tested from the bytes it held; a read refused in a
+// member's test is the name's failure.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "examine/examination.h"
+#include "examine/open_file_bytes.h"
+#include "formats/crc.h"
+#include "support/fake_system.h"
+#include "system/forwarding_file_system.h"
+
+namespace vorka {
+namespace {
+
+using testing::CallLog;
+using testing::FakeFile;
+using testing::FakeFileSystem;
+
+std::string le(std::uint64_t value, std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i)
+    bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+struct StoredEntry {
+  std::string name;
+  std::string data;
+  std::uint32_t crc = 0;  // 0: the data's own
+};
+
+std::uint32_t crcOf(const std::string& data) {
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  return crc32Of({bytes, data.size()});
+}
+
+// A ZIP archive of stored entries: local headers with their data, central
+// headers, end record; each entry's CRC as given.
+std::string storedZip(const std::vector<StoredEntry>& entries) {
+  std::string locals;
+  std::string centrals;
+  for (const StoredEntry& entry : entries) {
+    const std::uint32_t crc = entry.crc != 0 ? entry.crc : crcOf(entry.data);
+    const std::string fields = le(10, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(crc, 4) +
+                               le(entry.data.size(), 4) + le(entry.data.size(), 4) +
+                               le(entry.name.size(), 2) + le(0, 2);
+    centrals += "PK\1\2" + le(10, 2) + fields + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) +
+                le(locals.size(), 4) + entry.name;
+    locals += "PK\3\4" + fields + entry.name + entry.data;
+  }
+  return locals + centrals + "PK\5\6" + le(0, 4) + le(entries.size(), 2) + le(entries.size(), 2) +
+         le(centrals.size(), 4) + le(locals.size(), 4) + le(0, 2);
+}
+
+// An ARC archive of stored (method 2) entries, each CRC-16 as given, and
+// the end marker.
+std::string storedArc(const std::vector<StoredEntry>& entries) {
+  std::string archive;
+  for (const StoredEntry& entry : entries) {
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(entry.data.data());
+    const std::uint32_t crc = entry.crc != 0 ? entry.crc : crc16Of({bytes, entry.data.size()});
+    std::string name = entry.name;
+    name.resize(13, '\0');
+    archive += "\x1A\x02" + name + le(entry.data.size(), 4) + le(0x21, 2) + le(0, 2) + le(crc, 2) +
+               le(entry.data.size(), 4) + entry.data;
+  }
+  return archive + std::string("\x1A\0", 2);
+}
+
+// Takes each member with its test, and checks that the walk's view of its
+// name is still what it was before the member was tested.
+class TestedMembers final : public MemberListing {
+ public:
+  std::vector<std::string> names;
+  std::vector<TestAnswer> answers;
+  void member(const Member&) override { ADD_FAILURE() << "a member given untested"; }
+  void tested(const Member& member, const MemberTest& test) override {
+    names.emplace_back(member.name.begin(), member.name.end());
+    answers.push_back(test.answer);
+  }
+  bool heldAll() const override { return true; }
+  bool walkAgain(const Outcome&) override { return false; }
+  bool testsMembers() const override { return true; }
+};
+
+Outcome examined(FileSystem& files, const std::string& path, TestedMembers& members) {
+  OpenFile file(files);
+  return examinePath(files, path, file, Examination::Confirming, &members);
+}
+
+TEST(MemberTestExamination, EachMemberIsTestedAndTheArchiveAnswers) {
+  const std::string big(200 * 1024, 'd');  // past the walk's window of 64 KiB
+  struct Row {
+    const char* what;
+    FileKind kind;  // of the ARC archive of entries
+    std::vector<StoredEntry> entries;
+    TestAnswer answer;
+    std::vector<TestAnswer> answers;
+    const char* damaged;  // the first damaged member's fault, "" for none
+  };
+  const Row rows[] = {
+      {"a file of sound members, one larger than the walk's window",
+       FileKind::Regular,
+       {{"first.txt", big}, {"second.txt", "hello\n"}},
+       TestAnswer::Intact,
+       {TestAnswer::Intact, TestAnswer::Intact},
+       ""},
+      {"a file whose second member's CRC is wrong",
+       FileKind::Regular,
+       {{"first.txt", big}, {"second.txt", "hello\n", 0x5678}},
+       TestAnswer::Damaged,
+       {TestAnswer::Intact, TestAnswer::Damaged},
+       "CRC 5a34, expected 5678"},
+      {"a stream held whole",
+       FileKind::Other,
+       {{"a.txt", "hello\n"}, {"b.txt", "world\n", 0x5678}},
+       TestAnswer::Damaged,
+       {TestAnswer::Intact, TestAnswer::Damaged},
+       "CRC 2caf, expected 5678"},
+      {"a stream whose second member passes the bytes held",
+       FileKind::Other,
+       {{"a.txt", "hello\n"}, {"b.txt", big}},
+       TestAnswer::Damaged,
+       {TestAnswer::Intact, TestAnswer::Damaged},
+       "past the first 73728 bytes of a stream"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CallLog log;
+    FakeFileSystem files(log);
+    files.files["/data/f"] = FakeFile(storedArc(row.entries), row.kind);
+    TestedMembers members;
+    const Outcome outcome = examined(files, "/data/f", members);
+    ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+    ASSERT_TRUE(outcome.test.has_value());
+    EXPECT_EQ(outcome.test->answer(), row.answer);
+    EXPECT_EQ(members.answers, row.answers);
+    ASSERT_EQ(members.names.size(), row.entries.size());
+    for (std::size_t at = 0; at < row.entries.size(); ++at)
+      EXPECT_EQ(members.names[at], row.entries[at].name) << "the walk's view of member " << at;
+    if (*row.damaged == '\0') {
+      EXPECT_FALSE(outcome.test->damaged().has_value());
+    } else {
+      ASSERT_TRUE(outcome.test->damaged().has_value());
+      EXPECT_EQ(outcome.test->damaged()->index, 1U);
+      EXPECT_EQ(outcome.test->damaged()->what, row.damaged);
+    }
+  }
+}
+
+// Each read at offset refused with EIO: the reads of one member's data
+// alone, which only its test asks for.
+class RefusedAt final : public ForwardingFileSystem {
+ public:
+  RefusedAt(FileSystem& system, std::uint64_t offset)
+      : ForwardingFileSystem(system), offset_(offset) {}
+  ReadAnswer readAt(int handle, std::uint64_t offset, std::uint8_t* into,
+                    std::size_t count) override {
+    if (offset == offset_) return {0, EIO};
+    return system_.readAt(handle, offset, into, count);
+  }
+
+ private:
+  std::uint64_t offset_;
+};
+
+TEST(MemberTestExamination, AReadRefusedInAMembersTestIsTheNamesFailure) {
+  CallLog log;
+  FakeFileSystem fake(log);
+  fake.files["/data/f"] = FakeFile(storedZip({{"a.txt", std::string(100 * 1024, 'a')}}));
+  RefusedAt files(fake, 30 + 5);  // where a.txt's data start
+  TestedMembers members;
+  const Outcome outcome = examined(files, "/data/f", members);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Failure);
+  EXPECT_EQ(outcome.failure.systemError, EIO);
+  EXPECT_EQ(outcome.failure.site, RaiseSite::Read);
+}
+
+// A file that holds no archive has no test, though its walk ran.
+TEST(MemberTestExamination, AFileOfNoArchiveHasNoTest) {
+  CallLog log;
+  FakeFileSystem files(log);
+  files.files["/data/f"] = FakeFile("plain text, no archive\n");
+  TestedMembers members;
+  const Outcome outcome = examined(files, "/data/f", members);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+  EXPECT_TRUE(outcome.members.has_value());
+  EXPECT_FALSE(outcome.test.has_value());
+}
+
+// A listing that does not test is given its members untested, and the
+// outcome has no test.
+TEST(MemberTestExamination, AListingThatDoesNotTestGetsNoTest) {
+  struct Listed final : MemberListing {
+    int count = 0;
+    void member(const Member&) override { ++count; }
+    bool heldAll() const override { return true; }
+    bool walkAgain(const Outcome&) override { return false; }
+  };
+  CallLog log;
+  FakeFileSystem fake(log);
+  fake.files["/data/f"] = FakeFile(storedZip({{"a.txt", std::string(100 * 1024, 'a')}}));
+  RefusedAt files(fake, 30 + 5);
+  Listed listed;
+  OpenFile file(files);
+  const Outcome outcome = examinePath(files, "/data/f", file, Examination::Confirming, &listed);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+  EXPECT_EQ(listed.count, 1);
+  EXPECT_FALSE(outcome.test.has_value());
+}
+
+}  // namespace
+}  // namespace vorka
