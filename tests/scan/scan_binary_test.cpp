@@ -670,6 +670,9 @@ TEST(ScanBinary, AnAddressSpaceLimitChangesNoRecordOfAParallelDeepRun) {
     run.directory = fixtures;
     run.commandPrefix = {"prlimit", "--as=" + std::to_string(kibibytes << 10), "--"};
     const ScanResult alone = runScanBinary(run);
+    // Below the room the kernel needs to load the binary, no run starts:
+    // there is nothing to compare.
+    if (alone.signal != 0) continue;
     run.arguments[1] = "4";
     const ScanResult four = runScanBinary(run);
     const bool same = four.status == alone.status && four.output == alone.output &&
