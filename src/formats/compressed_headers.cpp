@@ -78,6 +78,8 @@ std::optional<std::size_t> gzipHeaderEnd(Bytes head) {
     return std::nullopt;
   }
   const std::uint8_t flags = head[3];
+  const std::uint8_t extraFlags = head[8];  // 2 slowest, 4 fastest, or none
+  if (extraFlags != 0 && extraFlags != 2 && extraFlags != 4) return std::nullopt;
   std::size_t at = kGzipFixedSize;
   if (flags & kGzipExtra) {
     const auto length = le16At(head, at);
@@ -97,6 +99,55 @@ std::optional<std::size_t> gzipHeaderEnd(Bytes head) {
     at += 2;
   }
   return at;
+}
+
+// The bits of a deflate stream, lowest first; nothing once they run out.
+class DeflateBits {
+ public:
+  explicit DeflateBits(Bytes bytes) : bytes_(bytes) {}
+  std::optional<unsigned> take(unsigned count) {
+    if (bytes_.size() * 8 - bit_ < count) return std::nullopt;
+    unsigned value = 0;
+    for (unsigned i = 0; i < count; ++i, ++bit_)
+      value |= ((bytes_[bit_ / 8] >> (bit_ % 8)) & 1U) << i;
+    return value;
+  }
+
+ private:
+  Bytes bytes_;
+  std::size_t bit_ = 0;
+};
+
+// Whether the first deflate block's header is whole and valid: a defined
+// type; a stored block's length and its complement agreeing; a dynamic
+// block's counts in range and its code lengths' code complete, as an
+// inflater demands.
+bool deflateStartValid(Bytes deflate) {
+  DeflateBits bits(deflate);
+  const auto header = bits.take(3);
+  if (!header) return false;
+  const unsigned type = *header >> 1;
+  constexpr unsigned kStored = 0;
+  constexpr unsigned kDynamic = 2;
+  if (type == kStored) {
+    const auto length = le16At(deflate, 1);
+    const auto complement = le16At(deflate, 3);
+    return length && complement && (*length ^ *complement) == 0xFFFF;
+  }
+  if (type != kDynamic) return type == 1;
+  const auto literals = bits.take(5);
+  const auto distances = bits.take(5);
+  const auto lengthCodes = bits.take(4);
+  if (!literals || !distances || !lengthCodes || *literals > 29 || *distances > 29) return false;
+  // Each code length (0 to 7) of the code lengths' code: the lengths used
+  // fill the code space of 2^7 exactly.
+  unsigned filled = 0;
+  for (unsigned i = 0; i < *lengthCodes + 4; ++i) {
+    const auto length = bits.take(3);
+    if (!length) return false;
+    if (*length != 0) filled += 128U >> *length;
+  }
+  return filled == 128;
 }
 
 // ---- LZMA, as .lzma and lzip carry it
@@ -208,15 +259,42 @@ std::uint64_t zstdWindowSize(std::uint8_t descriptor) {
   return base + base / 8 * (descriptor & 7);
 }
 
+// ---- compress
+
+// The codes checked at the start of a .Z stream: all 9 bits wide (the
+// table cannot reach 512 entries before), 72 bytes of them.
+constexpr std::size_t kCompressCodesChecked = 64;
+
+// Whether the first codes (as many whole ones as codes holds, at least
+// one) are each defined: the first a literal, every later one an entry
+// the table holds or the one it is about to add. A clear code (block mode)
+// ends the check, as the codes after it start a new group.
+bool compressCodesDefined(Bytes codes, unsigned firstFree, bool blockMode) {
+  constexpr unsigned kClear = 256;
+  const std::size_t count = std::min(codes.size() * 8 / 9, kCompressCodesChecked);
+  unsigned free = firstFree;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t bit = i * 9;
+    const unsigned pair = codes[bit / 8] | (bit / 8 + 1 < codes.size() ? codes[bit / 8 + 1] << 8 : 0);
+    const unsigned code = (pair >> (bit % 8)) & 0x1FF;
+    if (i == 0) {
+      if (code >= 256) return false;
+      continue;
+    }
+    if (blockMode && code == kClear) return true;
+    if (code > free) return false;
+    ++free;
+  }
+  return count > 0;
+}
+
 }  // namespace
 
 bool isGzipFile(FileBytes& bytes) {
   const Bytes head = bytes.at(0, kLongHeaderWindow);
   const auto end = gzipHeaderEnd(head);
   if (!end || *end >= head.size()) return false;
-  constexpr std::uint8_t kReservedBlockType = 3;
-  if (((head[*end] >> 1) & 3) == kReservedBlockType) return false;
-  return bytes.size() - *end >= 2 + kGzipTrailerSize;
+  return deflateStartValid(head.subspan(*end)) && bytes.size() - *end >= 2 + kGzipTrailerSize;
 }
 
 bool isBzip2File(FileBytes& bytes) {
@@ -358,8 +436,9 @@ bool isZstdFile(FileBytes& bytes) {
   const Bytes head = bytes.at(*frame, kMostHeader);
   if (head.size() < 5 || *le32At(head, 0) != kZstdFrameMagic) return false;
   const std::uint8_t descriptor = head[4];
-  constexpr std::uint8_t kReserved = 0x08;
-  if (descriptor & kReserved) return false;
+  // The reserved bit, and the unused bit, which every encoder writes 0.
+  constexpr std::uint8_t kReservedAndUnused = 0x18;
+  if (descriptor & kReservedAndUnused) return false;
   const bool singleSegment = (descriptor & 0x20) != 0;
   const unsigned contentSizeFlag = descriptor >> 6;
   constexpr std::array<std::size_t, 4> kDictionaryIdSizes{0, 1, 2, 4};
@@ -394,11 +473,13 @@ bool isZstdFile(FileBytes& bytes) {
 }
 
 bool isCompressFile(FileBytes& bytes) {
-  const Bytes head = bytes.at(0, 5);
-  if (head.size() < 5 || head[0] != 0x1F || head[1] != 0x9D) return false;
+  constexpr std::size_t kHeaderSize = 3;
+  const Bytes head = bytes.at(0, kHeaderSize + kCompressCodesChecked * 9 / 8);
+  if (head.size() < kHeaderSize + 2 || head[0] != 0x1F || head[1] != 0x9D) return false;
   const unsigned mostBits = head[2] & 0x1F;
-  // The first 9-bit code, its lowest bit first: a literal, below 256.
-  return mostBits >= 9 && mostBits <= 16 && (head[2] & 0x60) == 0 && (head[4] & 1) == 0;
+  if (mostBits < 9 || mostBits > 16 || (head[2] & 0x60) != 0) return false;
+  const bool blockMode = (head[2] & 0x80) != 0;
+  return compressCodesDefined(head.subspan(kHeaderSize), blockMode ? 257 : 256, blockMode);
 }
 
 bool isSzddFile(FileBytes& bytes) {
@@ -409,7 +490,15 @@ bool isSzddFile(FileBytes& bytes) {
   }
   const std::uint8_t missing = head[9];
   if (missing != 0 && (missing < 0x20 || missing > 0x7E)) return false;
-  return *le32At(head, 10) == 0 || head.size() > kHeaderSize;
+  // The packed bytes agree with the unpacked length: at most all literals
+  // (nine bytes for every eight, one flag byte among them), at least all
+  // longest matches (18 bytes for 17/8 bytes), allowing 128 bytes of
+  // padding after (as XMODEM leaves).
+  const std::uint64_t unpacked = *le32At(head, 10);
+  const std::uint64_t packed = bytes.size() - kHeaderSize;
+  constexpr std::uint64_t kPadding = 128;
+  return unpacked * 17 <= (packed + 1) * 144 && packed <= unpacked + (unpacked + 7) / 8 + kPadding &&
+         (unpacked == 0 || packed > 0);
 }
 
 bool isRzipFile(FileBytes& bytes) {
@@ -443,14 +532,17 @@ bool isLrzipFile(FileBytes& bytes) {
 }
 
 bool isDactFile(FileBytes& bytes) {
-  constexpr std::size_t kHeaderSize = 27;
+  // The magic, the version (3 bytes), the file size (8), the block count
+  // and the block size (4 each), a byte not checked, the extended header's
+  // size (4).
+  constexpr std::size_t kHeaderSize = 28;
   constexpr std::size_t kMostExtended = 0xFFFF;
   const Bytes head = bytes.at(0, kHeaderSize + kMostExtended);
   if (head.size() < kHeaderSize || !startsWith(head, "DCT\xC3") || head[4] != 0) return false;
   const std::uint64_t fileSize = *bigEndianAt(head, 7, 8);
   const std::uint64_t blocks = *bigEndianAt(head, 15, 4);
   const std::uint64_t blockSize = *bigEndianAt(head, 19, 4);
-  const std::uint64_t extendedSize = *bigEndianAt(head, 23, 4);
+  const std::uint64_t extendedSize = *bigEndianAt(head, 24, 4);
   if (blockSize == 0 || blocks != fileSize / blockSize + (fileSize % blockSize != 0)) {
     return false;
   }

@@ -8,11 +8,13 @@
 
 namespace vorka {
 
-// gzip: ID 1F 8B, method 8, no reserved flag; the extra field (its
-// subfields filling it exactly), name and comment all within the file's
-// first 64 KiB; the header CRC right where the flag says there is one; and
-// after the header, a first deflate block of a defined type and room for
-// the 8-byte trailer.
+// gzip: ID 1F 8B, method 8, no reserved flag, the extra flags 0, 2 or 4;
+// the extra field (its subfields filling it exactly), name and comment all
+// within the file's first 64 KiB; the header CRC right where the flag says
+// there is one; after the header, the first deflate block's header valid
+// (a defined type; a stored block's length and complement agreeing; a
+// dynamic block's counts in range and its code lengths' code complete);
+// and room for the 8-byte trailer.
 bool isGzipFile(FileBytes& bytes);
 
 // bzip2: "BZh", a block size digit 1 to 9, then either a block's mark
@@ -53,7 +55,8 @@ bool isLz4File(FileBytes& bytes);
 
 // Zstandard: after any skippable frames (at most four), the frame magic;
 // a frame header has no checksum of its own, so what is checked is the
-// descriptor's reserved bit zero, the window within 2 GiB, the header's
+// descriptor's reserved bit and unused bit zero (as every encoder writes
+// it), the window within 2 GiB, the header's
 // fields within the file, and the first block's header: a defined type,
 // its size within the block maximum, and its bytes within the file. A file
 // of skippable frames alone is neither LZ4 nor Zstandard (they share them).
@@ -80,7 +83,7 @@ bool isRzipFile(FileBytes& bytes);
 // chunk flag 0 or 1).
 bool isLrzipFile(FileBytes& bytes);
 
-// DACT: "DCT" C3, major version 0, a block size, the block count agreeing
+// DACT (a 28-byte header): "DCT" C3, major version 0, a block size, the block count agreeing
 // with the file size and block size (both 0 when unknown), and the
 // extended header's entries (type, 16-bit length, data) filling its stated
 // size exactly within the file.
