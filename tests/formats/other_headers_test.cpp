@@ -107,8 +107,9 @@ TEST(OtherHeaders, ABodyRunningPastTheFirst64KiBIsJudgedByWhatTheyHold) {
   while (longBody.size() < 70 * 1024)
     longBody += dataLine;
   EXPECT_TRUE(uuencoded(longBody + "`\nend\n"));
-  // Cut within the first 64 KiB, the same body has no end.
-  EXPECT_FALSE(uuencoded(longBody.substr(0, 60 * 1024)));
+  // Cut after a whole line within the first 64 KiB, the same body has no
+  // end.
+  EXPECT_FALSE(uuencoded(longBody.substr(0, firstData + 600 * dataLine.size())));
   // A line past the first lines that is no encoded line, within them.
   std::string broken = longBody;
   broken.insert(firstData + 10 * dataLine.size(), "not an encoded line\n");
