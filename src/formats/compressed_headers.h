@@ -63,13 +63,17 @@ bool isLz4File(FileBytes& bytes);
 bool isZstdFile(FileBytes& bytes);
 
 // compress (.Z): 1F 9D, the flags byte's most bits 9 to 16 and reserved
-// bits zero, and a first code, which must be a literal (below 256). An
-// empty stream (the 3 header bytes alone) holds no code and is refused.
+// bits zero, and the first codes (up to 64, all 9 bits wide) each defined:
+// the first a literal (below 256), each later one a code the table holds
+// or the one it is about to add (up to a clear code). An empty stream (the
+// 3 header bytes alone) holds no code and is refused.
 bool isCompressFile(FileBytes& bytes);
 
 // MS-DOS COMPRESS.EXE (SZDD): "SZDD" 88 F0 27 33, method 'A', the name's
-// missing last character printable or none, and data after the header when
-// the unpacked length is not zero. The KWAJ form is not confirmed.
+// missing last character printable or none, and the packed bytes after the
+// header agreeing with the unpacked length: no fewer than its longest
+// matches take, no more than its literals take and 128 bytes of padding
+// (as XMODEM leaves). The KWAJ form is not confirmed.
 bool isSzddFile(FileBytes& bytes);
 
 // rzip: "RZIP", major version 1 or 2, the rest of the 24-byte header zero
