@@ -275,7 +275,8 @@ bool compressCodesDefined(Bytes codes, unsigned firstFree, bool blockMode) {
   unsigned free = firstFree;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t bit = i * 9;
-    const unsigned pair = codes[bit / 8] | (bit / 8 + 1 < codes.size() ? codes[bit / 8 + 1] << 8 : 0);
+    const unsigned pair =
+        codes[bit / 8] | (bit / 8 + 1 < codes.size() ? codes[bit / 8 + 1] << 8 : 0);
     const unsigned code = (pair >> (bit % 8)) & 0x1FF;
     if (i == 0) {
       if (code >= 256) return false;
@@ -320,9 +321,10 @@ bool isXzFile(FileBytes& bytes) {
   constexpr std::size_t kStreamHeaderSize = 12;
   constexpr std::size_t kStreamFooterSize = 12;
   const Bytes head = bytes.at(0, kStreamHeaderSize + 1024);
-  if (head.size() <= kStreamHeaderSize || !startsWith(head, {"\xFD"
-                                                             "7zXZ\x00",
-                                                             6}) ||
+  if (head.size() <= kStreamHeaderSize ||
+      !startsWith(head, {"\xFD"
+                         "7zXZ\x00",
+                         6}) ||
       head[6] != 0 || (head[7] & 0xF0) != 0 || *le32At(head, 8) != crc32Of(head.subspan(6, 2))) {
     return false;
   }
@@ -388,8 +390,8 @@ bool isLzopFile(FileBytes& bytes) {
   if (at >= head.size()) return false;
   at += 1 + head[at];  // the name
   const auto flags32 = static_cast<std::uint32_t>(*flags);
-  if (at > head.size() || !lzopChecksumHolds(head.subspan(covered, at - covered), flags32,
-                                             bigEndianAt(head, at, 4))) {
+  if (at > head.size() ||
+      !lzopChecksumHolds(head.subspan(covered, at - covered), flags32, bigEndianAt(head, at, 4))) {
     return false;
   }
   at += 4;
@@ -422,7 +424,8 @@ bool isLz4File(FileBytes& bytes) {
   const std::size_t descriptorSize =
       2 + ((flags & kContentSize) ? 8 : 0) + ((flags & kDictionaryId) ? 4 : 0);
   if (head.size() < 4 + descriptorSize + 1 + 4) return false;
-  const auto checksum = static_cast<std::uint8_t>(xxh32OfShort(head.subspan(4, descriptorSize)) >> 8);
+  const auto checksum =
+      static_cast<std::uint8_t>(xxh32OfShort(head.subspan(4, descriptorSize)) >> 8);
   if (head[4 + descriptorSize] != checksum) return false;
   // The first block's size (its top bit says stored), or 0 for the end.
   const std::uint32_t blockSize = *le32At(head, 4 + descriptorSize + 1) & 0x7FFFFFFF;
@@ -497,8 +500,8 @@ bool isSzddFile(FileBytes& bytes) {
   const std::uint64_t unpacked = *le32At(head, 10);
   const std::uint64_t packed = bytes.size() - kHeaderSize;
   constexpr std::uint64_t kPadding = 128;
-  return unpacked * 17 <= (packed + 1) * 144 && packed <= unpacked + (unpacked + 7) / 8 + kPadding &&
-         (unpacked == 0 || packed > 0);
+  return unpacked * 17 <= (packed + 1) * 144 &&
+         packed <= unpacked + (unpacked + 7) / 8 + kPadding && (unpacked == 0 || packed > 0);
 }
 
 bool isRzipFile(FileBytes& bytes) {
@@ -511,8 +514,7 @@ bool isRzipFile(FileBytes& bytes) {
   }
   constexpr std::uint8_t kStored = 3;
   constexpr std::uint8_t kBzip2 = 4;
-  return head.size() == kHeaderSize || head[kHeaderSize] == kStored ||
-         head[kHeaderSize] == kBzip2;
+  return head.size() == kHeaderSize || head[kHeaderSize] == kStored || head[kHeaderSize] == kBzip2;
 }
 
 bool isLrzipFile(FileBytes& bytes) {
