@@ -289,6 +289,38 @@ bool compressCodesDefined(Bytes codes, unsigned firstFree, bool blockMode) {
   return count > 0;
 }
 
+constexpr std::size_t kZstdMostLiteralsHeader = 5;
+
+// Whether a compressed block's literals section header (its first bytes,
+// as many as the block holds up to 5) is whole, the literals it
+// regenerates at most a block's most, and the bytes they take within the
+// block.
+bool zstdLiteralsFit(Bytes literals, std::uint64_t blockSize) {
+  if (literals.empty()) return false;
+  const unsigned type = literals[0] & 3;
+  const unsigned sizeFormat = (literals[0] >> 2) & 3;
+  constexpr unsigned kRleLiterals = 1;
+  std::size_t headerSize = 0;
+  std::uint64_t regenerated = 0;
+  std::uint64_t taken = 0;
+  if (type <= kRleLiterals) {  // raw or run-length: one size
+    headerSize = (sizeFormat & 1) == 0 ? 1 : sizeFormat == 1 ? 2 : 3;
+    const auto value = littleEndianAt(literals, 0, headerSize);
+    if (!value) return false;
+    regenerated = *value >> (headerSize == 1 ? 3 : 4);
+    taken = type == kRleLiterals ? 1 : regenerated;
+  } else {  // Huffman coded: the regenerated and the compressed size
+    headerSize = sizeFormat <= 1 ? 3 : sizeFormat + 2;
+    const unsigned sizeBits = sizeFormat <= 1 ? 10 : sizeFormat == 2 ? 14 : 18;
+    const auto value = littleEndianAt(literals, 0, headerSize);
+    if (!value) return false;
+    const std::uint64_t mask = (std::uint64_t{1} << sizeBits) - 1;
+    regenerated = (*value >> 4) & mask;
+    taken = (*value >> (4 + sizeBits)) & mask;
+  }
+  return regenerated <= kZstdMostBlock && headerSize + taken <= blockSize;
+}
+
 }  // namespace
 
 bool isGzipFile(FileBytes& bytes) {
@@ -435,7 +467,7 @@ bool isLz4File(FileBytes& bytes) {
 bool isZstdFile(FileBytes& bytes) {
   const auto frame = firstFrameAt(bytes);
   if (!frame) return false;
-  constexpr std::size_t kMostHeader = 4 + 1 + 1 + 4 + 8 + 3;
+  constexpr std::size_t kMostHeader = 4 + 1 + 1 + 4 + 8 + 3 + kZstdMostLiteralsHeader;
   const Bytes head = bytes.at(*frame, kMostHeader);
   if (head.size() < 5 || *le32At(head, 0) != kZstdFrameMagic) return false;
   const std::uint8_t descriptor = head[4];
@@ -472,7 +504,9 @@ bool isZstdFile(FileBytes& bytes) {
     return false;
   }
   const std::uint64_t blockStart = *frame + at + 3;
-  return bytes.size() - blockStart >= (type == kRleBlock ? 1 : size);
+  if (bytes.size() - blockStart < (type == kRleBlock ? 1 : size)) return false;
+  constexpr unsigned kCompressedBlock = 2;
+  return type != kCompressedBlock || zstdLiteralsFit(head.subspan(at + 3), size);
 }
 
 bool isCompressFile(FileBytes& bytes) {

@@ -58,7 +58,9 @@ bool isLz4File(FileBytes& bytes);
 // descriptor's reserved bit and unused bit zero (as every encoder writes
 // it), the window within 2 GiB, the header's
 // fields within the file, and the first block's header: a defined type,
-// its size within the block maximum, and its bytes within the file. A file
+// its size within the block maximum, and its bytes within the file; for a
+// compressed block, its literals section's header whole, the literals at
+// most a block's most, and their bytes within the block. A file
 // of skippable frames alone is neither LZ4 nor Zstandard (they share them).
 bool isZstdFile(FileBytes& bytes);
 
