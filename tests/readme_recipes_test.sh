@@ -205,4 +205,28 @@ for f in "${names[@]}"; do
   printf '%s' "$f" | cmp -s - "$run/out" ||
     fail "recipe exact-name gave back '$(od -c "$run/out")' for '$(printf '%s' "$f" | od -c)'"
 done
+# The damaged archives of a collection moved aside with their paths, the
+# intact, the encrypted and the files of no archive left in place, odd
+# names and all, the FIFO not waited for.
+tested=$source/tests/fixtures/test
+test_tree=$work/test-tree
+mkdir -p "$test_tree/collection/sub dir"
+cp "$tested/zip-deflate.zip" "$test_tree/collection/-dash.zip"
+cp "$tested/zip-deflate-byte.zip" "$test_tree/collection/"$'new\nline.zip'
+cp "$tested/lzh-lh5-damaged.lzh" "$test_tree/collection/sub dir/"$'red\e[31m.lzh'
+cp "$tested/arj-m1.arj" "$test_tree/collection/sub dir/"$'bad\xff.arj'
+cp "$tested/arc-crunched-bad.arc" "$test_tree/collection/"'it'"'"'s.arc'
+cp "$tested/zip-traditional.zip" "$test_tree/collection/locked.zip"
+printf 'plain text' > "$test_tree/collection/notes.txt"
+mkfifo "$test_tree/collection/pipe"
+text=$(recipe move-damaged)
+status=0
+(cd "$test_tree" && timeout 20 bash -c "$text" >"$work/move-out" 2>"$work/move-err") || status=$?
+[ "$status" -ne 124 ] || fail "recipe move-damaged waited 20 seconds, for the FIFO?"
+[ "$status" -eq 0 ] || fail "recipe move-damaged ended with $status: $(cat "$work/move-err")"
+[ "$(files_under "$test_tree")" = "$(as_files ./collection/-dash.zip "./collection/sub dir/"$'bad\xff.arj' \
+    ./collection/locked.zip ./collection/notes.txt ./damaged/collection/"it's.arc" \
+    ./damaged/collection/$'new\nline.zip' "./damaged/collection/sub dir/"$'red\e[31m.lzh')" ] ||
+  fail "recipe move-damaged left the tree as: $(files_under "$test_tree")"
+
 echo "every recipe of the README ran on the tree of odd names"
