@@ -87,7 +87,7 @@ class MemberTester final : public MemberSink {
     }
     const MemberTest test = cut_ && member.dataAt + member.packed > bytes_.size()
                                 ? MemberTest{TestAnswer::Damaged, pastTheStream()}
-                                : testMember(kind_, member, bytes_);
+                                : listing_.testOf(kind_, member, bytes_);
     test_.add(member, test);
     listing_.tested(member, test);
   }

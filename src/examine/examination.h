@@ -65,6 +65,16 @@ class MemberListing : public MemberSink {
   virtual bool heldAll() const = 0;
   virtual bool walkAgain(const Outcome& sofar) = 0;
   virtual bool testsMembers() const { return false; }
+  // The test of member of an archive of kind, its data read through bytes,
+  // for a listing that tests members: each overrides it with testMember
+  // (formats/member_test.h), so that a program that tests nothing links
+  // none of the decoders. By default, unsupported.
+  virtual MemberTest testOf(ArchiveKind kind, const Member& member, FileBytes& bytes) const {
+    static_cast<void>(kind);
+    static_cast<void>(member);
+    static_cast<void>(bytes);
+    return {TestAnswer::Unsupported, "no test"};
+  }
   // A member the walk gave, with its test: by default listed as member.
   virtual void tested(const Member& given, const MemberTest& test) {
     static_cast<void>(test);

@@ -89,6 +89,9 @@ class TestedMembers final : public MemberListing {
   bool heldAll() const override { return true; }
   bool walkAgain(const Outcome&) override { return false; }
   bool testsMembers() const override { return true; }
+  MemberTest testOf(ArchiveKind kind, const Member& member, FileBytes& bytes) const override {
+    return testMember(kind, member, bytes);
+  }
 };
 
 Outcome examined(FileSystem& files, const std::string& path, TestedMembers& members) {

@@ -60,6 +60,9 @@ class MemberLines final : public MemberListing {
   // A worker that will give the name back tests no further member: the
   // giver tests them all again in the name's turn.
   bool testsMembers() const override { return plan_.tests() && !givenBack(); }
+  MemberTest testOf(ArchiveKind kind, const Member& member, FileBytes& bytes) const override {
+    return testMember(kind, member, bytes);
+  }
   bool listsMembers() const { return plan_.lists(); }
   bool heldAll() const override { return !overflowed_; }
   bool walkAgain(const Outcome& sofar) override;
