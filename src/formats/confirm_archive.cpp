@@ -2,6 +2,7 @@
 
 #include "formats/arc.h"
 #include "formats/arj.h"
+#include "formats/confirm_other_format.h"
 #include "formats/lzh.h"
 #include "formats/stub_search.h"
 #include "formats/zip.h"
@@ -15,7 +16,7 @@ Confirmation confirmArchive(FileBytes& bytes) {
   if (auto found = confirmArcAtStart(bytes)) return *found;
   if (auto found = confirmZipByEnd(bytes)) return *found;
   if (auto found = findArchiveBehindStub(bytes)) return *found;
-  return {};
+  return confirmOtherFormat(bytes);
 }
 
 }  // namespace vorka

@@ -13,7 +13,8 @@ namespace vorka {
 // ARJ main header, an LZH header, an ARC member; then a ZIP archive found
 // from its end; then an ARJ, LZH or ARC archive behind a stub, unless the
 // file starts with another container's header or a damaged archive's
-// (findArchiveBehindStub). Else Unknown.
+// (findArchiveBehindStub); then, when none of vorka's own kinds is found,
+// another archive or compressed file (confirmOtherFormat). Else Unknown.
 Confirmation confirmArchive(FileBytes& bytes);
 
 }  // namespace vorka
