@@ -33,8 +33,8 @@ bool isStuffitFile(FileBytes& bytes) {
   const auto entry = header.subspan(22);
   const auto crc = bigEndianAt(entry, 110, 2);
   if (crc16Of(entry.first(110)) != *crc || entry[2] == 0 || entry[2] > 63) return false;
-  const auto resource = bigEndianAt(entry, 84, 4);
-  const auto data = bigEndianAt(entry, 88, 4);
+  const auto resource = bigEndianAt(entry, 92, 4);
+  const auto data = bigEndianAt(entry, 96, 4);
   return *resource + *data <= *length - 22 - 112;
 }
 
@@ -113,20 +113,35 @@ bool isLbrFile(FileBytes& bytes) {
 
 bool isMacbinaryFile(FileBytes& bytes) {
   // 128 bytes: 0, the name's length (1 to 63) and the name, type and
-  // creator, the Finder flags, 0, ..., the data and resource forks'
-  // lengths (83, 87), ..., the version written (122: 129 for II, 130 for
-  // III) and needed (123: 129), the CRC of the 124 bytes before (124).
+  // creator (65, 69), the Finder flags, 0 (74), ..., 0 (82), the data and
+  // resource forks' lengths (83, 87), the dates (91, 95), then in
+  // MacBinary II and III the version written (122: 129 or 130) and needed
+  // (123: 129) and the CRC of the 124 bytes before (124). MacBinary I,
+  // with no CRC, has zeros from 99 on, and type and creator in letters.
   const auto header = bytes.at(0, 128);
   if (header.size() < 128 || header[0] != 0 || header[74] != 0 || header[82] != 0) return false;
-  if (header[1] == 0 || header[1] > 63 || header[123] != 129) return false;
-  if (header[122] != 129 && header[122] != 130) return false;
-  const auto crc = bigEndianAt(header, 124, 2);
-  if (crc16XmodemOf(header.first(124)) != *crc) return false;
+  const std::size_t nameSize = header[1];
+  if (nameSize == 0 || nameSize > 63) return false;
+  for (std::size_t i = 2; i < 2 + nameSize; ++i) {
+    if (header[i] == 0) return false;
+  }
+  if (header[122] == 0 && header[123] == 0) {
+    for (std::size_t i = 99; i < 128; ++i) {
+      if (header[i] != 0) return false;
+    }
+    for (std::size_t i = 65; i < 73; ++i) {
+      if (header[i] < 0x20 || header[i] > 0x7E) return false;
+    }
+  } else {
+    if (header[123] != 129 || (header[122] != 129 && header[122] != 130)) return false;
+    const auto crc = bigEndianAt(header, 124, 2);
+    if (crc16XmodemOf(header.first(124)) != *crc) return false;
+  }
   const auto data = bigEndianAt(header, 83, 4);
   const auto resource = bigEndianAt(header, 87, 4);
+  if (*data >= 0x80000000U || *resource >= 0x80000000U) return false;
   const std::uint64_t dataEnd = 128 + (*data + 127) / 128 * 128;
-  return *data < 0x80000000U && *resource < 0x80000000U && dataEnd <= bytes.size() &&
-         *resource <= bytes.size() - dataEnd;
+  return dataEnd <= bytes.size() && *resource <= bytes.size() - dataEnd;
 }
 
 }  // namespace vorka

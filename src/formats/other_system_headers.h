@@ -1,6 +1,6 @@
 #pragma once
 // The confirming checks of the archives of other systems: StuffIt (the
-// classic form) and MacBinary (II and III) of the Macintosh, LZX and DMS
+// classic form) and MacBinary of the Macintosh, LZX and DMS
 // of the Amiga, LBR of CP/M. Each is a FormatCheck
 // (formats/format_check.h). Pure: each reads through FileBytes, a few
 // reads at most.
@@ -23,8 +23,9 @@ bool isDmsFile(FileBytes& bytes);
 // active one within the file, and the directory's CRC right when it has
 // one.
 bool isLbrFile(FileBytes& bytes);
-// A MacBinary II or III header: its zero bytes, a name of 1 to 63
-// bytes, the forks within the file, its CRC right.
+// A MacBinary header: its zero bytes, a name of 1 to 63 bytes, the forks
+// within the file; in II and III its versions and its CRC right, in I
+// (no CRC) the zeros after the dates and a type and creator of letters.
 bool isMacbinaryFile(FileBytes& bytes);
 
 }  // namespace vorka

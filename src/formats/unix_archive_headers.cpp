@@ -112,8 +112,9 @@ bool isTarFile(FileBytes& bytes) {
   const bool posix = holdsTextAt(header, 257, {"ustar\0", 6});
   const bool gnu = holdsTextAt(header, 257, {"ustar  \0", 8});
   if (!posix && !gnu) {
-    // v7: no magic, its bytes zero; a name; a known type flag.
-    for (std::size_t i = 257; i < kTarBlock; ++i) {
+    // v7: no magic, its six bytes zero (a GNU tar writing v7 fills the
+    // device fields after it all the same); a known type flag.
+    for (std::size_t i = 257; i < 263; ++i) {
       if (header[i] != 0) return false;
     }
     if (header[156] != 0 && (header[156] < '0' || header[156] > '7')) return false;

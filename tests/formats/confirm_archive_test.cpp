@@ -26,7 +26,8 @@ namespace {
 const std::filesystem::path kFixtures = VORKA_DEEP_FIXTURES;
 
 // The files of the directory that are not fixtures.
-const std::set<std::string> kNotFixtures = {"expected.tsv", "make-fixtures.sh", "README.md"};
+const std::set<std::string> kNotFixtures = {"expected.tsv", "make-fixtures.sh",
+                                            "make-other-fixtures.sh", "README.md"};
 
 struct ExpectedRow {
   std::string file;
