@@ -15,6 +15,15 @@ namespace {
 // The most bytes of a RAR 5 main header read: its own size may say up to
 // 2 MiB, a real one holds a few dozen.
 constexpr std::size_t kMostRar5Header = 4096;
+// The most bytes read of a RAR 1.5 to 4 archive's main header and the
+// block header after it: the main header holds a comment (of at most a
+// few KiB) only in the old archives.
+constexpr std::size_t kMostRarHeaders = 4096;
+// The most bytes of a ZPAQ block's start read: its header and the first
+// segment's name and comment. The header's size field allows 64 KiB, the
+// archiver's models take a few hundred bytes; a longer one is not
+// confirmed.
+constexpr std::size_t kMostZpaqHeader = 4096;
 
 // A RAR 5 variable-length number at offset: 7 bits a byte, low first, the
 // high bit set on every byte but the last; at most 10 bytes. Its value
@@ -49,32 +58,68 @@ bool isSevenZipFile(FileBytes& bytes) {
 }
 
 bool isRarFile(FileBytes& bytes) {
-  const auto header = bytes.at(0, 7 + 64);
+  // The marker block, the main header (13 bytes but for a comment or an
+  // authenticity block in it), and the header of the block after it
+  // (a file, a comment, a sub-block, the end ...) whole within the file.
+  const auto header = bytes.at(0, kMostRarHeaders);
   if (!holdsTextAt(header, 0, "Rar!\x1A\x07\x00")) return false;
   const auto crc = le16At(header, 7);
   const auto size = le16At(header, 12);
-  if (!crc || !size || header.size() < 10 || header[9] != 0x73 || *size < 13) return false;
-  if (7 + std::size_t{*size} > header.size()) {
-    // A main header with a long comment block: read it whole.
-    const auto whole = bytes.at(7, *size);
-    if (whole.size() != *size) return false;
-    return (crc32Of(whole.subspan(2)) & 0xFFFFU) == *crc;
+  if (!crc || !size || header[9] != 0x73 || *size < 13 || 7 + std::size_t{*size} > header.size()) {
+    return false;
   }
-  return (crc32Of(header.subspan(9, *size - 2)) & 0xFFFFU) == *crc;
+  if ((crc32Of(header.subspan(9, *size - 2)) & 0xFFFFU) != *crc) return false;
+  const std::size_t nextAt = 7 + std::size_t{*size};
+  const auto nextType = littleEndianAt(header, nextAt + 2, 1);
+  const auto nextFlags = le16At(header, nextAt + 3);
+  const auto nextSize = le16At(header, nextAt + 5);
+  if (!nextType || *nextType < 0x74 || *nextType > 0x7B || *nextSize < 7) return false;
+  std::uint64_t nextEnd = nextAt + *nextSize;
+  // A block with data after its header says how much in four bytes more.
+  if ((*nextFlags & 0x8000U) != 0) {
+    const auto dataSize = le32At(header, nextAt + 7);
+    if (!dataSize) return false;
+    nextEnd += *dataSize;
+  }
+  return nextEnd <= bytes.size();
 }
 
 bool isRar5File(FileBytes& bytes) {
+  // The signature, then the main header (or the encryption header that
+  // opens an archive whose headers are encrypted), then the next header:
+  // each its CRC-32, its size, its type, whole within the file.
   const auto header = bytes.at(0, kMostRar5Header);
   if (!holdsTextAt(header, 0, "Rar!\x1A\x07\x01\x00")) return false;
-  const auto crc = le32At(header, 8);
-  const auto size = vintAt(header, 12);
-  if (!crc || !size || size->end > 15 || size->value == 0) return false;
-  if (size->value > header.size() - size->end) return false;
-  const auto type = vintAt(header, size->end);
-  // The main archive header (1), or the encryption header (4) that opens
-  // an archive whose headers are encrypted.
-  if (!type || (type->value != 1 && type->value != 4)) return false;
-  return crc32Of(header.subspan(12, size->end - 12 + size->value)) == *crc;
+  std::size_t at = 8;
+  for (int block = 0; block < 2; ++block) {
+    const auto crc = le32At(header, at);
+    const auto size = vintAt(header, at + 4);
+    if (!crc || !size || size->end > at + 7 || size->value == 0) return false;
+    if (size->value > header.size() - size->end) return false;
+    const auto type = vintAt(header, size->end);
+    if (!type || (block == 0 && type->value != 1 && type->value != 4) ||
+        (block == 1 && (type->value == 0 || type->value > 5))) {
+      return false;
+    }
+    if (crc32Of(header.subspan(at + 4, size->end - at - 4 + size->value)) != *crc) return false;
+    at = size->end + size->value;
+    // The header's flags: 1, an extra area's size follows; 2, the size of
+    // the data after the header, which lie within the file.
+    const auto flags = vintAt(header, type->end);
+    if (!flags) return false;
+    std::size_t fieldAt = flags->end;
+    if ((flags->value & 1U) != 0) {
+      const auto extra = vintAt(header, fieldAt);
+      if (!extra) return false;
+      fieldAt = extra->end;
+    }
+    if ((flags->value & 2U) != 0) {
+      const auto data = vintAt(header, fieldAt);
+      if (!data || fieldAt >= at || data->value > bytes.size() - at) return false;
+      if (block == 1) return true;
+    }
+  }
+  return true;
 }
 
 bool isZooFile(FileBytes& bytes) {
@@ -98,9 +143,12 @@ bool isZooFile(FileBytes& bytes) {
     return false;
   }
   // The chain's last entry is an empty one that points nowhere (next 0);
-  // any other lies past this one, as its data does, within the file.
-  if (*next == 0) return false;
-  return *next > entryAt && *next < bytes.size() && *dataAt > entryAt && *dataAt <= bytes.size();
+  // any other lies past this one, its tag within the file, and so do the
+  // entry's packed data.
+  const auto packed = le32At(entry, 24);
+  if (*next == 0 || !packed) return false;
+  return *next > entryAt && *next <= bytes.size() - 4 && *dataAt > entryAt &&
+         *dataAt <= bytes.size() && *packed <= bytes.size() - *dataAt;
 }
 
 bool isAceFile(FileBytes& bytes) {
@@ -174,7 +222,7 @@ bool isCabFile(FileBytes& bytes) {
 bool isZpaqFile(FileBytes& bytes) {
   constexpr std::string_view kLocatorTag{"\x37\x6B\x53\x74\xA0\x31\x83\xD3\x8C\xB2\x28\xB0\xD3",
                                          13};
-  const auto header = bytes.at(0, 13 + 7 + 5 + 255 * 6 + 1);
+  const auto header = bytes.at(0, kMostZpaqHeader);
   const std::size_t block = holdsTextAt(header, 0, kLocatorTag) ? 13 : 0;
   if (!holdsTextAt(header, block, "zPQ") || header.size() < block + 12) return false;
   const unsigned level = header[block + 3];
@@ -191,8 +239,19 @@ bool isZpaqFile(FileBytes& bytes) {
     at += kComponentSize[header[at]];
   }
   if (at >= header.size() || header[at] != 0) return false;
-  const std::uint64_t end = block + 7 + modelSize;
-  return at + 1 <= end && end <= bytes.size();
+  // The program follows, then the first segment: its mark 1, its name and
+  // its comment each ended by a NUL, and a 0.
+  std::size_t end = block + 7 + modelSize;
+  if (at + 1 > end || end >= header.size() || header[end] != 1) return false;
+  ++end;
+  for (int text = 0; text < 2; ++text) {
+    const std::size_t from = end;
+    while (end < header.size() && header[end] != 0 && end - from < 256)
+      ++end;
+    if (end >= header.size() || header[end] != 0) return false;
+    ++end;
+  }
+  return end < header.size() && header[end] == 0;
 }
 
 bool isWimFile(FileBytes& bytes) {
