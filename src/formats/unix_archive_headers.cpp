@@ -64,8 +64,12 @@ constexpr std::uint64_t padded(std::uint64_t size, std::uint64_t align) {
   return (size + align - 1) / align * align;
 }
 
-bool isCharacterCpio(FileBytes& bytes, const CpioForm& form) {
-  const auto header = bytes.at(0, form.headerSize + 1024);
+// The most bytes of a cpio header and its name read: the name of a member
+// longer than that is not confirmed.
+constexpr std::size_t kMostCpioHeader = 110 + 1024;
+
+bool isCharacterCpio(std::span<const std::uint8_t> header, std::uint64_t fileSize,
+                     const CpioForm& form) {
   if (header.size() < form.headerSize || !holdsTextAt(header, 0, form.magic)) return false;
   // Every field after the magic is digits of the form, all of it.
   const std::size_t fieldWidth = form.base == 16 ? 8 : 6;
@@ -80,15 +84,14 @@ bool isCharacterCpio(FileBytes& bytes, const CpioForm& form) {
   const std::size_t nameEnd = form.headerSize + *namesize - 1;
   if (header[nameEnd] != 0 || !holdsName(header, form.headerSize, *namesize - 1 + 1)) return false;
   const std::uint64_t dataAt = padded(form.headerSize + *namesize, form.align);
-  return dataAt <= bytes.size() && *filesize <= bytes.size() - dataAt;
+  return dataAt <= fileSize && *filesize <= fileSize - dataAt;
 }
 
 // The binary form: sixteen-bit words in the writer's byte order, the
 // magic 070707 telling which; the name's size at 20, the data's size in
 // two words at 22 (the high one first), the name and the data each
 // padded to an even size.
-bool isBinaryCpio(FileBytes& bytes) {
-  const auto header = bytes.at(0, 26 + 1024);
+bool isBinaryCpio(std::span<const std::uint8_t> header, std::uint64_t fileSize) {
   if (header.size() < 26) return false;
   const bool little = header[0] == 0xC7 && header[1] == 0x71;
   const bool big = header[0] == 0x71 && header[1] == 0xC7;
@@ -101,7 +104,7 @@ bool isBinaryCpio(FileBytes& bytes) {
   if (namesize == 0 || namesize > header.size() - 26) return false;
   if (header[26 + namesize - 1] != 0 || !holdsName(header, 26, namesize)) return false;
   const std::uint64_t dataAt = padded(26 + namesize, 2);
-  return dataAt <= bytes.size() && filesize <= bytes.size() - dataAt;
+  return dataAt <= fileSize && filesize <= fileSize - dataAt;
 }
 
 }  // namespace
@@ -129,8 +132,10 @@ bool isTarFile(FileBytes& bytes) {
 }
 
 bool isCpioFile(FileBytes& bytes) {
-  return isCharacterCpio(bytes, kNewForm) || isCharacterCpio(bytes, kNewSumForm) ||
-         isCharacterCpio(bytes, kOldForm) || isBinaryCpio(bytes);
+  const auto header = bytes.at(0, kMostCpioHeader);
+  const std::uint64_t size = bytes.size();
+  return isCharacterCpio(header, size, kNewForm) || isCharacterCpio(header, size, kNewSumForm) ||
+         isCharacterCpio(header, size, kOldForm) || isBinaryCpio(header, size);
 }
 
 bool isArFile(FileBytes& bytes) {
