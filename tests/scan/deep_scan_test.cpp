@@ -182,5 +182,56 @@ TEST(DeepScan, AStreamLongerThanWhatIsReadOfItIsOnlyItsStart) {
   }
 }
 
+// The other formats with --deep: their words and status 15 in the record
+// forms, --only by kind and by class (archive takes vorka's own kinds
+// too), and their counts.
+TEST(DeepScan, TheOtherFormatsAreSelectedAndCountedByTheirWords) {
+  const std::vector<std::string> files = {"other-7z.7z", "zip-deflated.zip", "text-please-read.txt",
+                                          "other-tar-ustar.tar"};
+  const struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    std::string expected;
+    int status;
+  } rows[] = {
+      {"every record",
+       {},
+       "15\t7z\tother-7z.7z\n0\tzip2\tzip-deflated.zip\n98\tunknown\ttext-please-read.txt\n"
+       "15\ttar\tother-tar-ustar.tar\n",
+       0},
+      {"--only archive: every archive kind, vorka's own too",
+       {"--only", "archive"},
+       "15\t7z\tother-7z.7z\n0\tzip2\tzip-deflated.zip\n15\ttar\tother-tar-ustar.tar\n",
+       0},
+      {"--only compressed: none of these", {"--only", "COMPRESSED"}, "", 1},
+      {"--only by the formats' words",
+       {"--only", "tar,7z"},
+       "15\t7z\tother-7z.7z\n15\ttar\tother-tar-ustar.tar\n",
+       0},
+      {"--count: each format by its word, ties in the table's order",
+       {"--count"},
+       "1\tzip2\n1\t7z\n1\ttar\n1\tunknown\n4\ttotal\n",
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanOptionsForRun run;
+    run.directory = VORKA_FIXTURES "/deep";
+    run.arguments = {"--deep"};
+    run.arguments.insert(run.arguments.end(), row.options.begin(), row.options.end());
+    run.arguments.push_back("--");
+    run.arguments.insert(run.arguments.end(), files.begin(), files.end());
+    const ScanResult result = runScanBinary(run);
+    EXPECT_EQ(result.output, row.expected);
+    EXPECT_EQ(result.status, row.status) << result.errors;
+  }
+  // Without --deep the signature tests know none of them.
+  ScanOptionsForRun run;
+  run.directory = VORKA_FIXTURES "/deep";
+  run.arguments = {"--", "other-7z.7z", "other-tar-ustar.tar"};
+  EXPECT_EQ(runScanBinary(run).output,
+            "98\tunknown\tother-7z.7z\n98\tunknown\tother-tar-ustar.tar\n");
+}
+
 }  // namespace
 }  // namespace vorka::e2e
