@@ -48,12 +48,6 @@ std::span<const std::uint8_t> OpenFileBytes::at(std::uint64_t offset, std::size_
       std::min<std::uint64_t>(std::min(count, kMostBytesAtOnce), size_ - offset));
   const std::uint64_t end = offset + count;
   if (end <= first_.size()) return first_.subspan(static_cast<std::size_t>(offset), count);
-  if (offset >= farOffset_ && end <= farOffset_ + farAsked_) {
-    // A file that shrank since gives what that read found.
-    const std::size_t from = static_cast<std::size_t>(offset - farOffset_);
-    if (from >= far_.size()) return {};
-    return std::span<const std::uint8_t>(far_).subspan(from, std::min(count, far_.size() - from));
-  }
   if (end <= kHeadBytes) {
     if (!headRead_) {
       readInto(0, static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadBytes)), head_);
@@ -65,8 +59,6 @@ std::span<const std::uint8_t> OpenFileBytes::at(std::uint64_t offset, std::size_
     return std::span<const std::uint8_t>(head_).subspan(from, std::min(count, head_.size() - from));
   }
   readInto(offset, count, far_);
-  farOffset_ = offset;
-  farAsked_ = count;
   return far_;
 }
 

@@ -27,10 +27,7 @@ inline constexpr std::size_t kMostStreamBytes = kMostBytesAtOnce;
 // The bytes of an open regular file of size bytes, read through files:
 // the bytes already read from its start (first) serve what they hold;
 // then the first kHeadBytes in one read; anything else in one read a
-// request, but for a request within the bytes the last such read asked
-// for, which those serve (the search behind a stub reads the first 72 KiB,
-// where the header checks of the other formats look after it). A refused
-// read is raised with its error number and errno.
+// request. A refused read is raised with its error number and errno.
 class OpenFileBytes final : public FileBytes {
  public:
   OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,
@@ -49,8 +46,6 @@ class OpenFileBytes final : public FileBytes {
   bool headRead_ = false;
   std::vector<std::uint8_t> head_;
   std::vector<std::uint8_t> far_;
-  std::uint64_t farOffset_ = 0;  // where far_'s read started
-  std::size_t farAsked_ = 0;     // the bytes it asked for: 0 before one
 };
 
 // Confirms the archive in file, open, whose first bytes probe holds (read
