@@ -73,7 +73,10 @@ bool isRarFile(FileBytes& bytes) {
   const auto nextType = littleEndianAt(header, nextAt + 2, 1);
   const auto nextFlags = le16At(header, nextAt + 3);
   const auto nextSize = le16At(header, nextAt + 5);
-  if (!nextType || *nextType < 0x74 || *nextType > 0x7B || *nextSize < 7) return false;
+  if (!nextType || !nextFlags || !nextSize || *nextType < 0x74 || *nextType > 0x7B ||
+      *nextSize < 7) {
+    return false;
+  }
   std::uint64_t nextEnd = nextAt + *nextSize;
   // A block with data after its header says how much in four bytes more.
   if ((*nextFlags & 0x8000U) != 0) {
