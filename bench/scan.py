@@ -34,7 +34,9 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
   - --members against --deep, warm over 20,000 real archives (goal: at
     most 4 times), and lsar over the same archives when it is installed
   - the confirming examination: --deep against the default, warm over
-    20,000 files and cold over 10,000, and the bytes and system calls it
+    20,000 files and over 20,000 files of the other archive and compressed
+    formats (tests/fixtures/deep; `--deep-only` runs these two rows
+    alone), and cold over 10,000, and the bytes and system calls it
     needs for a file that confirms at its start (a real ZIP) and for one
     that does not (a text of 200 KiB, read at its end and its stub window)
   - the progress line: --progress with standard error to /dev/null
@@ -417,6 +419,35 @@ def members_rows(work, scan, quick, rounds):
     return ok
 
 
+def other_formats_rows(work, scan, quick, rounds):
+    """--deep against the default, warm, over a tree of 20,000 copies of
+    the files of the other formats in tests/fixtures/deep (7z, RAR, ZOO,
+    tar, cpio, an ISO 9660 image ... made by the real tools or built from
+    their descriptions) and their near misses, each confirmed by a check of
+    the table of kinds after vorka's own found nothing. The goal: at most
+    3 times the default."""
+    count = 2_000 if quick else 20_000
+    deep = os.path.join(ROOT, "tests", "fixtures", "deep")
+    sources = sorted(os.path.join(deep, f) for f in os.listdir(deep)
+                     if f.startswith(("other-", "near-")))
+    directory = os.path.join(work, "other-formats")
+    names = []
+    for i in range(count):
+        source = sources[i % len(sources)]
+        sub = f"d{i // 1000:03d}"
+        os.makedirs(os.path.join(directory, sub), exist_ok=True)
+        name = os.path.join(sub, f"o{i:06d}{os.path.splitext(source)[1]}")
+        shutil.copyfile(source, os.path.join(directory, name))
+        names.append(name)
+    listing = os.path.join(work, "other-formats.list")
+    write_list(listing, names)
+    t_default, t_deep = best_interleaved(
+        [[scan, "-f", listing], [scan, "--deep", "-f", listing]], directory, rounds)
+    return report(f"--deep / default, warm, {count:,} files of the other formats (goal <= 3)",
+                  f"{t_deep / t_default:.2f}  ({t_deep * 1000:.0f} ms vs "
+                  f"{t_default * 1000:.0f} ms)", t_deep / t_default <= 3, quick)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5, help="rounds of each timing")
@@ -425,6 +456,9 @@ def main():
                         help="only the rows over the model of slow storage")
     parser.add_argument("--members-only", action="store_true",
                         help="only the rows of --members")
+    parser.add_argument("--deep-only", action="store_true",
+                        help="only --deep against the default, over the benchmark's tree "
+                             "and over a tree of the other formats")
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
     small, mid, large, streamed = ((1_000, 2_000, 10_000, 100_000) if args.quick
@@ -444,6 +478,19 @@ def main():
             return 0 if members_rows(work, scan, args.quick, rounds) else 1
         files = os.path.join(work, "files")
         os.makedirs(files)
+        if args.deep_only:
+            print("vorka-scan benchmark, --deep only" +
+                  (" (quick, figures are noise)" if args.quick else f" (best of {rounds} rounds)"))
+            names = make_files(files, mid)
+            mid_list = os.path.join(work, "mid.list")
+            write_list(mid_list, names)
+            t_default, t_deep = best_interleaved(
+                [[scan, "-f", mid_list], [scan, "--deep", "-f", mid_list]], files, rounds)
+            ok = report(f"--deep / default, warm, {mid:,} files (goal <= 3)",
+                        f"{t_deep / t_default:.2f}  ({t_deep * 1000:.0f} ms vs "
+                        f"{t_default * 1000:.0f} ms)", t_deep / t_default <= 3, args.quick)
+            ok &= other_formats_rows(work, scan, args.quick, rounds)
+            return 0 if ok else 1
         names = make_files(files, large)
         small_list = os.path.join(work, "small.list")
         large_list = os.path.join(work, "large.list")
@@ -579,6 +626,7 @@ def main():
                      f"{t_deep / t_default:.2f}  ({t_deep * 1000:.0f} ms vs "
                      f"{t_default * 1000:.0f} ms)", t_deep / t_default <= 3, args.quick)
         ok &= members_rows(work, scan, args.quick, rounds)
+        ok &= other_formats_rows(work, scan, args.quick, rounds)
         # The options of a collection cost the run nothing beside its
         # examinations: each against the default, the same files, warm.
         collection = [["--only", "zip"], ["--mismatched"], ["--names"], ["--count"], ["--csv"],

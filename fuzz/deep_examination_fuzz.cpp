@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vorka::Confirmation found = vorka::confirmArchive(bytes);
   FUZZ_CHECK((found.kind == vorka::ArchiveKind::Unknown) == found.basis.empty());
   FUZZ_CHECK(found.offset == 0 || found.offset < size);
-  // A bounded number of reads, however the headers are made.
-  FUZZ_CHECK(bytes.reads <= 64);
+  // A bounded number of reads, however the headers are made: vorka's own
+  // kinds' checks, then at most three for each of the other formats'.
+  FUZZ_CHECK(bytes.reads <= 64 + 3 * vorka::kArchiveKindCount);
   // The search behind a stub alone: two reads for each of its two
   // stretches (behind a program, and the file's start) and at most 8
   // past them (a program's tables, an ARC member's end), whatever the

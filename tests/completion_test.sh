@@ -43,13 +43,16 @@ check "1 2 4 8 16 32 64 128 256"                                 vorka-scan --jo
 # of -j is offered after it, and both options are offered for it.
 check ""                                                         vorka-scan --j ""
 check "--jobs= --json"                                           vorka-scan --j
-check "arj arc6 arc"                                             vorka-scan --only = ar
+check "arj arc6 arc archive ar"                                  vorka-scan --only = ar
 check "ARJ,zip ARJ,zip1 ARJ,zip2"                                vorka-scan --only ARJ,ZiP
 check "zip,zip zip,zip1 zip,zip2"                                vorka-scan --onl zip,zi
-check "zip zip1 zip2 lzh arj pka arc6 arc unknown missing error usage" vorka-scan --only ""
-check "damaged"                                                  vorka-scan --tes --only d
+every_kind="zip zip1 zip2 lzh arj pka arc6 arc unknown missing error usage archive compressed 7z rar"
+every_kind+=" rar5 zoo ace ha cab zpaq wim tar cpio ar iso9660 stuffit lzx dms lbr macbinary shar gzip"
+every_kind+=" bzip2 xz lzma lzip lzop lz4 zstd compress szdd rzip lrzip dact uuencode binhex"
+check "$every_kind"                                              vorka-scan --only ""
+check "damaged"                                                  vorka-scan --tes --only da
 check "zip,intact"                                               vorka-scan --test --only zip,i
-check ""                                                         vorka-scan --only d
+check ""                                                         vorka-scan --only dam
 check ""                                                         vorka-scan -f ""
 check ""                                                         vorka-scan --fil = ""
 check ""                                                         vorka-scan ""

@@ -10,7 +10,9 @@
 namespace vorka {
 
 // The first of these that confirms: at the file's start, a ZIP archive, an
-// ARJ main header, an LZH header, an ARC member; then a ZIP archive found
+// ARJ main header, an LZH header, an ARC member; then another archive or
+// compressed file by its whole header there (confirmOtherFormat: the
+// outer format is the file's, whatever it holds); then a ZIP archive found
 // from its end; then an ARJ, LZH or ARC archive behind a stub, unless the
 // file starts with another container's header or a damaged archive's
 // (findArchiveBehindStub). Else Unknown.

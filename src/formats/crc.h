@@ -1,5 +1,6 @@
 #pragma once
-// The checksums of the archive headers: CRC-32 (ARJ, ZIP) and CRC-16 (LZH).
+// The checksums of the archive headers: CRC-32 (ARJ, ZIP), CRC-16 (LZH)
+// and the CRC-16 of XMODEM (MacBinary, LBR).
 #include <cstdint>
 #include <span>
 
@@ -17,5 +18,10 @@ std::uint32_t crc32After(std::uint32_t crc, std::span<const std::uint8_t> bytes)
 // as LZH computes it), or going on from crc, the CRC-16 of the bytes
 // before them.
 std::uint16_t crc16Of(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
+
+// The CRC-16 of bytes as XMODEM computes it (the polynomial 0x1021, not
+// reflected, initial value 0), as MacBinary and LBR use it, or going on
+// from crc, the CRC of the bytes before them.
+std::uint16_t crc16XmodemOf(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
 
 }  // namespace vorka

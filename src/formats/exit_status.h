@@ -13,6 +13,7 @@ enum class ExitStatus : std::uint8_t {
   Pka = 12,          // an ARC archive of the PKWARE kind
   Arc6 = 13,         // an ARC archive of the version 6.0 kind
   Arc = 14,          // an ARC archive whose first member is not crunched (confirmed only)
+  Other = 15,        // another archive or compressed file (confirmed only)
   Unknown = 98,      // none of the known signatures
   MissingFile = 99,  // the name names no existing file
   Trapped = 255,     // a run-time failure was trapped

@@ -90,7 +90,9 @@ TEST(ConfirmingExamination, ReadsOnlyWhatTheStartLeavesUndecided) {
       {"an ARJ main header, past them", fixture("arj-default.arj"), "arj", 2, 4096},
       {"an ARC member, and the next member where it says", fixture("several.arc"), "arc6", 3,
        4096 + 64},
-      {"a text of 200 KiB", text, "unknown", 3, 65'577 + 72 * 1024},
+      // The other formats' checks: the first 4 KiB (a tar header, a
+      // MacBinary one), the ISO 9660 descriptor at 32 KiB.
+      {"a text of 200 KiB", text, "unknown", 5, 4096 + 2048 + 65'577 + 72 * 1024},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

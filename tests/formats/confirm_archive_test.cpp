@@ -26,7 +26,8 @@ namespace {
 const std::filesystem::path kFixtures = VORKA_DEEP_FIXTURES;
 
 // The files of the directory that are not fixtures.
-const std::set<std::string> kNotFixtures = {"expected.tsv", "make-fixtures.sh", "README.md"};
+const std::set<std::string> kNotFixtures = {"expected.tsv", "make-fixtures.sh",
+                                            "make-other-fixtures.sh", "README.md"};
 
 struct ExpectedRow {
   std::string file;
@@ -100,6 +101,82 @@ TEST(DeepFixtures, EveryFileHasARow) {
     const std::string name = entry.path().filename().string();
     if (kNotFixtures.contains(name)) continue;
     EXPECT_TRUE(recorded.contains(name)) << name << " has no row in expected.tsv";
+  }
+}
+
+// The checks of the other formats apart: each confirms the fixtures of its
+// own kind, and no other check of the table confirms them, nor a fixture
+// of vorka's own kinds or of none: an overlap would let the table's order
+// decide what a file is.
+TEST(OtherFormatChecks, EachConfirmsItsOwnFixturesAndNoOther) {
+  std::set<ArchiveKind> confirmedOnce;
+  for (const ExpectedRow& row : expectedRows()) {
+    SCOPED_TRACE(row.file);
+    const std::string contents = contentsOf(kFixtures / row.file);
+    for (const ArchiveKindFacts& facts : kArchiveKindTable) {
+      if (facts.check == nullptr) continue;
+      MemoryBytes bytes(
+          std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+      const bool own = facts.word == row.kind;
+      EXPECT_EQ(facts.check(bytes), own) << facts.word;
+      if (own) confirmedOnce.insert(facts.kind);
+    }
+  }
+  // Every check has a fixture, but for the formats whose files no reader
+  // in Debian accepts as built here (fixtures/deep/README.md).
+  for (const ArchiveKindFacts& facts : kArchiveKindTable) {
+    if (facts.check == nullptr || facts.kind == ArchiveKind::Ace || facts.kind == ArchiveKind::Ha) {
+      continue;
+    }
+    EXPECT_TRUE(confirmedOnce.contains(facts.kind)) << facts.word << " has no fixture";
+  }
+}
+
+// Each check on every cut of its own fixtures: none shorter than the
+// bytes the check must find whole confirms, as the formats lay them out
+// (the first header, its data, the header after it); the whole file does.
+TEST(OtherFormatChecks, ACutFileConfirmsOnlyWithWhatItChecksWhole) {
+  struct Row {
+    const char* file;
+    std::size_t shortest;  // the shortest cut that confirms
+  };
+  const Row rows[] = {
+      {"other-7z.7z", 277},            // the next header ends the file
+      {"other-tar-ustar.tar", 2560},   // the header, 1,871 bytes in 4 blocks
+      {"other-tar-pax.tar", 1024},     // the pax header, its one block
+      {"other-cpio-newc.cpio", 1991},  // 110, the name to 120, the data
+      {"other-cpio-odc.cpio", 1957},   // 76, the name of 10, the data
+      {"other-cpio-bin.cpio", 1907},   // 26, the name of 10, the data
+      {"other-ar.a", 1939},            // the magic, 60, the data
+      {"other-iso9660.iso", 51200},    // the volume's 25 blocks
+      {"other-cab.cab", 1949},         // the cabinet's size
+      {"other-wim.wim", 1362},         // the XML data end the file
+      {"other-zpaq.zpaq", 65},         // the block's header, the segment's start
+      {"other-macbinary.bin", 2048},   // 128, the data fork in 128-byte blocks
+      {"other-rar.rar", 67},           // 7, 13, the file header of 41, its data
+      {"other-rar5.rar", 50},          // 8, 8, the file header of 28, its data
+      {"other-zoo.zoo", 103},          // 42, the entry of 51, its data, a tag
+      {"other-stuffit.sit", 140},      // the archive's length
+      {"other-lzx.lzx", 56},           // 10, 31, the name, the data
+      {"other-dms.dms", 11340},        // 56, the track header of 20, its data
+      {"other-lbr.lbr", 256},          // the directory's sector, the member's
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string contents = contentsOf(kFixtures / row.file);
+    const auto whole =
+        std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    FormatCheck check = nullptr;
+    for (const ExpectedRow& expected : expectedRows()) {
+      if (expected.file == row.file) check = kindOfWord(expected.kind)->check;
+    }
+    ASSERT_NE(check, nullptr);
+    std::size_t shortest = 0;
+    for (; shortest <= whole.size(); ++shortest) {
+      MemoryBytes bytes(whole.first(shortest));
+      if (check(bytes)) break;
+    }
+    EXPECT_EQ(shortest, row.shortest);
   }
 }
 

@@ -38,7 +38,7 @@ std::vector<FixtureRow> fixtureRows() {
   return rows;
 }
 
-// The status each kind word names.
+// The status each kind word names: 15 for every other format.
 int statusOfKind(const std::string& kind) {
   const std::pair<const char*, int> kinds[] = {{"zip2", 0}, {"zip1", 1},    {"lzh", 10},
                                                {"arj", 11}, {"pka", 12},    {"arc6", 13},
@@ -46,17 +46,28 @@ int statusOfKind(const std::string& kind) {
   for (const auto& [word, status] : kinds) {
     if (kind == word) return status;
   }
-  return -1;
+  return 15;
 }
 
-// The "extension" member of a fixture row. Every archive here is named
-// with its own format's extension (a self-extractor .exe), and every file
-// that holds none with an extension that names no archive format, or that
-// names none for a file of no kind: the middle part of a split ZIP (.z02),
-// which holds no header of its own.
+// The family of a kind word: compressed for the compressed and encoded
+// formats, archive for every other kind, none for unknown.
+std::string familyOfKind(const std::string& kind) {
+  const std::set<std::string> compressed = {"gzip", "bzip2", "xz",   "lzma",     "lzip",
+                                            "lzop", "lz4",   "zstd", "compress", "szdd",
+                                            "rzip", "lrzip", "dact", "uuencode", "binhex"};
+  if (kind == "unknown") return "null";
+  return compressed.contains(kind) ? "\"compressed\"" : "\"archive\"";
+}
+
+// The "extension" member of a fixture row. Every archive or compressed
+// file here is named with its own format's extension (a self-extractor
+// .exe), and every file that holds none with an extension that names no
+// format, or that names none for a file of no kind (the middle part of a
+// split ZIP, .z02, which holds no header of its own), or with the
+// extension of the format it fails to be (a near miss: differs).
 std::string expectedExtension(const FixtureRow& row) {
   const std::string extension = row.file.substr(row.file.rfind('.') + 1);
-  const std::set<std::string> noArchive = {"txt", "pbm", "pgm", "ppm", "bin", "gz", "tar", "z02"};
+  const std::set<std::string> noArchive = {"txt", "pbm", "pgm", "ppm", "bin", "z02"};
   if (noArchive.contains(extension)) return "null";
   return row.kind == "unknown" ? "\"differs\"" : "\"agrees\"";
 }
@@ -67,6 +78,7 @@ std::string expectedJson(const FixtureRow& row) {
   return "{\"name\":\"" + row.file + "\",\"status\":" + std::to_string(statusOfKind(row.kind)) +
          ",\"format\":\"" + row.kind + "\",\"offset\":" + (confirmed ? row.offset : "null") +
          ",\"basis\":" + (confirmed ? "\"" + row.basis + "\"" : "null") +
+         ",\"family\":" + familyOfKind(row.kind) +
          ",\"error\":null,\"reason\":null,\"extension\":" + expectedExtension(row) + "}";
 }
 
@@ -131,7 +143,7 @@ TEST(DeepScan, AStreamIsConfirmedFromTheBytesItGives) {
   EXPECT_NE(records[0].find("\"format\":\"lzh\""), std::string::npos) << records[0];
   EXPECT_EQ(records[1],
             "{\"name\":\"/dev/stdin\",\"status\":11,\"format\":\"arj\",\"offset\":0,"
-            "\"basis\":\"main header\",\"error\":null,\"reason\":null,"
+            "\"basis\":\"main header\",\"family\":\"archive\",\"error\":null,\"reason\":null,"
             "\"extension\":null}");
   EXPECT_NE(records[2].find("\"format\":\"arc\",\"offset\":0"), std::string::npos) << records[2];
 }
@@ -168,6 +180,57 @@ TEST(DeepScan, AStreamLongerThanWhatIsReadOfItIsOnlyItsStart) {
     const ScanResult result = runScanBinary(run);
     EXPECT_NE(result.output.find(row.record), std::string::npos) << result.output;
   }
+}
+
+// The other formats with --deep: their words and status 15 in the record
+// forms, --only by kind and by class (archive takes vorka's own kinds
+// too), and their counts.
+TEST(DeepScan, TheOtherFormatsAreSelectedAndCountedByTheirWords) {
+  const std::vector<std::string> files = {"other-7z.7z", "zip-deflated.zip", "text-please-read.txt",
+                                          "other-tar-ustar.tar"};
+  const struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    std::string expected;
+    int status;
+  } rows[] = {
+      {"every record",
+       {},
+       "15\t7z\tother-7z.7z\n0\tzip2\tzip-deflated.zip\n98\tunknown\ttext-please-read.txt\n"
+       "15\ttar\tother-tar-ustar.tar\n",
+       0},
+      {"--only archive: every archive kind, vorka's own too",
+       {"--only", "archive"},
+       "15\t7z\tother-7z.7z\n0\tzip2\tzip-deflated.zip\n15\ttar\tother-tar-ustar.tar\n",
+       0},
+      {"--only compressed: none of these", {"--only", "COMPRESSED"}, "", 1},
+      {"--only by the formats' words",
+       {"--only", "tar,7z"},
+       "15\t7z\tother-7z.7z\n15\ttar\tother-tar-ustar.tar\n",
+       0},
+      {"--count: each format by its word, ties in the table's order",
+       {"--count"},
+       "1\tzip2\n1\t7z\n1\ttar\n1\tunknown\n4\ttotal\n",
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScanOptionsForRun run;
+    run.directory = VORKA_FIXTURES "/deep";
+    run.arguments = {"--deep"};
+    run.arguments.insert(run.arguments.end(), row.options.begin(), row.options.end());
+    run.arguments.push_back("--");
+    run.arguments.insert(run.arguments.end(), files.begin(), files.end());
+    const ScanResult result = runScanBinary(run);
+    EXPECT_EQ(result.output, row.expected);
+    EXPECT_EQ(result.status, row.status) << result.errors;
+  }
+  // Without --deep the signature tests know none of them.
+  ScanOptionsForRun run;
+  run.directory = VORKA_FIXTURES "/deep";
+  run.arguments = {"--", "other-7z.7z", "other-tar-ustar.tar"};
+  EXPECT_EQ(runScanBinary(run).output,
+            "98\tunknown\tother-7z.7z\n98\tunknown\tother-tar-ustar.tar\n");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(Mismatched, RunsTable) {
       {"JSON under --deep",
        {"--mismatched", "--deep", "--json", "disk/INSTALL.EXE", "disk/NOTE.ZIP"},
        "{\"name\":\"disk/NOTE.ZIP\",\"status\":98,\"format\":\"unknown\",\"offset\":null,"
-       "\"basis\":null,\"error\":null,\"reason\":null,\"extension\":\"differs\"}\n",
+       "\"basis\":null,\"family\":null,\"error\":null,\"reason\":null,\"extension\":\"differs\"}\n",
        0},
       {"NUL-ended",
        {"--mismatched", "-0", "disk/GAME.ZIP"},

@@ -118,15 +118,25 @@ int depthOf(std::string_view value) {
   return depth && *depth <= kDeepestDepth ? *depth : kEveryDepth;
 }
 
+// The words --only takes, as its refusal lists them: zip, the kinds' words
+// in the table's order, the class words, then those of no kind.
+std::string selectableWords() {
+  std::string words = "zip";
+  for (const ArchiveKindFacts& kind : kArchiveKindTable) {
+    if (kind.kind == ArchiveKind::Unknown) continue;
+    words += ", ";
+    words += kind.word;
+  }
+  return words + ", archive, compressed, unknown, missing, error, error-N, usage";
+}
+
 // Adds the kinds of value, separated by commas, to options' kinds kept.
 void addKinds(ScanOptions& options, std::string_view value) {
   while (true) {
     const std::size_t comma = value.find(',');
     const std::string_view word = value.substr(0, comma);
     if (!isSelectableKind(word)) {
-      refuse(options, "invalid kind " + quoted(word) +
-                          " for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, unknown, "
-                          "missing, error, error-N, usage)");
+      refuse(options, "invalid kind " + quoted(word) + " for --only (" + selectableWords() + ")");
       return;
     }
     options.onlyKinds.push_back(word);
@@ -366,6 +376,10 @@ bool isSelectableKind(std::string_view given) {
   }
   for (const FamilyFacts& family : kFamilyTable) {
     if (word == family.word) return true;
+  }
+  for (const std::string_view other :
+       {classWord(KindClass::Archive), classWord(KindClass::Compressed)}) {
+    if (word == other) return true;
   }
   for (const std::string_view other : {"missing", "error", "usage"}) {
     if (word == other) return true;

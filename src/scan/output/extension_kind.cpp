@@ -50,6 +50,18 @@ ExtensionAgreement extensionAgreement(std::string_view name, std::optional<Archi
       return unknown && volume ? ExtensionAgreement::Unnamed : ExtensionAgreement::Differs;
     }
   }
+  // The other formats' extensions, each a kind's own: two kinds may share
+  // one (.rar for RAR 1.5 to 4 and RAR 5).
+  for (const ArchiveKindFacts& named : kArchiveKindTable) {
+    for (const ExtensionRow& row : named.extensions) {
+      if (!matches(row, extension)) continue;
+      for (const ExtensionRow& own : factsOf(*kind).extensions) {
+        if (own.text == row.text && own.match == row.match) return ExtensionAgreement::Agrees;
+      }
+      const bool volume = row.match == ExtensionMatch::Volume;
+      return unknown && volume ? ExtensionAgreement::Unnamed : ExtensionAgreement::Differs;
+    }
+  }
   for (const ExtensionRow& row : kProgramExtensions) {
     if (!matches(row, extension)) continue;
     return unknown ? ExtensionAgreement::Unnamed : ExtensionAgreement::Agrees;

@@ -21,6 +21,9 @@ enum class ExtensionAgreement {
 //   the extensions of a family (kFamilyTable: .zip and .z01 to .z99 for
 //   split parts, .lzh .lha, .arj and .a01 to .a99 for volumes, .arc .ark
 //   .pak)                                 name the kinds of that family
+//   the extensions of another format (a kind's own in kArchiveKindTable:
+//   .7z, .rar and .r01 to .r99, .tar, .gz ...)
+//                                         name the kinds that have them
 //   .exe, .com (self-extractors)          name every archive kind, and no
 //                                         archive format for unknown
 // A split part or a volume (.z01, .a01 ...) names no archive format for

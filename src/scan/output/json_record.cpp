@@ -1,5 +1,7 @@
 #include "scan/output/json_record.h"
 
+#include <optional>
+
 #include "scan/output/extension_kind.h"
 #include "scan/output/json_text.h"
 #include "scan/output/record_reason.h"
@@ -37,6 +39,9 @@ void appendJsonRecord(std::string& into, const ScanRecord& record, std::string_v
     into += record.basis.empty() ? "null" : std::to_string(record.offset);
     into += ",\"basis\":";
     appendJsonStringOrNull(into, record.basis);
+    into += ",\"family\":";
+    const std::optional<ArchiveKind> kind = archiveKindOf(record);
+    appendJsonStringOrNull(into, kind ? classWord(factsOf(*kind).kindClass) : std::string_view{});
   }
   if (record.error == 0) {
     into += ",\"error\":null,\"reason\":null";

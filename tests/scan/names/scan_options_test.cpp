@@ -7,6 +7,13 @@
 #include <vector>
 
 namespace vorka {
+// The words the refusal of --only lists, in its order.
+#define VORKA_ONLY_WORDS                                                                          \
+  "zip, zip2, zip1, lzh, arj, pka, arc6, arc, 7z, rar, rar5, zoo, ace, ha, cab, zpaq, wim, tar, " \
+  "cpio, ar, iso9660, stuffit, lzx, dms, lbr, macbinary, shar, gzip, bzip2, xz, lzma, lzip, "     \
+  "lzop, lz4, zstd, compress, szdd, rzip, lrzip, dact, uuencode, binhex, archive, compressed, "   \
+  "unknown, missing, error, error-N, usage"
+
 namespace {
 
 struct OptionsRow {
@@ -237,21 +244,15 @@ const CollectionRow kCollectionRows[] = {
      {"--only=ARJ,Zip1,ERROR-64,Error"},
      "only=ARJ,Zip1,ERROR-64,Error"},
     {"an unknown kind",
-     {"--only=zip,rar"},
-     "error: invalid kind 'rar' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, unknown, "
-     "missing, error, error-N, usage)"},
-    {"an empty kind",
-     {"--only=zip,"},
-     "error: invalid kind '' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, unknown, "
-     "missing, error, error-N, usage)"},
+     {"--only=zip,arc7"},
+     "error: invalid kind 'arc7' for --only (" VORKA_ONLY_WORDS ")"},
+    {"an empty kind", {"--only=zip,"}, "error: invalid kind '' for --only (" VORKA_ONLY_WORDS ")"},
     {"an error number out of range",
      {"--only=error-256"},
-     "error: invalid kind 'error-256' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, "
-     "unknown, missing, error, error-N, usage)"},
+     "error: invalid kind 'error-256' for --only (" VORKA_ONLY_WORDS ")"},
     {"an error number with a leading zero",
      {"--only=error-064"},
-     "error: invalid kind 'error-064' for --only (zip, zip1, zip2, lzh, arj, pka, arc6, arc, "
-     "unknown, missing, error, error-N, usage)"},
+     "error: invalid kind 'error-064' for --only (" VORKA_ONLY_WORDS ")"},
     {"short -l and -c bundled with -0", {"-0l"}, "names"},
     {"-c", {"-c", "--json"}, "count"},
     {"--mismatched, --csv, --one-file-system",

@@ -231,11 +231,13 @@ TEST(ScanRecord, FormsTable) {
        confirmed(ArchiveKind::Zip2, 1024, "end of central directory"), "SETUP.EXE",
        RecordForm::Json,
        "{\"name\":\"SETUP.EXE\",\"status\":0,\"format\":\"zip2\",\"offset\":1024,"
-       "\"basis\":\"end of central directory\",\"error\":null,\"reason\":null,"
+       "\"basis\":\"end of central "
+       "directory\",\"family\":\"archive\",\"error\":null,\"reason\":null,"
        "\"extension\":\"agrees\"}\n"},
       {"JSON, nothing confirmed", confirmed(ArchiveKind::Unknown, 0, ""), "a.arc", RecordForm::Json,
        "{\"name\":\"a.arc\",\"status\":98,\"format\":\"unknown\",\"offset\":null,"
-       "\"basis\":null,\"error\":null,\"reason\":null,\"extension\":\"differs\"}\n"},
+       "\"basis\":null,\"family\":null,\"error\":null,\"reason\":null,\"extension\":\"differs\"}"
+       "\n"},
       // CSV: the JSON fields, null an empty field; a field with a comma, a
       // double quote, CR or LF quoted; the name escaped, and guarded by a
       // single quote where a spreadsheet would take it for a formula.

@@ -28,7 +28,7 @@ std::string fileText(const std::string& path) {
 // Every word --only takes but error-N: the kinds' words, the families'
 // words, and the words of the records of no kind.
 std::set<std::string> onlyWords() {
-  std::set<std::string> words = {"missing", "error", "usage"};
+  std::set<std::string> words = {"missing", "error", "usage", "archive", "compressed"};
   for (const ArchiveKindFacts& kind : kArchiveKindTable)
     words.emplace(kind.word);
   for (const FamilyFacts& family : kFamilyTable)
@@ -48,10 +48,18 @@ std::set<std::string> wordsOf(std::string_view text, std::string_view separator)
 }
 
 // The help's FORMAT sentence: each kind's word and status in the table's
-// order, a kind of the confirming examination alone after "with --deep".
+// order, a kind of the confirming examination alone after "with --deep";
+// the other formats' words after their one status, in the table's order.
 TEST(KindWords, TheHelpListsEveryKind) {
   std::string expected = "FORMAT is ";
+  std::string others;
   for (const ArchiveKindFacts& kind : kArchiveKindTable) {
+    if (kind.status == ExitStatus::Other) {
+      others += others.empty() ? "with --deep another archive or compressed file (15): " : ", ";
+      others += kind.word;
+      continue;
+    }
+    if (kind.kind == ArchiveKind::Unknown) expected += others + "; ";
     if (!kind.bySignature) expected += "with --deep ";
     expected += std::string(kind.word) + " (" + std::to_string(valueOf(kind.status)) + "), ";
   }
@@ -90,13 +98,21 @@ TEST(KindWords, TheManualListsEveryKind) {
 
 // The completion offers for --only every word it takes, and no other.
 TEST(KindWords, TheCompletionOffersEveryWordOfOnly) {
-  const std::string completion = fileText(VORKA_SOURCE_DIR "/completion/vorka-scan");
-  const std::string_view start = "_vorka_scan_kinds=\"";
-  const std::size_t from = completion.find(start);
-  ASSERT_NE(from, std::string::npos);
-  const std::size_t to = completion.find('"', from + start.size());
-  ASSERT_NE(to, std::string::npos);
-  const std::string listed = completion.substr(from + start.size(), to - from - start.size());
+  // The list is set on one line and may go on with += on the next ones.
+  std::istringstream completion(fileText(VORKA_SOURCE_DIR "/completion/vorka-scan"));
+  std::string listed;
+  bool set = false;
+  for (std::string line; std::getline(completion, line);) {
+    const bool first = line.starts_with("_vorka_scan_kinds=\"");
+    const bool more = line.starts_with("_vorka_scan_kinds+=\"");
+    if (!(first || (more && set))) continue;
+    set = true;
+    const std::size_t from = line.find('"') + 1;
+    const std::size_t to = line.find('"', from);
+    ASSERT_NE(to, std::string::npos) << line;
+    listed += line.substr(from, to - from) + " ";
+  }
+  ASSERT_TRUE(set);
   EXPECT_EQ(wordsOf(listed, " "), onlyWords());
 }
 

@@ -143,16 +143,16 @@ TEST(MemberRecord, TheArchiveRecordGainsItsCountDamageAndPartOnlyWithMembers) {
   };
   const Row rows[] = {
       {"JSON, no --members", plain, RecordForm::Json,
-       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
+       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header","family":"archive",)"
        R"("error":null,"reason":null,"extension":"agrees"})"
        "\n"},
       {"JSON, damaged part", listed, RecordForm::Json,
-       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
+       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header","family":"archive",)"
        R"("error":null,"reason":null,"extension":"agrees","members":3,)"
        R"("damage":"member 3: header CRC","part":true})"
        "\n"},
       {"JSON, whole", clean, RecordForm::Json,
-       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
+       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header","family":"archive",)"
        R"("error":null,"reason":null,"extension":"agrees","members":3,"damage":null,)"
        R"("part":false})"
        "\n"},
