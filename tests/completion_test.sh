@@ -50,8 +50,8 @@ every_kind="zip zip1 zip2 lzh arj pka arc6 arc unknown missing error usage archi
 every_kind+=" rar5 zoo ace ha cab zpaq wim tar cpio ar iso9660 stuffit lzx dms lbr macbinary shar gzip"
 every_kind+=" bzip2 xz lzma lzip lzop lz4 zstd compress szdd rzip lrzip dact uuencode binhex"
 check "$every_kind"                                              vorka-scan --only ""
-check "damaged"                                                  vorka-scan --tes --only da
-check "zip,intact"                                               vorka-scan --test --only zip,i
+check "damaged"                                                  vorka-scan --tes --only dam
+check "zip,intact"                                               vorka-scan --test --only zip,in
 check ""                                                         vorka-scan --only dam
 check ""                                                         vorka-scan -f ""
 check ""                                                         vorka-scan --fil = ""

@@ -58,8 +58,26 @@ std::span<const std::uint8_t> OpenFileBytes::at(std::uint64_t offset, std::size_
     const std::size_t from = static_cast<std::size_t>(offset);
     return std::span<const std::uint8_t>(head_).subspan(from, std::min(count, head_.size() - from));
   }
-  readInto(offset, count, far_);
-  return far_;
+  // A request within one of the last two reads beyond the head is served
+  // from it (a read that came back short, the file having shrunk, serves
+  // the shortness too): the checks that read a window from the start read
+  // it once, and a read at the start takes the whole window the stub
+  // search reads there later, past the search from the end between them.
+  for (FarRead& far : far_) {
+    if (far.asked == 0 || offset < far.at || end > far.at + far.asked) continue;
+    const std::size_t from = static_cast<std::size_t>(offset - far.at);
+    if (from >= far.bytes.size()) return {};
+    return std::span<const std::uint8_t>(far.bytes).subspan(
+        from, std::min(count, far.bytes.size() - from));
+  }
+  FarRead& far = far_[nextFar_];
+  nextFar_ = (nextFar_ + 1) % far_.size();
+  far.at = offset;
+  far.asked = offset == 0 ? static_cast<std::size_t>(
+                                std::min<std::uint64_t>(size_, std::max(count, kMostBytesAtOnce)))
+                          : count;
+  readInto(offset, far.asked, far.bytes);
+  return std::span<const std::uint8_t>(far.bytes).first(std::min(count, far.bytes.size()));
 }
 
 void OpenFileBytes::readInto(std::uint64_t offset, std::size_t count,

@@ -27,7 +27,9 @@ inline constexpr std::size_t kMostStreamBytes = kMostBytesAtOnce;
 // The bytes of an open regular file of size bytes, read through files:
 // the bytes already read from its start (first) serve what they hold;
 // then the first kHeadBytes in one read; anything else in one read a
-// request. A refused read is raised with its error number and errno.
+// request, but for a request within one of the last two such reads,
+// served from it (a read at the start takes the whole stub window). A refused read is raised
+// with its error number and errno.
 class OpenFileBytes final : public FileBytes {
  public:
   OpenFileBytes(FileSystem& files, int handle, std::uint64_t size,
@@ -45,7 +47,15 @@ class OpenFileBytes final : public FileBytes {
   std::span<const std::uint8_t> first_;
   bool headRead_ = false;
   std::vector<std::uint8_t> head_;
-  std::vector<std::uint8_t> far_;
+  // The last two reads beyond the head: where each starts, how many bytes
+  // it asked for, and those it got; the next to be read over.
+  struct FarRead {
+    std::uint64_t at = 0;
+    std::size_t asked = 0;  // 0: none read
+    std::vector<std::uint8_t> bytes;
+  };
+  std::array<FarRead, 2> far_;
+  std::size_t nextFar_ = 0;
 };
 
 // Confirms the archive in file, open, whose first bytes probe holds (read

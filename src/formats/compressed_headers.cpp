@@ -324,6 +324,9 @@ bool zstdLiteralsFit(Bytes literals, std::uint64_t blockSize) {
 }  // namespace
 
 bool isGzipFile(FileBytes& bytes) {
+  // The magic first, from the bytes at hand: the window is read only for
+  // a file that starts as gzip.
+  if (!startsWith(bytes.at(0, 3), "\x1F\x8B\x08")) return false;
   const Bytes head = bytes.at(0, kLongHeaderWindow);
   const auto end = gzipHeaderEnd(head);
   if (!end || *end >= head.size()) return false;
@@ -399,8 +402,8 @@ bool isLzipFile(FileBytes& bytes) {
 }
 
 bool isLzopFile(FileBytes& bytes) {
+  if (!startsWith(bytes.at(0, kLzopMagic.size()), kLzopMagic)) return false;
   const Bytes head = bytes.at(0, kLongHeaderWindow);
-  if (!startsWith(head, kLzopMagic)) return false;
   std::size_t at = kLzopMagic.size();
   const std::size_t covered = at;
   const auto version = bigEndianAt(head, at, 2);
@@ -573,6 +576,7 @@ bool isDactFile(FileBytes& bytes) {
   // size (4).
   constexpr std::size_t kHeaderSize = 28;
   constexpr std::size_t kMostExtended = 0xFFFF;
+  if (!startsWith(bytes.at(0, 4), "DCT\xC3")) return false;
   const Bytes head = bytes.at(0, kHeaderSize + kMostExtended);
   if (head.size() < kHeaderSize || !startsWith(head, "DCT\xC3") || head[4] != 0) return false;
   const std::uint64_t fileSize = *bigEndianAt(head, 7, 8);

@@ -108,9 +108,29 @@ TEST(DeepFixtures, EveryFileHasARow) {
 // own kind, and no other check of the table confirms them, nor a fixture
 // of vorka's own kinds or of none: an overlap would let the table's order
 // decide what a file is.
+// The rows of fixtures/other/expected.tsv (file, format word or - for a
+// near miss), as rows of the confirming examination's table, their files
+// by their paths from this folder.
+std::vector<ExpectedRow> otherFormatRows() {
+  std::ifstream table(kFixtures / ".." / "other" / "expected.tsv");
+  EXPECT_TRUE(table.is_open()) << "no other/expected.tsv";
+  std::string line;
+  std::getline(table, line);
+  std::vector<ExpectedRow> rows;
+  while (std::getline(table, line)) {
+    const std::vector<std::string> fields = fieldsOf(line);
+    if (fields.size() != 2) continue;
+    rows.push_back({"../other/" + fields[0], fields[1] == "-" ? "unknown" : fields[1], 0, ""});
+  }
+  return rows;
+}
+
 TEST(OtherFormatChecks, EachConfirmsItsOwnFixturesAndNoOther) {
   std::set<ArchiveKind> confirmedOnce;
-  for (const ExpectedRow& row : expectedRows()) {
+  std::vector<ExpectedRow> rows = expectedRows();
+  for (ExpectedRow& row : otherFormatRows())
+    rows.push_back(std::move(row));
+  for (const ExpectedRow& row : rows) {
     SCOPED_TRACE(row.file);
     const std::string contents = contentsOf(kFixtures / row.file);
     for (const ArchiveKindFacts& facts : kArchiveKindTable) {

@@ -70,24 +70,24 @@ TEST(TestRecord, EachFormWritesTheAnswerItsDamageAndItsFirstUntested) {
   };
   const Row rows[] = {
       {"JSON, intact", intact, false, RecordForm::Json,
-       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
+       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header","family":"archive",)"
        R"("error":null,"reason":null,"extension":"agrees","test":"intact","damage":null,)"
        R"("untested":null})"
        "\n"},
       {"JSON, damaged, the hostile name escaped", damaged, false, RecordForm::Json,
-       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
+       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header","family":"archive",)"
        R"("error":null,"reason":null,"extension":"agrees","test":"damaged",)"
        R"("damage":"member 2 \"ÇÜ.TXT\": CRC 1a2b3c4d, expected 5e6f7a8b",)"
        R"("untested":"member 0 \"x\u001b[2J�\": encrypted"})"
        "\n"},
       {"JSON, the walk's damage, with --members", broken, true, RecordForm::Json,
-       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header",)"
+       R"({"name":"a.arj","status":11,"format":"arj","offset":0,"basis":"main header","family":"archive",)"
        R"("error":null,"reason":null,"extension":"agrees","members":1,)"
        R"("damage":"member 3: header CRC","part":false,"test":"damaged",)"
        R"("untested":"member 2 \"ÇÜ.TXT\": method pm2"})"
        "\n"},
       {"JSON, no walk", missing, false, RecordForm::Json,
-       R"({"name":"a.arj","status":99,"format":"missing","offset":null,"basis":null,)"
+       R"({"name":"a.arj","status":99,"format":"missing","offset":null,"basis":null,"family":null,)"
        R"("error":null,"reason":null,"extension":null,"test":null,"damage":null,)"
        R"("untested":null})"
        "\n"},
