@@ -154,7 +154,8 @@ std::string_view Inflater::codedBlock() {
     const CodeBase& far = kDistances[static_cast<std::size_t>(distance.symbol)];
     const std::size_t back = far.base + bits.bits(far.extra);
     if (bits.overrun()) return "data end early";
-    if (back > window.written()) return "distance too far back";
+    // A distance before the start copies the zeros the window starts with:
+    // unzip -t takes such a stream as sound, where zlib refuses it.
     if (!window.copy(back, length)) {
       going = false;
       return {};

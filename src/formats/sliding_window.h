@@ -41,7 +41,9 @@ class SlidingWindow {
   }
 
   // Appends length bytes copied from distance back (1 the last byte),
-  // distance at most Size and at most written(): the caller checks it.
+  // distance at most Size: the caller checks it. The window starts zeroed,
+  // so a distance before the start of the output copies zeros, as the
+  // readers of ZIP's methods take it.
   bool copy(std::size_t distance, std::size_t length) {
     std::size_t from = (at_ - distance) & (Size - 1);
     while (length > 0) {

@@ -76,7 +76,8 @@ DecodeEnd Exploder::run(std::uint64_t size, std::uint16_t flags) {
     if (length == kLengthEscape) length += bits.bits(8);
     length += shortest;
     if (bits.overrun()) return {"data end early"};
-    if (distance > window.written()) return {"distance too far back"};
+    // A distance before the start copies the zeros the window starts with,
+    // as unzip -t takes it.
     if (!window.copy(distance, length)) return {};
   }
   window.finish();

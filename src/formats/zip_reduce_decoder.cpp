@@ -88,7 +88,8 @@ DecodeEnd Expander::run(std::uint64_t size, unsigned factor) {
         break;
       case State::Distance: {
         const std::size_t distance = (std::size_t{lead >> (8 - factor)} << 8) + byte + 1;
-        if (distance > window.written()) return {"distance too far back"};
+        // A distance before the start copies the zeros the window starts
+        // with, as the unreducers of the time take it.
         if (!window.copy(distance, length + 3)) return {};
         state = State::Literal;
         break;

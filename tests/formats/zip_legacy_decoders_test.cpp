@@ -163,12 +163,13 @@ const std::vector<Case>& cases() {
          return followerSets(bits, 0, "ABC").put(0, 1).put(3, 2).done();
        },
        "A", "damaged", "bad follower index"},
-      {"reduce: a distance before the start", 2, 0,
+      {"reduce: a distance before the start copies zeros", 2, 0,
        [] {
          Bits bits;
+         // 4 bytes from 6 back, after one byte.
          return followerSets(bits).bytes("A\x90\x01\x05").done();
        },
-       "AAAAA", "damaged", "distance too far back"},
+       std::string("A\0\0\0\0", 5), "intact", ""},
       {"reduce: the follower sets cut", 2, 0, [] { return Bits().put(0, 6).put(0, 6).done(); }, "A",
        "damaged", "data end early"},
       // Implode, 4 KiB window and 2 trees (flags 0) unless said: trees of
@@ -202,13 +203,14 @@ const std::vector<Case>& cases() {
       {"implode: a tree of too many short codes", 6, 0,
        [] { return Bits().put(3, 8).put(0xF0, 8).put(0xF0, 8).put(0xF0, 8).put(0xF0, 8).done(); },
        "A", "damaged", "bad Shannon-Fano tree"},
-      {"implode: a distance before the start", 6, 0,
+      {"implode: a distance before the start copies zeros", 6, 0,
        [] {
          Bits bits;
          sixBitTree(sixBitTree(bits));
+         // 2 bytes from 6 back, after one byte.
          return bits.put(1, 1).put('A', 8).put(0, 1).put(5, 6).code(63, 6).code(63, 6).done();
        },
-       "AAA", "damaged", "distance too far back"},
+       std::string("A\0\0", 3), "intact", ""},
       {"implode: the data end before the size", 6, 0,
        [] {
          Bits bits;
@@ -243,9 +245,19 @@ const std::vector<Case>& cases() {
              .done();
        },
        std::string(100, 'A'), "damaged", "data end early"},
-      {"deflate64: a distance before the start", 9, 0,
-       [] { return Bits().put(1, 1).put(1, 2).code(0x30 + 'a', 8).code(1, 7).code(1, 5).done(); },
-       "aaaa", "damaged", "distance too far back"},
+      {"deflate64: a distance before the start copies zeros", 9, 0,
+       [] {
+         // 3 bytes from 2 back, after one byte: a zero, the byte, a zero.
+         return Bits()
+             .put(1, 1)
+             .put(1, 2)
+             .code(0x30 + 'a', 8)
+             .code(1, 7)
+             .code(1, 5)
+             .code(0, 7)
+             .done();
+       },
+       std::string("a\0a\0", 4), "intact", ""},
       {"deflate64: code length codes oversubscribed", 9, 0,
        [] {
          Bits bits;
