@@ -33,10 +33,14 @@ DecodeEnd decodeDeflated(PackedInput& in, UnpackedOutput& out, const Member&) {
   Inflater inflater;
   z_stream& stream = inflater.stream;
   std::vector<std::uint8_t> output(kOutputSize);
+  // Whether the packed bytes are all given: zlib may still hold bits of
+  // them, and a match's bytes not yet written for want of output space,
+  // so it is called on until it makes no progress.
+  bool given = false;
   for (;;) {
-    if (stream.avail_in == 0) {
+    if (stream.avail_in == 0 && !given) {
       const std::span<const std::uint8_t> packed = in.take();
-      if (packed.empty()) return {"data end early"};
+      given = packed.empty();
       stream.next_in = packed.data();
       stream.avail_in = static_cast<uInt>(packed.size());
     }
@@ -50,6 +54,7 @@ DecodeEnd decodeDeflated(PackedInput& in, UnpackedOutput& out, const Member&) {
       return {};
     }
     if (status == Z_MEM_ERROR) throw std::bad_alloc();
+    if (status == Z_BUF_ERROR && given) return {"data end early"};
     // Z_OK, or Z_BUF_ERROR when it wants more input; zlib's message of
     // what is wrong with the data is a fixed phrase of its own.
     if (status != Z_OK && status != Z_BUF_ERROR) {
