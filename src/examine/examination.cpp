@@ -75,7 +75,9 @@ std::string pastTheStream() {
 // The walk's sink of a listing that tests members: each member is tested
 // through bytes of the test's own before the listing is given it, and the
 // archive's test folded as they come. A member of a stream cut short whose
-// data pass the bytes held is damaged there, as the walk says of it.
+// data pass the bytes held is damaged there, as the walk says of it; a
+// member whose size would take the sizes decoded past kMostTestedBytes is
+// not decoded.
 class MemberTester final : public MemberSink {
  public:
   MemberTester(MemberListing& listing, ArchiveKind kind, FileBytes& bytes, bool cut)
@@ -85,9 +87,15 @@ class MemberTester final : public MemberSink {
       listing_.member(member);
       return;
     }
-    const MemberTest test = cut_ && member.dataAt + member.packed > bytes_.size()
-                                ? MemberTest{TestAnswer::Damaged, pastTheStream()}
-                                : listing_.testOf(kind_, member, bytes_);
+    MemberTest test;
+    if (cut_ && member.dataAt + member.packed > bytes_.size()) {
+      test = {TestAnswer::Damaged, pastTheStream()};
+    } else if (member.size > kMostTestedBytes - declared_) {
+      test = {TestAnswer::Unsupported, "past the 64 GiB a file's members are tested for"};
+    } else {
+      declared_ += member.size;
+      test = listing_.testOf(kind_, member, bytes_);
+    }
     test_.add(member, test);
     listing_.tested(member, test);
   }
@@ -98,6 +106,7 @@ class MemberTester final : public MemberSink {
   ArchiveKind kind_;
   FileBytes& bytes_;
   bool cut_;
+  std::uint64_t declared_ = 0;  // the sizes of the members decoded so far
   ArchiveTest test_;
 };
 

@@ -56,6 +56,13 @@ using MemberDecoder = DecodeEnd (*)(PackedInput& in, UnpackedOutput& out, const 
 // built.
 MemberDecoder decoderFor(Family family, const Member& member);
 
+// The most bytes that the members of one file may declare, in all, for
+// the test to decode them: each member's work is bounded by its declared
+// size (bytes past it are damage), so this bounds the work a small file
+// can ask for, such as one of 65,535 entries that all point at one member
+// declaring 4 GiB. A member past it is not decoded: it is Unsupported.
+inline constexpr std::uint64_t kMostTestedBytes = std::uint64_t{64} << 30;
+
 // Tests member of an archive of kind, reading its packed bytes from bytes.
 // Directories and labels are intact; encrypted members are Encrypted; a
 // member with no decoder is Unsupported. A refused read is raised, as

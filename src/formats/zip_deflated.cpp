@@ -3,6 +3,7 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -20,6 +21,10 @@ class Inflater {
  public:
   Inflater() {
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    // The window starts as 32 KiB of zeros: a distance before the start
+    // of the member copies zeros, as unzip -t takes it, and is no damage.
+    static constexpr std::array<Bytef, 32 * 1024> kZeros{};
+    inflateSetDictionary(&stream, kZeros.data(), kZeros.size());
   }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;

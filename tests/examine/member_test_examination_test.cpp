@@ -220,5 +220,33 @@ TEST(MemberTestExamination, AListingThatDoesNotTestGetsNoTest) {
   EXPECT_FALSE(outcome.test.has_value());
 }
 
+// The members of one file are decoded up to 64 GiB of declared sizes in
+// all: sixteen ARC members declaring 4 GiB less a byte each are decoded
+// (each a byte, short of its size), the seventeenth, past the bound, not.
+TEST(MemberTestExamination, AFilesMembersAreDecodedUpToTheBound) {
+  std::string archive;
+  for (int i = 0; i < 17; ++i) {
+    std::string name = "M" + std::to_string(i);
+    name.resize(13, '\0');
+    archive +=
+        "\x1A\x02" + name + le(1, 4) + le(0x21, 2) + le(0, 2) + le(0, 2) + le(0xFFFFFFFF, 4) + "x";
+  }
+  archive += std::string("\x1A\0", 2);
+  CallLog log;
+  FakeFileSystem files(log);
+  files.files["/data/f"] = FakeFile(archive);
+  TestedMembers members;
+  const Outcome outcome = examined(files, "/data/f", members);
+  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+  ASSERT_EQ(members.answers.size(), 17U);
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(members.answers[i], TestAnswer::Damaged) << "member " << i;
+  }
+  EXPECT_EQ(members.answers[16], TestAnswer::Unsupported);
+  ASSERT_TRUE(outcome.test.has_value());
+  ASSERT_TRUE(outcome.test->untested().has_value());
+  EXPECT_EQ(outcome.test->untested()->what, "past the 64 GiB a file's members are tested for");
+}
+
 }  // namespace
 }  // namespace vorka

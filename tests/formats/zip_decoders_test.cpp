@@ -118,8 +118,9 @@ TEST(ZipDecoders, EachStreamTestsAsItsBytesSay) {
        {0x01, 0x05, 0x00, 0x00, 0x00},
        "damaged",
        "invalid stored block lengths"},
-      {"deflated, a match before the start", 8, kDeflatedFarBack, "damaged",
-       "invalid distance too far back"},
+      // zeros copied where the stream's CRC was made of other bytes
+      {"deflated, a match before the start copies zeros", 8, kDeflatedFarBack, "damaged",
+       "CRC 1d6c304d, expected 2b465d87"},
       {"deflated, past the size", 8, kDeflated, "damaged", "more than its size of 5", 0, 5},
       {"bzip2", 12, kBzip2, "intact", ""},
       {"bzip2, not its magic", 12, changed(kBzip2, 0), "damaged", "not bzip2 data"},
