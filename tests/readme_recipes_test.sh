@@ -40,6 +40,7 @@ made=$work/made
 mkdir -p "$made"
 zip2=$fixtures/zip-deflated.zip zip1=$fixtures/zip-stored.zip arj=$fixtures/arj-default.arj
 lzh=$fixtures/lzh-lh5.lzh sfx=$fixtures/arj-sfx.exe stored_arc=$fixtures/stored.arc
+gzip=$source/tests/fixtures/other/words.gz
 text=$made/text pka_mark=$made/pka-mark damaged_arj=$made/damaged.arj
 printf 'plain text' > "$text"
 printf '\032\010xxxxxxxxxx$$$\203' > "$pka_mark"  # the PKWARE mark, no ARC member
@@ -48,17 +49,17 @@ printf '\032\010xxxxxxxxxx$$$\203' > "$pka_mark"  # the PKWARE mark, no ARC memb
 cp "$arj" "$damaged_arj"
 printf '\0\0\0\0' | dd of="$damaged_arj" bs=1 seek=55 conv=notrunc status=none
 names=("-dash.zip" "DAMAGED.ARJ" "INSTALL.EXE" "Keen v1.1.zip" "STORED.ARC" "[1993] DOOM.ARC"
-       "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "game.zip" "it's.zip"
+       "archive.tgz" "backup.2024.arj" $'bad\xff.lzh' $'ctl\0017.zip' 'dq".zip' "game.zip" "it's.zip"
        $'new\nline.arj' "notes.txt" $'red\e[31m.zip' "sp ace.arc")
-contents=("$zip1" "$damaged_arj" "$sfx" "$arj" "$stored_arc" "$stored_arc"
+contents=("$zip1" "$damaged_arj" "$sfx" "$arj" "$stored_arc" "$stored_arc" "$gzip"
           "$arj" "$lzh" "$zip2" "$zip2" "$arj" "$zip2"
           "$arj" "$text" "$zip2" "$pka_mark")
-formats=(zip1 arj unknown error-64 unknown error-64
+formats=(zip1 arj unknown error-64 unknown error-64 unknown
          error-64 lzh error-64 error-64 arj zip2
          error-64 unknown error-64 pka)
-statuses=(1 11 98 255 98 255 255 10 255 255 11 0 255 98 255 12)
-deep_statuses=(1 98 11 255 14 255 255 10 255 255 11 0 255 98 255 98)
-held=(zip1 unknown arj arj arc arc
+statuses=(1 11 98 255 98 255 98 255 10 255 255 11 0 255 98 255 12)
+deep_statuses=(1 98 11 255 14 255 15 255 10 255 255 11 0 255 98 255 98)
+held=(zip1 unknown arj arj arc arc gzip
       arj lzh zip2 zip2 arj zip2
       arj unknown zip2 unknown)
 tree=$work/tree
@@ -114,6 +115,7 @@ sorted_by() {
       10) dir=lzh/ ;;
       11) dir=arj/ ;;
       12 | 13 | 14) dir=arc/ ;;
+      15) dir=other/ ;;
       98) dir=unknown/ ;;
       *) dir= ;;
     esac
@@ -190,7 +192,7 @@ run_recipe mismatched
 # option, the most frequent first, the total last; and by the line tools.
 run_recipe scan-count
 [ "$(cat "$run/out")" = "$(printf '%s\n' 5$'\t'arj 4$'\t'zip2 3$'\t'unknown 2$'\t'arc \
-    1$'\t'zip1 1$'\t'lzh 16$'\t'total)" ] ||
+    1$'\t'zip1 1$'\t'lzh 1$'\t'gzip 17$'\t'total)" ] ||
   fail "recipe scan-count counted: $(cat "$run/out")"
 run_recipe scan-count-pipeline
 [ "$(cat "$run/out")" = "$(printf '%s\n' "${held[@]}" | sort | uniq -c)" ] ||
