@@ -1,5 +1,5 @@
-"""What both benchmarks need: running a command, building a small C helper
-statically, and printing one goal's line."""
+"""What the benchmarks need: running a command, building vorka-scan and a
+small C helper statically, and printing one goal's line."""
 
 import os
 import subprocess
@@ -9,6 +9,19 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def run(command, **kwargs):
     return subprocess.run(command, check=True, **kwargs)
+
+
+def build_scan(work):
+    """Builds vorka-scan, release and statically linked, into work; its
+    path."""
+    build_dir = os.path.join(work, "build")
+    env = dict(os.environ)
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))
+    run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DVORKA_TESTS=OFF"],
+        env=env, stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", build_dir, "--target", "vorka-scan"], env=env,
+        stdout=subprocess.DEVNULL)
+    return os.path.join(build_dir, "vorka-scan")
 
 
 def build_c(source, output, *libraries, static=True):

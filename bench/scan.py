@@ -72,7 +72,7 @@ import tempfile
 import time
 
 import slow_storage
-from common import ROOT, build_c, run
+from common import ROOT, build_c, build_scan, run
 from common import report as common_report
 
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
@@ -94,19 +94,13 @@ HEADERS = [b"PK\x03\x04\x14", b"PK\x03\x04\x0a", b"\x24\x1a-lh5-", b"\x60\xea",
 
 def build(work):
     """Builds vorka-scan, the floor and the memory meter into work."""
-    build_dir = os.path.join(work, "build")
-    env = dict(os.environ)
-    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))
-    run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DVORKA_TESTS=OFF"],
-        env=env, stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", build_dir, "--target", "vorka-scan"], env=env,
-        stdout=subprocess.DEVNULL)
+    scan = build_scan(work)
     floor = build_c("scan_floor.c", os.path.join(work, "scan_floor"), "-lpthread")
     uring = build_c("scan_uring_floor.c", os.path.join(work, "scan_uring_floor"))
     relative = build_c("relative_open_floor.c", os.path.join(work, "relative_open_floor"),
                        "-lpthread")
     peak = build_c("peak_rss.c", os.path.join(work, "peak_rss"))
-    return os.path.join(build_dir, "vorka-scan"), floor, uring, relative, peak
+    return scan, floor, uring, relative, peak
 
 
 def make_files(directory, count, per_directory=1000):

@@ -36,23 +36,11 @@ import sys
 import tempfile
 import time
 
-from common import ROOT, run
+from common import ROOT, build_scan, run
 from common import report
 
 FIXED_ENV = {"PATH": "/usr/bin:/bin"}
 FIXTURES = os.path.join(ROOT, "tests", "fixtures")
-
-
-def build(work):
-    """Builds vorka-scan into work; its path."""
-    build_dir = os.path.join(work, "build")
-    env = dict(os.environ)
-    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))
-    run(["cmake", "-S", ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DVORKA_TESTS=OFF"],
-        env=env, stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", build_dir, "--target", "vorka-scan"], env=env,
-        stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "vorka-scan")
 
 
 def wall(command, cwd):
@@ -229,7 +217,7 @@ def main():
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
     with tempfile.TemporaryDirectory(prefix="vorka-test-bench-") as work:
-        scan = build(work)
+        scan = build_scan(work)
         print("vorka-scan --test benchmark" +
               (" (quick, figures are noise)" if args.quick else f" (best of {rounds} rounds)"))
         ok = big_member_row(work, scan, args.quick, rounds)

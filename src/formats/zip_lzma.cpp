@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "formats/liblzma_stream.h"
+
 namespace vorka {
 namespace {
 
@@ -22,16 +24,6 @@ constexpr std::size_t kHeaderSize = 9;
 constexpr std::uint16_t kPropertiesSize = 5;
 // lc < 9, lp < 5, pb < 5, packed as (pb * 5 + lp) * 9 + lc.
 constexpr unsigned kPropertiesBound = 9 * 5 * 5;
-
-// liblzma's decoder state, ended however the decoding ends.
-class LzmaDecoder {
- public:
-  LzmaDecoder() = default;
-  LzmaDecoder(const LzmaDecoder&) = delete;
-  LzmaDecoder& operator=(const LzmaDecoder&) = delete;
-  ~LzmaDecoder() { lzma_end(&stream); }
-  lzma_stream stream = LZMA_STREAM_INIT;
-};
 
 }  // namespace
 
@@ -63,7 +55,7 @@ DecodeEnd decodeLzma(PackedInput& in, UnpackedOutput& out, const Member& member)
   }
   const std::array<lzma_filter, 2> filters{
       {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}}};
-  LzmaDecoder decoder;
+  LiblzmaStream decoder;
   lzma_stream& stream = decoder.stream;
   const lzma_ret started = lzma_raw_decoder(&stream, filters.data());
   if (started == LZMA_MEM_ERROR) throw std::bad_alloc();

@@ -8,25 +8,18 @@
 #include <span>
 #include <vector>
 
+#include "formats/liblzma_stream.h"
+
 namespace vorka {
 namespace {
 
 constexpr std::size_t kOutputSize = 128 * 1024;
 constexpr std::uint64_t kMemoryLimit = 64 * 1024 * 1024;
 
-class XzDecoder {
- public:
-  XzDecoder() = default;
-  XzDecoder(const XzDecoder&) = delete;
-  XzDecoder& operator=(const XzDecoder&) = delete;
-  ~XzDecoder() { lzma_end(&stream); }
-  lzma_stream stream = LZMA_STREAM_INIT;
-};
-
 }  // namespace
 
 DecodeEnd decodeXz(PackedInput& in, UnpackedOutput& out, const Member&) {
-  XzDecoder decoder;
+  LiblzmaStream decoder;
   lzma_stream& stream = decoder.stream;
   const lzma_ret started = lzma_stream_decoder(&stream, kMemoryLimit, LZMA_TELL_UNSUPPORTED_CHECK);
   if (started != LZMA_OK) throw std::bad_alloc();
