@@ -268,7 +268,8 @@ def report_shapes(report_row, what, by_default, floors, goal, quick):
     print("    floors, ms by workers: " + "  ".join(f"{j:>6}" for j in counts))
     for shape in FLOOR_SHAPES:
         print(f"      {shape:<8}" + " " * 16 +
-              "  ".join(f"{floors[(shape, j)] * 1000:6.1f}" for j in counts))
+              "  ".join(f"{floors[(shape, j)] * 1000:6.1f}" if (shape, j) in floors
+                        else f"{'-':>6}" for j in counts))
     return passed
 
 
