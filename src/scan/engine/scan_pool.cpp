@@ -19,6 +19,7 @@ ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate&
       examination_(examination),
       members_(members) {
   maxWorkers_ = static_cast<std::size_t>(workers);
+  firstWorkers_ = maxWorkers_;
   mostWorkers_ = std::max(mostWorkers, maxWorkers_);
   grows_ = mostWorkers_ > maxWorkers_;
   threads_.reserve(mostWorkers_);  // before any starts: none left unjoined
@@ -93,7 +94,10 @@ ScanPool::~ScanPool() {
 void ScanPool::startWorker() {
   if (threads_.size() >= maxWorkers_) return;
   std::thread worker;
-  if (!startThread(worker, [this] { work(); })) {
+  // The workers first asked for take tables of their own; those the pool
+  // grows by, for storage that keeps them waiting, share this thread's.
+  const bool ownTable = threads_.size() < firstWorkers_;
+  if (!startThread(worker, [this, ownTable] { work(ownTable); })) {
     maxWorkers_ = threads_.size();  // fewer do the work, and no more are tried
     noMoreThreads_ = true;
     return;
@@ -101,7 +105,7 @@ void ScanPool::startWorker() {
   threads_.push_back(std::move(worker));  // into the room reserved: it cannot throw
 }
 
-void ScanPool::work() {
+void ScanPool::work(bool ownTable) {
   const std::optional<RunTimeError> raised = trapFailure([&] {
     // Until the worker is ready, it counts as holding a descriptor.
     // With a table of its own, its descriptors are counted in a gate of
@@ -111,7 +115,7 @@ void ScanPool::work() {
     std::optional<ScanFiles> files;
     whileStarting(gate_, [&] {
       system = makeFiles_();
-      const bool own = workersEnd_ >= 0 && system->takeOwnTable(workersEnd_);
+      const bool own = ownTable && workersEnd_ >= 0 && system->takeOwnTable(workersEnd_);
       files.emplace(*system, own ? &ownGate : &gate_, StreamRule::Park);
       if (own) files->handOverTo({workersEnd_, &gate_, &handOverRoom_, &handOversSent_});
     });

@@ -14,10 +14,12 @@
 // enters next (listings_ahead.h). The progress line's timer
 // (progress_line.h): draws the line on standard error.
 //
-// Descriptor tables: each worker takes a table of its own as it starts
-// (where the kernel lets it, and the descriptor limit leaves ample room),
-// so that its opens and closes never wait on another thread's in the
-// kernel; it keeps of the copy it gets only the socket its parked streams
+// Descriptor tables: each of the workers asked for takes a table of its
+// own as it starts (where the kernel lets it, and the descriptor limit
+// leaves ample room), so that its opens and closes never wait on another
+// thread's in the kernel. Those the pool grows by share the giver's:
+// measured cold, hundreds of tables taken while the disk is busy made the
+// run two to four times slower than one table. A worker keeps of the copy it gets only the socket its parked streams
 // are sent over (and standard error). A stream it parks is sent to the
 // giver's table at once and never waits: each given name's open first
 // takes room for one hand-over of the few that may be under way (none
@@ -172,8 +174,9 @@ class ScanPool final {
   // the pool grows: while the workers mostly wait for their storage
   // (WaitingGauge) and names wait that none has taken, the number of
   // workers it may start grows, up to mostWorkers. With handOverHere (the
-  // giver's own system), each worker takes a descriptor table of its own
-  // as it starts, where the kernel lets it, and hands the streams it parks
+  // giver's own system), each of the first workers takes a descriptor
+  // table of its own as it starts, where the kernel lets it, and hands the
+  // streams it parks
   // over to the giver's table through it; without, they share the table.
   ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
            PoolOutcomes& outcomes, Examination examination = Examination::Signature,
@@ -204,8 +207,9 @@ class ScanPool final {
   bool closeOneParked(ScanFiles& files);
 
  private:
-  // The body of each worker.
-  void work();
+  // The body of each worker, in a descriptor table of its own when
+  // ownTable and the kernel lets it.
+  void work(bool ownTable);
   // Examines names until the pool stops.
   void examineNames(ScanFiles& files, OpenFile& file);
   // Waits for a name to take: its number, or none when the pool stops.
@@ -246,6 +250,7 @@ class ScanPool final {
   std::vector<std::thread> threads_;  // the giver's
   std::size_t maxWorkers_ = 0;        // the giver's
   std::size_t mostWorkers_ = 0;       // what maxWorkers_ may grow to
+  std::size_t firstWorkers_ = 0;      // the workers asked for, before any growth
   bool grows_ = false;                // set before any worker starts, then only read
   bool noMoreThreads_ = false;        // the giver's: a thread could not be had
   WaitingGauge gauge_;                // the workers' samples, the giver's judgement
