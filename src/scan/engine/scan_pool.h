@@ -14,22 +14,22 @@
 // enters next (listings_ahead.h). The progress line's timer
 // (progress_line.h): draws the line on standard error.
 //
-// Descriptor tables: each of the workers asked for takes a table of its
-// own as it starts (where the kernel lets it, and the descriptor limit
-// leaves ample room), so that its opens and closes never wait on another
-// thread's in the kernel. Those the pool grows by share the giver's:
-// measured cold, hundreds of tables taken while the disk is busy made the
-// run two to four times slower than one table. A worker keeps of the copy it gets only the socket its parked streams
-// are sent over (and standard error). A stream it parks is sent to the
-// giver's table at once and never waits: each given name's open first
-// takes room for one hand-over of the few that may be under way (none
-// left: the name is deferred, as for want of descriptors), and the giver
-// takes what was sent as it passes records on. A walk entry is opened
-// beneath the walk's directory opened again in the worker's table by its
-// path, when it is the same directory; else it is deferred. The gate the
-// giver, the walk and the listers share counts the giver's table, parked
-// streams included; each worker's table has a gate of its own. Where no
-// table of its own can be had, a worker shares the giver's, as below.
+// Descriptor tables: each of the workers asked for takes a table of its own
+// as it starts (where the kernel lets it, and the descriptor limit leaves
+// ample room), so that its opens and closes never wait on another thread's
+// in the kernel. Those the pool grows by share the giver's: measured cold,
+// hundreds of tables taken while the disk is busy made the run two to four
+// times slower than one table. A worker keeps of the copy it gets only the
+// socket its parked streams are sent over (and standard error). A stream it
+// parks is sent to the giver's table at once and never waits: each given
+// name's open first takes room for one hand-over of the few that may be
+// under way (none left: the name is deferred, as for want of descriptors),
+// and the giver takes what was sent as it passes records on. A walk entry
+// is opened beneath the walk's directory opened again in the worker's table
+// by its path, when it is the same directory; else it is deferred. The gate
+// the giver, the walk and the listers share counts the giver's table,
+// parked streams included; each worker's table has a gate of its own. Where
+// no table of its own can be had, a worker shares the giver's, as below.
 //
 // The one rule: no thread but the giver and the timer ever waits for
 // another program. The giver waits for one only for what one thread would
