@@ -58,6 +58,7 @@ floor, bench/scan_floor.c), then measures and prints, goal by goal:
     rows alone; `--quick` runs them over 200 files at 1 ms
 
 Uses the compiler, CMake, file and strace; Python's standard library only.
+`--threads-only` runs -j 1 and the rows of threads alone.
 `--quick` runs a small, short version of everything (for CI) and never
 fails on a figure, as short timings are noise.
 """
@@ -263,7 +264,8 @@ def report_shapes(report_row, what, by_default, floors, goal, quick):
     print("    floors, ms by workers: " + "  ".join(f"{j:>6}" for j in counts))
     for shape in FLOOR_SHAPES:
         print(f"      {shape:<8}" + " " * 16 +
-              "  ".join(f"{floors[(shape, j)] * 1000:6.1f}" for j in counts))
+              "  ".join(f"{floors[(shape, j)] * 1000:6.1f}" if (shape, j) in floors
+                        else f"{'-':>6}" for j in counts))
     return passed
 
 
@@ -453,6 +455,8 @@ def main():
     parser.add_argument("--deep-only", action="store_true",
                         help="only --deep against the default, over the benchmark's tree "
                              "and over a tree of the other formats")
+    parser.add_argument("--threads-only", action="store_true",
+                        help="only -j 1 against the floor's one thread, and the rows of threads")
     args = parser.parse_args()
     rounds = 1 if args.quick else args.rounds
     small, mid, large, streamed = ((1_000, 2_000, 10_000, 100_000) if args.quick
@@ -502,7 +506,9 @@ def main():
              [scan, "-j", "1", "-f", large_list]], files, rounds)
         print(f"  {small:,} files of 100 bytes, the names in one process:")
         file_tool = shutil.which("file")
-        if file_tool:
+        if args.threads_only:
+            pass  # -j 1 against the floor's one thread below
+        elif file_tool:
             t_file = best([file_tool, "-b", "-f", small_list], files, rounds)
             ok &= report("speed-up over file -b -f LIST (goal >= 50)",
                          f"{t_file / t_scan:.0f}x  (vorka-scan {t_scan * 1000:.0f} ms, "
@@ -518,9 +524,10 @@ def main():
                      f"{flat:.2f}  ({t_large * 1e6 / large:.1f} us a file)", flat <= 1.3,
                      args.quick)
 
-        rss = peak_rss_streamed(peak, scan, files, names, streamed)
-        ok &= report(f"peak memory, {streamed:,} names on standard input, default (goal <= 16384 KiB)",
-                     f"{rss} KiB", rss <= 16384, args.quick)
+        if not args.threads_only:
+            rss = peak_rss_streamed(peak, scan, files, names, streamed)
+            ok &= report(f"peak memory, {streamed:,} names on standard input, default "
+                         "(goal <= 16384 KiB)", f"{rss} KiB", rss <= 16384, args.quick)
 
         cpus = len(os.sched_getaffinity(0))
         counts = sorted({1, 2, 4, JOBS, cpus} | set(range(2, cpus + 1, 2))) if not args.quick \
@@ -613,6 +620,8 @@ def main():
                        f"{cold_floor[best_j] * 1000:.0f} ms; vorka-scan by default "
                        f"{cold_default * 1000:.0f} ms)", None, True)
 
+        if args.threads_only:
+            return 0 if ok else 1
         # The confirming examination against the signature tests.
         t_default, t_deep = best_interleaved(
             [[scan, "-f", warm_set], [scan, "--deep", "-f", warm_set]], files, rounds)

@@ -9,6 +9,7 @@
 // next, so one instance may serve every thread; what a program decides
 // around the calls (when to wait, what a descriptor costs) lies above the
 // seam. The terminal and process half is TerminalSystem.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,7 +43,8 @@ struct FileFacts {
   FileKind kind = FileKind::Other;
   std::uint64_t size = 0;
   int error = 0;
-  // Where a regular file is: its device and inode number (0 for others).
+  // Where a regular file or a directory is: its device and inode number
+  // (0 for others).
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };
@@ -127,6 +129,40 @@ class FileSystem {
   // openEntryForReading does, following no symbolic link at any part of
   // relative (ELOOP) and never leaving the directory.
   virtual OpenAnswer openEntryBeneath(int directory, const char* relative) = 0;
+
+  // Descriptor tables, for a thread that takes one of its own (its opens
+  // and closes then never wait on another thread's). A seam without them
+  // (the defaults) keeps every thread in the one table.
+  //
+  // Makes a pair of connected sockets that carry descriptors from one
+  // table to another, each message one descriptor and its tag: 0 with
+  // ends set, or the errno.
+  virtual int makeHandOver(int (&ends)[2]) {
+    ends[0] = ends[1] = -1;
+    return ENOSYS;
+  }
+  // The calling thread takes a descriptor table of its own, a copy of the
+  // one it shared, and closes in it every descriptor but keep and standard
+  // error (where a fault report of the C runtime goes). False, with
+  // the table still shared, where the kernel refuses it.
+  virtual bool takeOwnTable(int keep) {
+    (void)keep;
+    return false;
+  }
+  // Sends handle with tag over socket, without waiting: true when sent.
+  // The handle stays open in the sender's table.
+  virtual bool handOver(int socket, int handle, std::uint64_t tag) {
+    (void)socket, (void)handle, (void)tag;
+    return false;
+  }
+  // Takes the next descriptor sent to socket, without waiting, into the
+  // calling thread's table: its handle with tag set; -EAGAIN when none
+  // waits; another -errno with tag set when it came but could not be
+  // taken (the table full: it is lost).
+  virtual int takeHandedOver(int socket, std::uint64_t& tag) {
+    (void)socket, (void)tag;
+    return -EAGAIN;
+  }
 };
 
 }  // namespace vorka

@@ -45,6 +45,14 @@ class ForwardingFileSystem : public FileSystem {
   OpenAnswer openEntryBeneath(int directory, const char* relative) override {
     return system_.openEntryBeneath(directory, relative);
   }
+  int makeHandOver(int (&ends)[2]) override { return system_.makeHandOver(ends); }
+  bool takeOwnTable(int keep) override { return system_.takeOwnTable(keep); }
+  bool handOver(int socket, int handle, std::uint64_t tag) override {
+    return system_.handOver(socket, handle, tag);
+  }
+  int takeHandedOver(int socket, std::uint64_t& tag) override {
+    return system_.takeHandedOver(socket, tag);
+  }
 
  protected:
   FileSystem& system_;  // the file system every call is passed on to

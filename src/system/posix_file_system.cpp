@@ -120,7 +120,10 @@ FileFacts PosixFileSystem::fileFacts(int handle) {
     return {FileKind::Regular, size, 0, static_cast<std::uint64_t>(status.st_dev),
             static_cast<std::uint64_t>(status.st_ino)};
   }
-  if (S_ISDIR(status.st_mode)) return {FileKind::Directory, 0, 0};
+  if (S_ISDIR(status.st_mode)) {
+    return {FileKind::Directory, 0, 0, static_cast<std::uint64_t>(status.st_dev),
+            static_cast<std::uint64_t>(status.st_ino)};
+  }
   if (S_ISCHR(status.st_mode)) return {FileKind::CharacterDevice, 0, 0};
   return {FileKind::Other, 0, 0};
 }

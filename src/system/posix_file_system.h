@@ -25,6 +25,13 @@ class PosixFileSystem final : public FileSystem {
   int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                            bool withDevice) override;
   OpenAnswer openEntryBeneath(int directory, const char* relative) override;
+  // In posix_descriptor_tables.cpp: a pair of AF_UNIX sequenced-packet
+  // sockets, unshare(CLONE_FILES) then close_range around keep, and
+  // SCM_RIGHTS messages of one descriptor and an eight-byte tag.
+  int makeHandOver(int (&ends)[2]) override;
+  bool takeOwnTable(int keep) override;
+  bool handOver(int socket, int handle, std::uint64_t tag) override;
+  int takeHandedOver(int socket, std::uint64_t& tag) override;
 };
 
 }  // namespace vorka

@@ -583,6 +583,63 @@ class ListingAfter final : public ForwardingFileSystem {
   Happening& happening_;
 };
 
+TEST(ScanRun, WorkersWithDescriptorTablesOfTheirOwnGiveWhatOneThreadGives) {
+  // Each worker takes a table of its own where the system lets it: a
+  // stream it parks reaches the run's own thread's table, a walk entry is
+  // opened beneath the walk's directory opened again in the worker's (a
+  // directory given twice, or another, opened anew as the walk's changes); no
+  // handle is used in a table it is not in, and every file is closed. Where
+  // the system refuses, the workers share the table, as they do with -j 1's
+  // records too.
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    long handOvers;  // streams handed over to the run's own thread
+  } rows[] = {
+      {"given names, two streams parked", {"a.zip", "slow", "b.arj", "late", "c.zip"}, 2},
+      {"a walk", {"-r", "tree", "plain.arj", "tree/sub/", "gone"}, 0},
+  };
+  for (const auto& row : rows) {
+    const auto plant = [](FakeFileSystem& files) {
+      plantTree(files);
+      files.files["a.zip"] = FakeFile{header("PK\x03\x04\x14")};
+      files.files["b.arj"] = FakeFile{header("\x60\xEA")};
+      files.files["c.zip"] = FakeFile{header("PK\x03\x04\x14")};
+      FakeFile slow(header("\x60\xEA"), FileKind::Other);
+      slow.pieces = {2, 100};
+      slow.waitsBefore = {1};
+      files.files["slow"] = slow;
+      FakeFile late(header("PK\x03\x04\x14"), FileKind::Other);
+      late.waitsBefore = {0};
+      late.writerLate = true;
+      files.files["late"] = late;
+    };
+    ScanFixture one;
+    plant(one.files);
+    std::vector<std::string> arguments = {"-j", "1"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const int status = one.run(arguments);
+    for (const bool ownTables : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (ownTables ? ", tables of their own" : ", one table"));
+      ScanFixture scan;
+      plant(scan.files);
+      scan.files.ownTables = ownTables;
+      arguments[1] = "4";
+      EXPECT_EQ(scan.run(arguments), status);
+      EXPECT_EQ(scan.console.output, one.console.output);
+      EXPECT_EQ(scan.files.foreignHandles.load(), 0);
+      EXPECT_EQ(scan.files.openCount(), 0u);
+      EXPECT_EQ(scan.count("unshare") > 0, ownTables);
+      EXPECT_EQ(scan.count("hand-over"), ownTables ? row.handOvers : 0);
+      EXPECT_EQ(scan.count("take-over"), ownTables ? row.handOvers : 0);
+      // A stream is opened once in all: opened again it would be another
+      // reader of a FIFO, without the bytes the first read.
+      EXPECT_EQ(scan.count("open slow"), one.count("open slow"));
+      EXPECT_EQ(scan.count("open late"), one.count("open late"));
+    }
+  }
+}
+
 TEST(ScanRun, AWalkThatFallsBehindListsSeveralDirectoriesAtOnce) {
   // Slow storage: every listing blocks its thread for two milliseconds, so
   // the workers, done with a directory's few files at once, wait for the

@@ -3,11 +3,13 @@
 // with the writer's end coming while the reader waits. Each piece and the
 // end are given only once the reader sleeps in the kernel waiting for
 // bytes, so that every case is the one its name says, whatever the timing.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -268,6 +270,57 @@ TEST(Streams, RecordsDecidedBeforeAWaitAreWrittenFirst) {
     ASSERT_TRUE(reader.finish());
     EXPECT_EQ(reader.output, row.all);
   }
+}
+
+// The descriptors open in the table of task tid of process pid, by number.
+std::vector<std::string> descriptorsOf(pid_t pid, const std::string& tid) {
+  std::vector<std::string> open;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/task/" + tid + "/fd";
+  if (DIR* const listing = opendir(folder.c_str())) {
+    while (const dirent* const entry = readdir(listing)) {
+      if (entry->d_name[0] != '.') open.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+  }
+  std::sort(open.begin(), open.end());
+  return open;
+}
+
+TEST(Streams, AWorkerWithATableOfItsOwnHoldsNoneOfTheRunsDescriptors) {
+  // While the run waits for a FIFO in its turn (parked by a worker and
+  // handed over), a worker that took a table of its own holds neither the
+  // FIFO nor the standard streams' copies but standard error: only its
+  // socket. Every other thread shares the run's table.
+  TemporaryDirectory directory;
+  directory.write("a.zip", testing::header("PK\x03\x04\x14"));
+  directory.write("b.arj", testing::header("\x60\xEA"));
+  StreamReader reader({.binary = scanBinary(),
+                       .arguments = {"-j", "4", "a.zip", "b.arj", "STREAM", "a.zip", "b.arj"},
+                       .directory = directory.path(),
+                       .source = StreamSource::NamedFifo});
+  ASSERT_TRUE(reader.waitUntilWaiting());
+  const std::vector<std::string> run = descriptorsOf(reader.pid(), std::to_string(reader.pid()));
+  int ownTables = 0;
+  const std::string tasks = "/proc/" + std::to_string(reader.pid()) + "/task";
+  if (DIR* const listing = opendir(tasks.c_str())) {
+    while (const dirent* const entry = readdir(listing)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::vector<std::string> held = descriptorsOf(reader.pid(), entry->d_name);
+      if (held == run) continue;
+      ++ownTables;
+      EXPECT_EQ(held.size(), 2u) << "task " << entry->d_name;
+      EXPECT_EQ(std::count(held.begin(), held.end(), "2"), 1) << "task " << entry->d_name;
+    }
+    closedir(listing);
+  }
+  // The pool starts its workers as the names need them: at least one.
+  if (!VORKA_ONE_DESCRIPTOR_TABLE) {
+    EXPECT_GE(ownTables, 1);
+  }
+  reader.closeStream();
+  ASSERT_TRUE(reader.finish());
+  EXPECT_EQ(reader.output,
+            "0\tzip2\ta.zip\n11\tarj\tb.arj\n98\tunknown\tfifo\n0\tzip2\ta.zip\n11\tarj\tb.arj\n");
 }
 
 TEST(Streams, ARemovedCurrentDirectoryIsAskedForAgain) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace vorka::testing {
 namespace {
@@ -13,7 +14,66 @@ std::string absolutePath(const std::string& path, const std::string& cwd) {
   return cwd + "/" + path;
 }
 
+// The descriptor table of the calling thread (0: the one shared), and the
+// handle it kept of the shared one as it took its own.
+thread_local int tTable = 0;
+thread_local int tKept = -1;
+
 }  // namespace
+
+FakeFileSystem::Handle& FakeFileSystem::held(int handle) {
+  Handle& open = handles_.at(handle);
+  if (open.table != tTable && handle != tKept) ++foreignHandles;
+  return open;
+}
+
+const FakeFileSystem::Handle& FakeFileSystem::held(int handle) const {
+  const Handle& open = handles_.at(handle);
+  if (open.table != tTable && handle != tKept) ++foreignHandles;
+  return open;
+}
+
+int FakeFileSystem::makeHandOver(int (&ends)[2]) {
+  if (!ownTables) return FileSystem::makeHandOver(ends);
+  const MutexLock hold(lock_);
+  log_.push_back("socketpair");
+  for (int& end : ends) {
+    end = nextHandle_++;
+    handles_[end] = Handle{"(hand-over)"};
+    handles_[end].table = tTable;
+  }
+  return 0;
+}
+
+bool FakeFileSystem::takeOwnTable(int keep) {
+  if (!ownTables) return false;
+  const MutexLock hold(lock_);
+  log_.push_back("unshare");
+  tTable = ++tablesMade_;
+  tKept = keep;
+  return true;
+}
+
+bool FakeFileSystem::handOver(int socket, int handle, std::uint64_t tag) {
+  const MutexLock hold(lock_);
+  log_.push_back("hand-over");
+  held(socket);
+  handedOver_.emplace_back(tag, held(handle));
+  return true;
+}
+
+int FakeFileSystem::takeHandedOver(int socket, std::uint64_t& tag) {
+  const MutexLock hold(lock_);
+  held(socket);
+  if (handedOver_.empty()) return -EAGAIN;
+  log_.push_back("take-over");
+  tag = handedOver_.front().first;
+  const int handle = nextHandle_++;
+  handles_[handle] = handedOver_.front().second;
+  handles_[handle].table = tTable;
+  handedOver_.erase(handedOver_.begin());
+  return handle;
+}
 
 OpenAnswer FakeFileSystem::openForReading(const char* path) {
   const MutexLock hold(lock_);
@@ -37,15 +97,22 @@ OpenAnswer FakeFileSystem::open(const char* path) {
   if (file != files.end() && file->second.openError != 0) return {-1, file->second.openError};
   const int handle = nextHandle_++;
   handles_[handle] = Handle{path};
+  handles_[handle].table = tTable;
   return {handle, 0};
 }
 
 FileFacts FakeFileSystem::fileFacts(int handle) {
   const MutexLock hold(lock_);
   log_.push_back("fstat");
-  const std::string& path = handles_.at(handle).path;
+  const std::string& path = held(handle).path;
   const auto file = files.find(path);
-  if (file == files.end()) return {FileKind::Directory, 0, 0};
+  if (file == files.end()) {
+    // A directory: known by its path, without a slash at its end.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+      name.pop_back();
+    return {FileKind::Directory, 0, 0, deviceOf(name), std::hash<std::string>{}(name)};
+  }
   const bool regular = file->second.kind == FileKind::Regular;
   return {file->second.kind, regular ? file->second.bytes.size() : 0, 0};
 }
@@ -54,7 +121,7 @@ ReadAnswer FakeFileSystem::readAt(int handle, std::uint64_t offset, std::uint8_t
                                   std::size_t count) {
   const MutexLock hold(lock_);
   log_.push_back("pread " + std::to_string(offset) + " " + std::to_string(count));
-  const auto file = files.find(handles_.at(handle).path);
+  const auto file = files.find(held(handle).path);
   if (file == files.end()) return {0, EISDIR};
   if (file->second.readError != 0) return {0, file->second.readError};
   const std::string& bytes = file->second.bytes;
@@ -83,7 +150,7 @@ ReadAnswer FakeFileSystem::read(int handle, std::uint8_t* into, std::size_t coun
 
 ReadAnswer FakeFileSystem::readHeld(int handle, std::uint8_t* into, std::size_t count) {
   log_.push_back("read " + std::to_string(count));
-  Handle& open = handles_.at(handle);
+  Handle& open = held(handle);
   const auto found = files.find(open.path);
   if (found == files.end() || found->second.kind == FileKind::Directory) return {0, EISDIR};
   const FakeFile& file = found->second;
@@ -103,7 +170,7 @@ ReadAnswer FakeFileSystem::readHeld(int handle, std::uint8_t* into, std::size_t 
 
 ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, std::size_t count) {
   const MutexLock hold(lock_);
-  const Handle& open = handles_.at(handle);
+  const Handle& open = held(handle);
   const auto found = files.find(open.path);
   if (!open.readsWait && found != files.end() && found->second.waitsBefore.count(open.piece) != 0) {
     log_.push_back("read " + std::to_string(count));
@@ -116,7 +183,7 @@ ReadAnswer FakeFileSystem::readWithoutWaiting(int handle, std::uint8_t* into, st
 bool FakeFileSystem::readWouldWait(int handle) {
   const MutexLock hold(lock_);
   log_.push_back("poll");
-  const Handle& open = handles_.at(handle);
+  const Handle& open = held(handle);
   const auto found = files.find(open.path);
   return found != files.end() && found->second.waitsBefore.count(open.piece) != 0;
 }
@@ -134,6 +201,7 @@ void FakeFileSystem::close(int handle) {
   // of the run, and is not logged.
   const bool afterExit = !log_.empty() && log_.back().rfind("exit ", 0) == 0;
   if (!afterExit) log_.push_back("close");
+  if (handles_.count(handle) != 0) held(handle);
   handles_.erase(handle);
 }
 
@@ -159,11 +227,12 @@ OpenAnswer FakeFileSystem::openDirectory(const char* path) {
   if (listings.count(path) == 0 && listErrors.count(path) == 0) return {-1, ENOTDIR};
   const int handle = nextHandle_++;
   handles_[handle] = Handle{path};
+  handles_[handle].table = tTable;
   return {handle, 0};
 }
 
 std::string FakeFileSystem::joined(int directory, const char* relative, bool& throughLink) const {
-  std::string path = handles_.at(directory).path;
+  std::string path = held(directory).path;
   throughLink = false;
   const std::string_view rest = relative;
   std::size_t start = 0;

@@ -8,7 +8,10 @@
 // asked for), "open-entry PATH" (an open that does
 // not follow a last link), "wait" (a read that waits for its bytes),
 // "poll" (whether a read would wait), "write",
-// "wait-key MS RESTORE-BYTES", "exit STATUS".
+// "wait-key MS RESTORE-BYTES", "exit STATUS"; with ownTables,
+// "socketpair", "unshare" (a thread takes a table of its own), "hand-over"
+// and "take-over" (a descriptor sent to another table and taken there).
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -87,6 +90,13 @@ class FakeFileSystem : public FileSystem {
   // Called as each read waits, after its "wait" (what the test would see
   // of the run while it waits).
   std::function<void()> whileWaiting;
+  // Whether threads may take descriptor tables of their own: each open
+  // belongs to the table of the thread that made it, and a call on a
+  // handle of another table (but the one a thread kept) counts in
+  // foreignHandles, as the kernel would answer it EBADF or, worse, for
+  // another file.
+  bool ownTables = false;
+  mutable std::atomic<int> foreignHandles{0};
 
   // Standard input (handle 0) becomes file, kept in files as
   // kFakeStandardInput. Its reads wait from the start, as an inherited
@@ -95,7 +105,8 @@ class FakeFileSystem : public FileSystem {
 
   OpenAnswer openForReading(const char* path) override;
   OpenAnswer openEntryForReading(const char* path) override;
-  // "fstat"; the size is that of the file's bytes.
+  // "fstat"; the size is that of the file's bytes; a directory's inode
+  // number is a hash of its path.
   FileFacts fileFacts(int handle) override;
   bool isDirectory(const char* path) override;
   bool entryExists(const char* path) override;
@@ -121,6 +132,15 @@ class FakeFileSystem : public FileSystem {
   int listDirectoryBeneath(int directory, const char* relative, DirectoryListing& into,
                            bool withDevice) override;
   OpenAnswer openEntryBeneath(int directory, const char* relative) override;
+  // With ownTables: two handles of the calling thread's table; else ENOSYS.
+  int makeHandOver(int (&ends)[2]) override;
+  // With ownTables: the calling thread's opens from now on are its own
+  // table's, and of those before it keeps keep alone.
+  bool takeOwnTable(int keep) override;
+  // A copy of handle's open file, taken by the next takeHandedOver into
+  // the taker's table.
+  bool handOver(int socket, int handle, std::uint64_t tag) override;
+  int takeHandedOver(int socket, std::uint64_t& tag) override;
 
   // How many files are open now.
   std::size_t openCount() const VORKA_EXCLUDES(lock_) {
@@ -137,7 +157,12 @@ class FakeFileSystem : public FileSystem {
     std::size_t position = 0;
     std::size_t piece = 0;
     bool readsWait = false;
+    int table = 0;  // the descriptor table it is in (0: the one shared)
   };
+  // handles_.at(handle), counted in foreignHandles when it is not in the
+  // calling thread's table.
+  Handle& held(int handle) VORKA_REQUIRES(lock_);
+  const Handle& held(int handle) const VORKA_REQUIRES(lock_);
   OpenAnswer open(const char* path) VORKA_REQUIRES(lock_);
   // read, under the lock.
   ReadAnswer readHeld(int handle, std::uint8_t* into, std::size_t count) VORKA_REQUIRES(lock_);
@@ -156,6 +181,8 @@ class FakeFileSystem : public FileSystem {
   CallLog& log_;
   std::map<int, Handle> handles_ VORKA_GUARDED_BY(lock_);
   int nextHandle_ VORKA_GUARDED_BY(lock_) = 3;
+  int tablesMade_ VORKA_GUARDED_BY(lock_) = 0;
+  std::vector<std::pair<std::uint64_t, Handle>> handedOver_ VORKA_GUARDED_BY(lock_);
 };
 
 class FakeTerminal : public TerminalSystem {

@@ -7,6 +7,13 @@
 #include "threads/descriptor_room.h"
 
 namespace vorka {
+namespace {
+
+// The descriptors beyond this thread's, the walk's and one a worker that
+// must be left before the workers take tables of their own.
+constexpr long kRoomForOwnTables = 16;
+
+}  // namespace
 
 NameExaminer::NameExaminer(int jobs, ScanFiles& files, const MakeFileSystem& makeFiles,
                            DescriptorGate& gate, RecordSink& sink, Examination examination,
@@ -86,11 +93,16 @@ ScanPool* NameExaminer::pool() {
   if (jobs_ > 1 && !pool_) {
     // Kept for this thread (a list, the file it examines) and the walk (its
     // directory, a listing), and one for each worker's file: what is left
-    // may hold streams parked for their turn.
+    // may hold streams parked for their turn. The workers take descriptor
+    // tables of their own (their opens and closes then wait on no other
+    // thread's) where that leaves ample room, beside the two sockets that
+    // carry their parked streams here (standing leases of the gate): this
+    // thread never needs those two to open what one thread would.
     const std::optional<long> left = descriptorsLeft();
+    const bool ownTables = !left || *left >= kRoomForOwnTables + 4 + jobs_;
     gate_.setRoom(left, 4 + jobs_);
     pool_.emplace(jobs_, makeFiles_, gate_, static_cast<PoolOutcomes&>(*this), examination_,
-                  mostWorkers(left), members_);
+                  mostWorkers(left), members_, ownTables ? &files_.beneath() : nullptr);
     if (pool_->started() == 0) {
       pool_.reset();
       jobs_ = 1;

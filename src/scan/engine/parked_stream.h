@@ -22,6 +22,10 @@ struct ParkedStream {
   // No bytes read, and a FIFO whose first writer has not come: closed and
   // opened again in its turn, it gives what it would have given.
   bool untouched = false;
+  // Parked by a worker with a descriptor table of its own: the descriptor
+  // was handed over to the run's own thread's table (handle -1 until it is
+  // taken there), its lease counted in that table's gate.
+  bool handedOver = false;
 };
 
 // Closes parked, a stream of a later name, through system (the one it was

@@ -16,9 +16,13 @@ ScanFiles::~ScanFiles() {
   if (name_.handle >= 0) system_.close(name_.handle);
   if (list_.handle >= 0) system_.close(list_.handle);
   walkRootFile_.close(system_);
+  if (rootHandle_ >= 0) system_.close(rootHandle_);
+  rootLease_.letGo();
+  giveBackRoom();
   if (parked_) {
-    if (counted_.gate() != nullptr) counted_.gate()->settleStanding();
-    system_.close(parked_->handle);
+    DescriptorGate* const gate = parked_->handedOver ? handOver_.gate : counted_.gate();
+    if (gate != nullptr) gate->settleStanding();
+    if (parked_->handle >= 0) system_.close(parked_->handle);
   }
 }
 
@@ -61,12 +65,49 @@ OpenAnswer ScanFiles::openForReading(const char* path) {
       std::strncmp(path, walkRoot_->prefix.c_str(), walkRoot_->prefix.size()) == 0) {
     // The walk's entry, beneath its directory: whatever was renamed or
     // replaced by a link since it was listed, nothing outside is opened.
-    return openName(path + walkRoot_->prefix.size(), true, walkRoot_->handle);
+    const int beneath = rootHere(*walkRoot_);
+    if (beneath < 0) {
+      deferred_ = true;  // the run's own thread opens it beneath its own
+      return {-1, EMFILE};
+    }
+    return openName(path + walkRoot_->prefix.size(), true, beneath);
   }
   return openName(path, walkEntry_);
 }
 
 OpenAnswer ScanFiles::openEntryForReading(const char* path) { return openName(path, true); }
+
+int ScanFiles::rootHere(const WalkRoot& root) {
+  if (!ownTable()) return root.handle;
+  if (rootHandle_ >= 0 && rootDevice_ == root.device && rootInode_ == root.inode) {
+    return rootHandle_;
+  }
+  if (rootHandle_ >= 0) system_.close(rootHandle_);
+  rootHandle_ = -1;
+  rootLease_.letGo();
+  // Opened by its path as the run's own thread opened it, then known by
+  // what it is: a path renamed or replaced since names another directory,
+  // and nothing is opened beneath that.
+  const OpenAnswer answer =
+      counted_.open(rootLease_, [&] { return system_.openDirectory(root.path.c_str()); });
+  if (answer.handle < 0) return -1;
+  rootLease_.stand();  // this thread's own: no other thread waits in its gate
+  const FileFacts facts = system_.fileFacts(answer.handle);
+  if (facts.error != 0 || facts.device != root.device || facts.inode != root.inode) {
+    system_.close(answer.handle);
+    rootLease_.letGo();
+    return -1;
+  }
+  rootHandle_ = answer.handle;
+  rootDevice_ = root.device;
+  rootInode_ = root.inode;
+  return rootHandle_;
+}
+
+void ScanFiles::giveBackRoom() {
+  if (roomTaken_) handOver_.room->fetch_add(1);
+  roomTaken_ = false;
+}
 
 OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
   name_.size = 0;
@@ -83,13 +124,26 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
     resume_ = nullptr;
     return {name_.handle, 0};
   }
-  if (rule_ == StreamRule::Park && !entry && counted_.gate() != nullptr &&
-      !counted_.gate()->roomForOneMore()) {
+  // Where a stream this worker parks would be held: the run's own
+  // thread's table.
+  DescriptorGate* const parkGate = ownTable() ? handOver_.gate : counted_.gate();
+  if (rule_ == StreamRule::Park && !entry && parkGate != nullptr && !parkGate->roomForOneMore()) {
     // A given name may be a stream this worker would keep open for its
     // turn: with descriptors scarce it is left unopened for the run's own
     // thread, which opens it in its turn as one thread does.
     deferred_ = true;
     return {-1, EMFILE};
+  }
+  if (rule_ == StreamRule::Park && !entry && ownTable()) {
+    // Room to hand its stream over without waiting, should it park; with
+    // none (the run's own thread has not taken those under way yet), the
+    // name is left unopened for it as well.
+    if (handOver_.room->fetch_sub(1) <= 0) {
+      handOver_.room->fetch_add(1);
+      deferred_ = true;
+      return {-1, EMFILE};
+    }
+    roomTaken_ = true;
   }
   const OpenAnswer answer = counted_.open(name_.lease, [&] {
     return beneath >= 0 ? system_.openEntryBeneath(beneath, path)
@@ -97,6 +151,7 @@ OpenAnswer ScanFiles::openName(const char* path, bool entry, int beneath) {
                         : system_.openForReading(path);
   });
   if (answer.handle < 0) {
+    giveBackRoom();
     if (entry && answer.error == ELOOP) replaced_ = true;
     if (rule_ == StreamRule::Park && (answer.error == EMFILE || answer.error == ENFILE)) {
       deferred_ = true;
@@ -179,6 +234,23 @@ void ScanFiles::park(bool noWriterYet) {
   ParkedStream parked{namePath_, std::exchange(name_.handle, -1), std::move(name_.lease),
                       std::string(reinterpret_cast<const char*>(name_.bytes.data()), name_.size),
                       name_.size == 0 && noWriterYet};
+  if (ownTable()) {
+    // Counted in the run's own thread's table from the send on; the room
+    // taken at the open is given back as that thread takes it.
+    // Not sent (the kernel short of memory for it), the stream is closed
+    // here and never arrives: its name is examined afresh in its turn.
+    DescriptorLease there = handOver_.gate->hold();
+    const bool sent = system_.handOver(handOver_.socket, parked.handle, tag_);
+    system_.close(parked.handle);
+    parked.handle = -1;
+    parked.lease = std::move(there);  // this table's lease ends
+    parked.handedOver = true;
+    if (sent) {
+      roomTaken_ = false;
+      handOver_.sent->fetch_add(1);
+    }
+    giveBackRoom();
+  }
   parked.lease.standLater();  // settled once the stream is handed over
   parked_ = std::move(parked);
 }
@@ -194,6 +266,7 @@ void ScanFiles::close(int handle) {
   system_.close(handle);
   open->handle = -1;
   open->lease.letGo();
+  if (open == &name_) giveBackRoom();
 }
 
 int ScanFiles::currentDirectory(std::string& into) { return directory_.get(system_, into); }

@@ -14,6 +14,7 @@
 //
 // One instance belongs to one thread; the seam under it may serve several.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,20 @@ enum class StreamRule : std::uint8_t {
 // to wait for (those held are standing) defers the name to the run's own
 // thread too: it examines the name in its turn, as one thread would.
 
+// How a worker with a descriptor table of its own parks a stream: its
+// descriptor is sent over socket to the run's own thread's table, where it
+// counts in gate (the gate of that table); room counts the hand-overs that
+// may still be under way (each taken before a given name is opened, given
+// back once the name has not parked or its stream is taken), so that a
+// send never waits.
+// sent counts the descriptors sent.
+struct HandOver {
+  int socket = -1;
+  DescriptorGate* gate = nullptr;
+  std::atomic<int>* room = nullptr;
+  std::atomic<std::uint64_t>* sent = nullptr;
+};
+
 class ScanFiles final : public ForwardingFileSystem {
  public:
   // Over system (the calling thread's), its descriptors counted in gate
@@ -62,6 +77,19 @@ class ScanFiles final : public ForwardingFileSystem {
   // refused for want of descriptors with none to wait for: true when it
   // closed one (a parked stream), and the open is then tried again.
   void setOnStarved(std::function<bool()> closeOne) { counted_.setOnStarved(std::move(closeOne)); }
+
+  // This worker has a descriptor table of its own (its gate counts that
+  // table): a stream it parks goes by handOver, and a walk entry is opened
+  // beneath its walk's directory opened again in this table by its path,
+  // when that is the same directory (its device and inode), else deferred
+  // to the run's own thread. Set before the first name.
+  void handOverTo(const HandOver& handOver) { handOver_ = handOver; }
+  bool ownTable() const { return handOver_.socket >= 0; }
+  // The system beneath, for the descriptors this file system does not
+  // hold (those handed over from a worker's table).
+  FileSystem& beneath() { return system_; }
+  // The tag a stream the next name parks is handed over with.
+  void tagNext(std::uint64_t tag) { tag_ = tag; }
 
   // The examination of one name begins: opens are entry opens and a read
   // that would wait marks it replaced (walkEntry), or given-name opens
@@ -147,6 +175,12 @@ class ScanFiles final : public ForwardingFileSystem {
   // Parks the name's file, whose read would wait (for a FIFO's first
   // writer when noWriterYet): its bytes and lease go to parked_.
   void park(bool noWriterYet);
+  // The walk's directory root in this thread's table: root's handle, or,
+  // with a table of its own, the same directory opened again here (-1:
+  // none could be, the entry is deferred).
+  int rootHere(const WalkRoot& root);
+  // Gives back the hand-over room the name's open took, if it took one.
+  void giveBackRoom();
   // Reads the name's file as the thread's rule says.
   ReadAnswer readName(std::uint8_t* into, std::size_t count);
   // Reads handle, telling beforeWaiting first when the read would wait:
@@ -168,6 +202,13 @@ class ScanFiles final : public ForwardingFileSystem {
   ParkedStream* resume_ = nullptr;
   std::optional<ParkedStream> parked_;
   CurrentDirectoryOnce directory_;
+  HandOver handOver_;       // with a table of its own
+  std::uint64_t tag_ = 0;   // of the name being examined
+  bool roomTaken_ = false;  // the name's open took hand-over room
+  int rootHandle_ = -1;     // the walk's directory opened again here
+  std::uint64_t rootDevice_ = 0;
+  std::uint64_t rootInode_ = 0;
+  DescriptorLease rootLease_;
 };
 
 }  // namespace vorka

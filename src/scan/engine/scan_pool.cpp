@@ -12,17 +12,64 @@ namespace vorka {
 
 ScanPool::ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
                    PoolOutcomes& outcomes, Examination examination, std::size_t mostWorkers,
-                   MembersPlan* members)
+                   MembersPlan* members, FileSystem* handOverHere)
     : makeFiles_(makeFiles),
       gate_(gate),
       outcomes_(outcomes),
       examination_(examination),
       members_(members) {
   maxWorkers_ = static_cast<std::size_t>(workers);
+  firstWorkers_ = maxWorkers_;
   mostWorkers_ = std::max(mostWorkers, maxWorkers_);
   grows_ = mostWorkers_ > maxWorkers_;
   threads_.reserve(mostWorkers_);  // before any starts: none left unjoined
+  if (handOverHere != nullptr) makeHandOver(*handOverHere);
   startWorker();
+}
+
+void ScanPool::makeHandOver(FileSystem& here) {
+  int ends[2] = {-1, -1};
+  // Two standing descriptors of this thread's table; with none to spare
+  // (or no such sockets), the workers share it.
+  for (DescriptorLease& lease : handOverLeases_) {
+    const int error = gate_.take(lease, [] { return 0; });
+    if (error != 0) return;
+    lease.stand();
+  }
+  if (here.makeHandOver(ends) != 0) {
+    for (DescriptorLease& lease : handOverLeases_)
+      lease.letGo();
+    return;
+  }
+  giverSystem_ = &here;
+  giverEnd_ = ends[0];
+  workersEnd_ = ends[1];
+}
+
+void ScanPool::takeHandedOver() {
+  while (handOversTaken_ < handOversSent_.load()) {
+    std::uint64_t tag = 0;
+    const int handle = giverSystem_->takeHandedOver(giverEnd_, tag);
+    if (handle == -EAGAIN) return;
+    ++handOversTaken_;
+    handOverRoom_.fetch_add(1);
+    handedOver_[tag] = handle;  // below 0: lost on the way
+  }
+}
+
+bool ScanPool::claimHandedOver(ParkedStream& parked, std::size_t at) {
+  if (!parked.handedOver) return true;
+  // Its worker sent it before it stored the slot's state: it is there.
+  takeHandedOver();
+  const auto found = handedOver_.find(at);
+  if (found == handedOver_.end() || found->second < 0) {
+    if (found != handedOver_.end()) handedOver_.erase(found);
+    return false;
+  }
+  parked.handle = found->second;
+  parked.handedOver = false;
+  handedOver_.erase(found);
+  return true;
 }
 
 ScanPool::~ScanPool() {
@@ -33,12 +80,24 @@ ScanPool::~ScanPool() {
   namesGiven_.notify_all();
   for (std::thread& thread : threads_)
     thread.join();
+  if (giverEnd_ < 0) return;
+  // Streams handed over and not claimed (the run stopped early) are closed,
+  // and so, with the sockets, those still on the way.
+  takeHandedOver();
+  for (const auto& [tag, handle] : handedOver_) {
+    if (handle >= 0) giverSystem_->close(handle);
+  }
+  giverSystem_->close(giverEnd_);
+  giverSystem_->close(workersEnd_);
 }
 
 void ScanPool::startWorker() {
   if (threads_.size() >= maxWorkers_) return;
   std::thread worker;
-  if (!startThread(worker, [this] { work(); })) {
+  // The workers first asked for take tables of their own; those the pool
+  // grows by, for storage that keeps them waiting, share this thread's.
+  const bool ownTable = threads_.size() < firstWorkers_;
+  if (!startThread(worker, [this, ownTable] { work(ownTable); })) {
     maxWorkers_ = threads_.size();  // fewer do the work, and no more are tried
     noMoreThreads_ = true;
     return;
@@ -46,14 +105,19 @@ void ScanPool::startWorker() {
   threads_.push_back(std::move(worker));  // into the room reserved: it cannot throw
 }
 
-void ScanPool::work() {
+void ScanPool::work(bool ownTable) {
   const std::optional<RunTimeError> raised = trapFailure([&] {
     // Until the worker is ready, it counts as holding a descriptor.
+    // With a table of its own, its descriptors are counted in a gate of
+    // their own (outliving its files); a stream it parks, in this pool's.
+    DescriptorGate ownGate;
     std::unique_ptr<FileSystem> system;
     std::optional<ScanFiles> files;
     whileStarting(gate_, [&] {
       system = makeFiles_();
-      files.emplace(*system, &gate_, StreamRule::Park);
+      const bool own = ownTable && workersEnd_ >= 0 && system->takeOwnTable(workersEnd_);
+      files.emplace(*system, own ? &ownGate : &gate_, StreamRule::Park);
+      if (own) files->handOverTo({workersEnd_, &gate_, &handOverRoom_, &handOversSent_});
     });
     OpenFile file(*files);
     examineNames(*files, file);
@@ -83,6 +147,7 @@ void ScanPool::examineNames(ScanFiles& files, OpenFile& file) {
     const bool sampled = sampling && (sampleNext || examined % kSampleEvery == 0);
     ++examined;
     const WaitingGauge::Start start = sampled ? WaitingGauge::begin() : WaitingGauge::Start{};
+    files.tagNext(*at);
     slot.record = recordOfName(files, file, slot.name.name, slot.name.source, nullptr,
                                slot.name.root, examination_, lines ? &*lines : nullptr);
     if (sampled) sampleNext = gauge_.end(start);
@@ -160,6 +225,9 @@ bool ScanPool::finish() {
 }
 
 bool ScanPool::passDecided() {
+  // Streams handed over come into this table as they are sent, as they
+  // would be in it had the worker shared it.
+  if (handOversTaken_ < handOversSent_.load()) takeHandedOver();
   while (!refused_ && window_.anyInFlight() &&
          window_.leading().state.load() != SlotState::Waiting) {
     passOn(window_.leading());
@@ -196,6 +264,11 @@ bool ScanPool::closeOneParked(ScanFiles& files) {
   for (std::size_t at = window_.givenCount(); at-- > window_.leadingNumber() + 1;) {
     WindowSlot& slot = window_.slot(at);
     if (slot.state.load() != SlotState::Parked || !slot.parked) continue;
+    if (!claimHandedOver(*slot.parked, at)) {
+      slot.parked.reset();  // lost on the way: examined afresh in its turn
+      slot.state.store(SlotState::Deferred);
+      return true;
+    }
     if (files.closeIfUntouched(*slot.parked)) {
       slot.parked.reset();
       slot.state.store(SlotState::Deferred);
@@ -207,6 +280,10 @@ bool ScanPool::closeOneParked(ScanFiles& files) {
 
 bool ScanPool::passOn(WindowSlot& slot) {
   const SlotState state = slot.state.load();
+  if (state == SlotState::Parked && slot.parked &&
+      !claimHandedOver(*slot.parked, window_.leadingNumber())) {
+    slot.parked.reset();  // lost on the way: examined afresh
+  }
   if (state == SlotState::Parked || state == SlotState::Deferred) {
     slot.record = outcomes_.examineHere(slot.name, slot.parked.get());
     slot.parked.reset();

@@ -14,6 +14,23 @@
 // enters next (listings_ahead.h). The progress line's timer
 // (progress_line.h): draws the line on standard error.
 //
+// Descriptor tables: each of the workers asked for takes a table of its own
+// as it starts (where the kernel lets it, and the descriptor limit leaves
+// ample room), so that its opens and closes never wait on another thread's
+// in the kernel. Those the pool grows by share the giver's: measured cold,
+// hundreds of tables taken while the disk is busy made the run two to four
+// times slower than one table. A worker keeps of the copy it gets only the
+// socket its parked streams are sent over (and standard error). A stream it
+// parks is sent to the giver's table at once and never waits: each given
+// name's open first takes room for one hand-over of the few that may be
+// under way (none left: the name is deferred, as for want of descriptors),
+// and the giver takes what was sent as it passes records on. A walk entry
+// is opened beneath the walk's directory opened again in the worker's table
+// by its path, when it is the same directory; else it is deferred. The gate
+// the giver, the walk and the listers share counts the giver's table,
+// parked streams included; each worker's table has a gate of its own. Where
+// no table of its own can be had, a worker shares the giver's, as below.
+//
 // The one rule: no thread but the giver and the timer ever waits for
 // another program. The giver waits for one only for what one thread would
 // wait for then: a list's next names, or the stream whose record leads,
@@ -31,7 +48,9 @@
 // Every wait, who waits for whom, and why none closes a cycle:
 //   W1 worker -> giver    for a name to take (namesGiven_). It holds no
 //                         descriptor and no undecided name then.
-//   W2 worker -> gate     for a passing lease to end (descriptor_gate.h).
+//   W2 worker -> gate     for a passing lease to end (descriptor_gate.h):
+//                         of the giver's table, or of its own (only its
+//                         own leases, so it never waits there).
 //                         Passing leases are held by workers examining (no
 //                         wait but the disk), the walk and the listers
 //                         listing (likewise), a thread starting, and the
@@ -91,7 +110,10 @@
 // program (T2) and the clock (T1); W2, K1 and L2 on the giver's own lease
 // while the giver waits for a program alone (G3), never for a thread.
 // Between workers, the walk and the listers every wait is for a passing
-// lease, whose holder waits for no thread. A program that waits for a
+// lease, whose holder waits for no thread. A worker's tables add no wait:
+// a hand-over is sent without waiting into room taken beforehand, and
+// taken by the giver without waiting, as it already holds the slot's
+// state. A program that waits for a
 // record after the leading one, or for a later name's stream to be opened,
 // waits as it would for one thread, which has not opened it yet.
 //
@@ -104,11 +126,13 @@
 // sequentially consistent, the atomics' default, kept here.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "failures/run_time_error.h"
@@ -149,10 +173,15 @@ class ScanPool final {
   // members are listed too (member_lines.h). With mostWorkers above workers
   // the pool grows: while the workers mostly wait for their storage
   // (WaitingGauge) and names wait that none has taken, the number of
-  // workers it may start grows, up to mostWorkers.
+  // workers it may start grows, up to mostWorkers. With handOverHere (the
+  // giver's own system), each of the first workers takes a descriptor
+  // table of its own as it starts, where the kernel lets it, and hands the
+  // streams it parks
+  // over to the giver's table through it; without, they share the table.
   ScanPool(int workers, const MakeFileSystem& makeFiles, DescriptorGate& gate,
            PoolOutcomes& outcomes, Examination examination = Examination::Signature,
-           std::size_t mostWorkers = 0, MembersPlan* members = nullptr);
+           std::size_t mostWorkers = 0, MembersPlan* members = nullptr,
+           FileSystem* handOverHere = nullptr);
   // Stops the workers and joins them.
   ~ScanPool();
   ScanPool(const ScanPool&) = delete;
@@ -178,8 +207,9 @@ class ScanPool final {
   bool closeOneParked(ScanFiles& files);
 
  private:
-  // The body of each worker.
-  void work();
+  // The body of each worker, in a descriptor table of its own when
+  // ownTable and the kernel lets it.
+  void work(bool ownTable);
   // Examines names until the pool stops.
   void examineNames(ScanFiles& files, OpenFile& file);
   // Waits for a name to take: its number, or none when the pool stops.
@@ -190,6 +220,16 @@ class ScanPool final {
   // Multiplies maxWorkers_ (up to mostWorkers_) by the gauge's growth
   // factor when every worker it allows runs, and starts the new ones.
   void growWhileWaiting();
+  // Makes the sockets that carry parked streams from the workers' tables
+  // to this thread's (ownTables): none made, the workers share its table.
+  void makeHandOver(FileSystem& here);
+  // Takes every stream handed over so far into handedOver_, waiting for
+  // none.
+  void takeHandedOver();
+  // Puts the handle of parked, the stream of name number at, in it when
+  // its worker handed it over. False when it was lost on the way (this
+  // table full, or never sent): its name is then examined afresh.
+  bool claimHandedOver(ParkedStream& parked, std::size_t at);
   // Passes on the leading records already decided, waiting for none.
   // False once outcomes refused one.
   bool passDecided();
@@ -210,9 +250,23 @@ class ScanPool final {
   std::vector<std::thread> threads_;  // the giver's
   std::size_t maxWorkers_ = 0;        // the giver's
   std::size_t mostWorkers_ = 0;       // what maxWorkers_ may grow to
+  std::size_t firstWorkers_ = 0;      // the workers asked for, before any growth
   bool grows_ = false;                // set before any worker starts, then only read
   bool noMoreThreads_ = false;        // the giver's: a thread could not be had
   WaitingGauge gauge_;                // the workers' samples, the giver's judgement
+  // The hand-over of parked streams: the giver's system and end, the end
+  // every worker keeps in its table, and their standing leases.
+  FileSystem* giverSystem_ = nullptr;
+  int giverEnd_ = -1;
+  int workersEnd_ = -1;  // set before any worker starts, then only read
+  DescriptorLease handOverLeases_[2];
+  std::unordered_map<std::uint64_t, int> handedOver_;  // the giver's: handle by name number
+  std::uint64_t handOversTaken_ = 0;                   // the giver's
+  // Hand-overs that may be under way at once: far fewer than the sockets'
+  // buffers hold, so that a send never waits.
+  static constexpr int kMostHandOvers = 64;
+  std::atomic<int> handOverRoom_{kMostHandOvers};
+  std::atomic<std::uint64_t> handOversSent_{0};
 
   Mutex lock_;
   CondVar namesGiven_;      // a name was given, or the pool stops

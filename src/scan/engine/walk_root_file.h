@@ -24,6 +24,10 @@ class WalkRootFile {
     lease_.stand();  // held until every name found beneath it is examined
     walk_.handle = answer.handle;
     walk_.prefix = walkPrefix(path);
+    walk_.path = path;
+    const FileFacts facts = system.fileFacts(answer.handle);
+    walk_.device = facts.device;
+    walk_.inode = facts.inode;
     return &walk_;
   }
   // Closes it through system, when it is open: its lease ends after.
