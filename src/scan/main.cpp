@@ -15,12 +15,6 @@
 
 namespace {
 
-// The most threads without -j. Measured with the benchmark's thread curve
-// on 15 CPUs: from warm caches the run stops getting faster at about 10,
-// from cold ones it still gains at 14 (each thread has one open or read
-// waiting for the disk); beyond 16 only the number of open files grows.
-constexpr int kThreadsThatPay = 16;
-
 // The workers that keep a few CPUs busy. A file that answers from the page
 // cache still spends most of its time in the kernel (the lookup, the open,
 // the read), and on few CPUs two workers more than CPUs keep them busy,
@@ -32,16 +26,15 @@ constexpr int kThreadsPastTheCpus = 2;
 constexpr int kThreadsThatKeepUp = 10;
 
 // The threads without -j. On one CPU, one thread: the run's own examines
-// the names (3 workers there are 1.04 times slower). On a few, two more
-// than the CPUs, up to 10. On many, one CPU is left to the run's own
-// thread, which reads the names and writes the records, as cold caches
-// still gain from more threads: 14 workers on 15 CPUs, where 16 take 15 %
-// more CPU time warm for nothing faster.
+// the names (3 workers there are 1.04 times slower). Else two more than
+// the CPUs, up to 10: with tables of their own, more workers than that
+// make a warm run slower on 15 CPUs (20,000 files: 11 ms at 10, 14 ms at
+// 12, 38 ms at 14), and a run whose workers wait for their storage (cold
+// caches, slow disks) grows its pool past them as it measures the waits.
 int automaticJobs() {
   const int cpus = vorka::processorsAvailable();
   if (cpus <= 1) return 1;
-  const int fewCpus = std::min(cpus + kThreadsPastTheCpus, kThreadsThatKeepUp);
-  return std::min(std::max(fewCpus, cpus - 1), kThreadsThatPay);
+  return std::min(cpus + kThreadsPastTheCpus, kThreadsThatKeepUp);
 }
 
 // The out-of-memory line, copied at compile time into bytes of their own:
