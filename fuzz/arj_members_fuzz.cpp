@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(walk.members == sink.given);
   // Each member takes at least 40 bytes of the file. Each header costs
   // two reads and one for each of its extended headers' sizes (at most
-  // five); a break two more.
+  // five); the header that ends the walk two (its start, then the whole
+  // of it), and a break two more (its fault).
   FUZZ_CHECK(walk.members <= size / 40);
-  FUZZ_CHECK(bytes.reads <= 7 * (walk.members + 1) + 1 + 2);
+  FUZZ_CHECK(bytes.reads <= 7 * (walk.members + 1) + 2 + 2);
   return 0;
 }
