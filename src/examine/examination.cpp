@@ -135,8 +135,10 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
           outcome.confirmation = confirmed;
           const auto walked = [&] {
             std::optional<MemberTester> tester;
-            // A file that holds no archive has no test.
-            if (listing->testsMembers() && confirmed.kind != ArchiveKind::Unknown) {
+            // A file that holds none of the archives whose members are
+            // walked (no archive, or another format such as 7z or gzip) has
+            // no test: its empty walk would otherwise fold to intact.
+            if (listing->testsMembers() && factsOf(confirmed.kind).family != Family::None) {
               tester.emplace(*listing, confirmed.kind, testBytes, cut);
             }
             MemberSink& sink = tester ? static_cast<MemberSink&>(*tester) : *listing;

@@ -187,16 +187,36 @@ TEST(MemberTestExamination, AReadRefusedInAMembersTestIsTheNamesFailure) {
   EXPECT_EQ(outcome.failure.site, RaiseSite::Read);
 }
 
-// A file that holds no archive has no test, though its walk ran.
-TEST(MemberTestExamination, AFileOfNoArchiveHasNoTest) {
-  CallLog log;
-  FakeFileSystem files(log);
-  files.files["/data/f"] = FakeFile("plain text, no archive\n");
-  TestedMembers members;
-  const Outcome outcome = examined(files, "/data/f", members);
-  ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
-  EXPECT_TRUE(outcome.members.has_value());
-  EXPECT_FALSE(outcome.test.has_value());
+// A file that holds none of the archives whose members are walked has no
+// test, though its walk ran: no archive, and another format (a gzip file,
+// damaged or not, made by printf 'hello\n' | gzip -n), which is never
+// called intact untested.
+TEST(MemberTestExamination, AFileOfNoWalkedArchiveHasNoTest) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    ArchiveKind kind;  // the examination's
+  };
+  const Row rows[] = {
+      {"a text", "plain text, no archive\n", ArchiveKind::Unknown},
+      {"a gzip file",
+       std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\xe7\x02\0"
+                   "\x20\x30\x3a\x36\x06\0\0\0",
+                   26),
+       ArchiveKind::Gzip},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CallLog log;
+    FakeFileSystem files(log);
+    files.files["/data/f"] = FakeFile(row.bytes);
+    TestedMembers members;
+    const Outcome outcome = examined(files, "/data/f", members);
+    ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+    EXPECT_EQ(outcome.confirmation.kind, row.kind);
+    EXPECT_TRUE(outcome.members.has_value());
+    EXPECT_FALSE(outcome.test.has_value());
+  }
 }
 
 // A listing that does not test is given its members untested, and the

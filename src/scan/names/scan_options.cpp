@@ -1,6 +1,7 @@
 #include "scan/names/scan_options.h"
 
 #include "formats/archive_kind.h"
+#include "formats/member_test.h"
 #include "scan/output/name_escape.h"
 #include "scan/output/record_selection.h"
 #include "text/ascii_case.h"
@@ -119,7 +120,8 @@ int depthOf(std::string_view value) {
 }
 
 // The words --only takes, as its refusal lists them: zip, the kinds' words
-// in the table's order, the class words, then those of no kind.
+// in the table's order, the class words, those of no kind, then the test's
+// answers, which it takes with --test.
 std::string selectableWords() {
   std::string words = "zip";
   for (const ArchiveKindFacts& kind : kArchiveKindTable) {
@@ -127,7 +129,15 @@ std::string selectableWords() {
     words += ", ";
     words += kind.word;
   }
-  return words + ", archive, compressed, unknown, missing, error, error-N, usage";
+  words += ", archive, compressed, unknown, missing, error, error-N, usage; with --test ";
+  const char* separator = "";
+  for (const TestAnswer answer :
+       {TestAnswer::Intact, TestAnswer::Damaged, TestAnswer::Encrypted, TestAnswer::Unsupported}) {
+    words += separator;
+    words += testWord(answer);
+    separator = ", ";
+  }
+  return words;
 }
 
 // Adds the kinds of value, separated by commas, to options' kinds kept.

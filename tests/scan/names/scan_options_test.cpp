@@ -12,7 +12,8 @@ namespace vorka {
   "zip, zip2, zip1, lzh, arj, pka, arc6, arc, 7z, rar, rar5, zoo, ace, ha, cab, zpaq, wim, tar, " \
   "cpio, ar, iso9660, stuffit, lzx, dms, lbr, macbinary, shar, gzip, bzip2, xz, lzma, lzip, "     \
   "lzop, lz4, zstd, compress, szdd, rzip, lrzip, dact, uuencode, binhex, archive, compressed, "   \
-  "unknown, missing, error, error-N, usage"
+  "unknown, missing, error, error-N, usage; with --test intact, damaged, encrypted, "             \
+  "unsupported"
 
 namespace {
 

@@ -116,7 +116,8 @@ TEST(KindWords, TheCompletionOffersEveryWordOfOnly) {
   EXPECT_EQ(wordsOf(listed, " "), onlyWords());
 }
 
-// --only takes every word, in any case, and its refusal lists them.
+// --only takes every word, in any case, and its refusal lists them, the
+// test's answers last.
 TEST(KindWords, OnlyTakesEveryWordAndItsRefusalListsThem) {
   for (const std::string& word : onlyWords()) {
     EXPECT_TRUE(isSelectableKind(word)) << word;
@@ -132,7 +133,13 @@ TEST(KindWords, OnlyTakesEveryWordAndItsRefusalListsThem) {
   ASSERT_NE(open, std::string::npos);
   std::string listed = options.problem.substr(open + 1);
   listed = listed.substr(0, listed.find(')'));
-  std::set<std::string> words = wordsOf(listed, ", ");
+  // The test's answers come last, after the words it takes without --test.
+  const std::string_view withTest = "; with --test ";
+  const std::size_t answers = listed.find(withTest);
+  ASSERT_NE(answers, std::string::npos) << listed;
+  EXPECT_EQ(wordsOf(std::string_view(listed).substr(answers + withTest.size()), ", "),
+            (std::set<std::string>{"intact", "damaged", "encrypted", "unsupported"}));
+  std::set<std::string> words = wordsOf(std::string_view(listed).substr(0, answers), ", ");
   EXPECT_EQ(words.erase("error-N"), 1u);
   EXPECT_EQ(words, onlyWords());
 }
