@@ -75,7 +75,7 @@ std::string pastTheStream() {
 // The walk's sink of a listing that tests members: each member is tested
 // through bytes of the test's own before the listing is given it, and the
 // archive's test folded as they come. A member of a stream cut short whose
-// data pass the bytes held is damaged there, as the walk says of it; a
+// data pass the bytes held is untested (the rest was never read); a
 // member whose size would take the sizes decoded past kMostTestedBytes is
 // not decoded.
 class MemberTester final : public MemberSink {
@@ -89,7 +89,7 @@ class MemberTester final : public MemberSink {
     }
     MemberTest test;
     if (cut_ && member.dataAt + member.packed > bytes_.size()) {
-      test = {TestAnswer::Damaged, pastTheStream()};
+      test = {TestAnswer::Unsupported, pastTheStream()};
     } else if (member.size > kMostTestedBytes - declared_) {
       test = {TestAnswer::Unsupported, "past the 64 GiB a file's members are tested for"};
     } else {
@@ -149,7 +149,12 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
               walk.damage = "member " + std::to_string(walk.members) + ": " + pastTheStream();
             }
             if (tester) {
-              tester->test().walked(walk);
+              // A stream read only so far is untested past it, not damaged.
+              if (cut && !walk.damage.empty()) {
+                tester->test().cutShort(walk.damage);
+              } else {
+                tester->test().walked(walk);
+              }
               outcome.test = std::move(tester->test());
             }
             return walk;

@@ -25,4 +25,9 @@ void ArchiveTest::walked(const MemberWalk& walk) {
   if (!walk.damage.empty()) worsen(TestAnswer::Damaged);
 }
 
+void ArchiveTest::cutShort(std::string what) {
+  cutWhere_ = std::move(what);
+  worsen(TestAnswer::Unsupported);
+}
+
 }  // namespace vorka

@@ -87,6 +87,9 @@ class ArchiveTest {
   void add(const Member& member, const MemberTest& test);
   // The walk is over: its damage, if any, is the archive's.
   void walked(const MemberWalk& walk);
+  // The walk is over, cut short where the bytes that could be read ended
+  // (a stream read only so far), what: the rest is untested, not damaged.
+  void cutShort(std::string what);
 
   TestAnswer answer() const { return answer_; }
   // The first member found damaged, if any.
@@ -96,6 +99,9 @@ class ArchiveTest {
   // The walk's own damage ("member 3: header CRC"), empty when it ended
   // as the format says.
   const std::string& walkDamage() const { return walkDamage_; }
+  // Where the walk was cut short, when it was ("member 3: past the first
+  // 73728 bytes of a stream"): empty otherwise.
+  const std::string& cutWhere() const { return cutWhere_; }
 
  private:
   void worsen(TestAnswer answer);
@@ -104,6 +110,7 @@ class ArchiveTest {
   std::optional<MemberFault> damaged_;
   std::optional<MemberFault> untested_;
   std::string walkDamage_;
+  std::string cutWhere_;
 };
 
 }  // namespace vorka

@@ -107,7 +107,8 @@ TEST(MemberTestExamination, EachMemberIsTestedAndTheArchiveAnswers) {
     std::vector<StoredEntry> entries;
     TestAnswer answer;
     std::vector<TestAnswer> answers;
-    const char* damaged;  // the first damaged member's fault, "" for none
+    const char* damaged;        // the first damaged member's fault, "" for none
+    const char* untested = "";  // the first untested member's, "" for none
   };
   const Row rows[] = {
       {"a file of sound members, one larger than the walk's window",
@@ -128,11 +129,13 @@ TEST(MemberTestExamination, EachMemberIsTestedAndTheArchiveAnswers) {
        TestAnswer::Damaged,
        {TestAnswer::Intact, TestAnswer::Damaged},
        "CRC 2caf, expected 5678"},
+      // Not damage: the rest of the stream was never read.
       {"a stream whose second member passes the bytes held",
        FileKind::Other,
        {{"a.txt", "hello\n"}, {"b.txt", big}},
-       TestAnswer::Damaged,
-       {TestAnswer::Intact, TestAnswer::Damaged},
+       TestAnswer::Unsupported,
+       {TestAnswer::Intact, TestAnswer::Unsupported},
+       "",
        "past the first 73728 bytes of a stream"},
   };
   for (const Row& row : rows) {
@@ -155,6 +158,12 @@ TEST(MemberTestExamination, EachMemberIsTestedAndTheArchiveAnswers) {
       ASSERT_TRUE(outcome.test->damaged().has_value());
       EXPECT_EQ(outcome.test->damaged()->index, 1U);
       EXPECT_EQ(outcome.test->damaged()->what, row.damaged);
+    }
+    if (*row.untested == '\0') {
+      EXPECT_FALSE(outcome.test->untested().has_value());
+    } else {
+      ASSERT_TRUE(outcome.test->untested().has_value());
+      EXPECT_EQ(outcome.test->untested()->what, row.untested);
     }
   }
 }

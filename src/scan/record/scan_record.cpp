@@ -19,8 +19,15 @@ ScanRecord recordOf(const Outcome& outcome, Examination examination, bool listsM
   }
   if (outcome.test) {
     record.test = outcome.test->answer();
-    if (outcome.test->damaged()) record.damage = memberFaultText(*outcome.test->damaged());
-    if (outcome.test->untested()) record.untested = memberFaultText(*outcome.test->untested());
+    // The damage is the test's: a damaged member's, else the walk's own,
+    // none where the walk was cut short by a stream read only so far.
+    record.damage = outcome.test->damaged() ? memberFaultText(*outcome.test->damaged())
+                                            : outcome.test->walkDamage();
+    if (outcome.test->untested()) {
+      record.untested = memberFaultText(*outcome.test->untested());
+    } else {
+      record.untested = outcome.test->cutWhere();
+    }
   }
   record.status = valueOf(exitStatusOf(outcome));
   record.confirming = examination == Examination::Confirming;
