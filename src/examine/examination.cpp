@@ -6,6 +6,7 @@
 #include "examine/open_file_bytes.h"
 #include "failures/kernel_errors.h"
 #include "failures/trap_failure.h"
+#include "formats/damaged_start.h"
 #include "rules/command_line.h"
 #include "rules/name_check.h"
 
@@ -166,6 +167,19 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
           }
           outcome.members = std::move(walk);
         });
+    // A file that starts as one of vorka's own archives but does not
+    // confirm as any is that archive, damaged (cut short, most often): the
+    // test calls it so, as the archiver's tester would.
+    if (listing->testsMembers() && outcome.confirmation.kind == ArchiveKind::Unknown) {
+      const ArchiveKind started = damagedStartKind(probe.view());
+      if (started != ArchiveKind::Unknown) {
+        MemberWalk broken;
+        broken.damage = "starts as " + std::string(factsOf(factsOf(started).family).word) +
+                        ", its headers not confirmed";
+        outcome.test.emplace();
+        outcome.test->walked(broken);
+      }
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "formats/arj.h"
 #include "formats/byte_order.h"
 #include "formats/container_headers.h"
+#include "formats/header_marks.h"
 #include "formats/lzh.h"
 #include "formats/program_extent.h"
 
@@ -59,24 +60,6 @@ constexpr std::size_t kMostReadsPastCopies = 8;
 // checked, so a crafted file costs at most 256 CRCs of 64 KiB (16 MiB of
 // CRC-16, some 15 ms), where checking every candidate (one every 13 bytes
 // of level-2 headers of the greatest size) would cost a CRC of some 300 MB.
-
-// An ARJ main header's first bytes at here: the marker, a basic header
-// size that holds the fixed part, a fixed part of at least 30 bytes
-// within it, and the main header's file type.
-bool mayBeArjMainHeader(std::span<const std::uint8_t> here) {
-  if (here.size() <= 10 || here[0] != 0x60 || here[1] != 0xEA) return false;
-  const std::uint16_t basicSize = *le16At(here, 2);
-  const std::uint8_t firstHeaderSize = here[4];
-  return basicSize >= 30 && basicSize <= kMostArjBasicHeader && firstHeaderSize >= 30 &&
-         firstHeaderSize <= basicSize && here[10] == 2;
-}
-
-// An LZH header's first bytes at here: a method's form, '-' 'l' or 'p',
-// two bytes and '-' from offset 2, and a level of 0 to 3 at 20.
-bool mayBeLzhHeader(std::span<const std::uint8_t> here) {
-  return here.size() > 20 && here[2] == '-' && (here[3] == 'l' || here[3] == 'p') &&
-         here[6] == '-' && here[20] <= 3;
-}
 
 // What one search has spent: the candidates checked and the reads past
 // the copies; given up once either bound is reached.

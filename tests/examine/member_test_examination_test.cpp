@@ -277,5 +277,43 @@ TEST(MemberTestExamination, AFilesMembersAreDecodedUpToTheBound) {
   EXPECT_EQ(outcome.test->untested()->what, "past the 64 GiB a file's members are tested for");
 }
 
+// A file that starts as one of vorka's own archives but confirms as none
+// (cut short, most often) is damaged, named by the kind it starts as; a
+// file of another start has no test.
+TEST(MemberTestExamination, AFileThatStartsAsAnArchiveButDoesNotConfirmIsDamaged) {
+  const std::string zip = storedZip({{"a.txt", std::string(5000, 'a')}});
+  const std::string arc = storedArc({{"a.txt", std::string(5000, 'a')}});
+  struct Row {
+    const char* what;
+    std::string bytes;
+    const char* damage;  // "" for no test
+  };
+  const Row rows[] = {
+      {"a ZIP cut inside its first entry", zip.substr(0, 3000),
+       "starts as zip, its headers not confirmed"},
+      {"an ARC cut inside its first member", arc.substr(0, 3000),
+       "starts as arc, its headers not confirmed"},
+      {"a text that begins as a ZIP signature does not", "PK is a text\n" + std::string(200, 'x'),
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CallLog log;
+    FakeFileSystem files(log);
+    files.files["/data/f"] = FakeFile(row.bytes);
+    TestedMembers members;
+    const Outcome outcome = examined(files, "/data/f", members);
+    ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
+    EXPECT_EQ(outcome.confirmation.kind, ArchiveKind::Unknown);
+    if (*row.damage == '\0') {
+      EXPECT_FALSE(outcome.test.has_value());
+      continue;
+    }
+    ASSERT_TRUE(outcome.test.has_value());
+    EXPECT_EQ(outcome.test->answer(), TestAnswer::Damaged);
+    EXPECT_EQ(outcome.test->walkDamage(), row.damage);
+  }
+}
+
 }  // namespace
 }  // namespace vorka
