@@ -134,6 +134,9 @@ void openAndIdentify(FileSystem& files, NameToOpen name, OpenFile& file, Outcome
         files, file, probe,
         [&](FileBytes& bytes, FileBytes& testBytes, const Confirmation& confirmed, bool cut) {
           outcome.confirmation = confirmed;
+          // Only vorka's own archives have members walked: a file of no
+          // archive, or of another format (7z, gzip), has no walk at all.
+          if (factsOf(confirmed.kind).family == Family::None) return;
           const auto walked = [&] {
             std::optional<MemberTester> tester;
             // A file that holds none of the archives whose members are

@@ -223,7 +223,7 @@ TEST(MemberTestExamination, AFileOfNoWalkedArchiveHasNoTest) {
     const Outcome outcome = examined(files, "/data/f", members);
     ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
     EXPECT_EQ(outcome.confirmation.kind, row.kind);
-    EXPECT_TRUE(outcome.members.has_value());
+    EXPECT_FALSE(outcome.members.has_value()) << "a walk of no archive";
     EXPECT_FALSE(outcome.test.has_value());
   }
 }
