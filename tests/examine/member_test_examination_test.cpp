@@ -196,23 +196,32 @@ TEST(MemberTestExamination, AReadRefusedInAMembersTestIsTheNamesFailure) {
   EXPECT_EQ(outcome.failure.site, RaiseSite::Read);
 }
 
-// A file that holds none of the archives whose members are walked has no
-// test, though its walk ran: no archive, and another format (a gzip file,
-// damaged or not, made by printf 'hello\n' | gzip -n), which is never
-// called intact untested.
-TEST(MemberTestExamination, AFileOfNoWalkedArchiveHasNoTest) {
+// A file of no archive, or of a format whose members are not walked (7z,
+// gzip), has no walk and no test; but one that starts as one of vorka's
+// own archives and confirms as none (cut short, most often) is damaged,
+// named by the kind it starts as.
+TEST(MemberTestExamination, AFileOfNoWalkedArchiveHasNoTestButACutOneIsDamaged) {
+  const std::string zip = storedZip({{"a.txt", std::string(5000, 'a')}});
+  const std::string arc = storedArc({{"a.txt", std::string(5000, 'a')}});
   struct Row {
     const char* what;
     std::string bytes;
-    ArchiveKind kind;  // the examination's
+    ArchiveKind kind;
+    const char* damage;  // the test's, "" for no test
   };
   const Row rows[] = {
-      {"a text", "plain text, no archive\n", ArchiveKind::Unknown},
+      {"a text", "plain text, no archive\n", ArchiveKind::Unknown, ""},
       {"a gzip file",
        std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\xe7\x02\0"
                    "\x20\x30\x3a\x36\x06\0\0\0",
                    26),
-       ArchiveKind::Gzip},
+       ArchiveKind::Gzip, ""},
+      {"a text that begins as a ZIP signature does not", "PK is a text\n" + std::string(200, 'x'),
+       ArchiveKind::Unknown, ""},
+      {"a ZIP cut inside its first entry", zip.substr(0, 3000), ArchiveKind::Unknown,
+       "starts as zip, its headers not confirmed"},
+      {"an ARC cut inside its first member", arc.substr(0, 3000), ArchiveKind::Unknown,
+       "starts as arc, its headers not confirmed"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -224,7 +233,13 @@ TEST(MemberTestExamination, AFileOfNoWalkedArchiveHasNoTest) {
     ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
     EXPECT_EQ(outcome.confirmation.kind, row.kind);
     EXPECT_FALSE(outcome.members.has_value()) << "a walk of no archive";
-    EXPECT_FALSE(outcome.test.has_value());
+    if (*row.damage == '\0') {
+      EXPECT_FALSE(outcome.test.has_value());
+    } else {
+      ASSERT_TRUE(outcome.test.has_value());
+      EXPECT_EQ(outcome.test->answer(), TestAnswer::Damaged);
+      EXPECT_EQ(outcome.test->walkDamage(), row.damage);
+    }
   }
 }
 
@@ -275,44 +290,6 @@ TEST(MemberTestExamination, AFilesMembersAreDecodedUpToTheBound) {
   ASSERT_TRUE(outcome.test.has_value());
   ASSERT_TRUE(outcome.test->untested().has_value());
   EXPECT_EQ(outcome.test->untested()->what, "past the 64 GiB a file's members are tested for");
-}
-
-// A file that starts as one of vorka's own archives but confirms as none
-// (cut short, most often) is damaged, named by the kind it starts as; a
-// file of another start has no test.
-TEST(MemberTestExamination, AFileThatStartsAsAnArchiveButDoesNotConfirmIsDamaged) {
-  const std::string zip = storedZip({{"a.txt", std::string(5000, 'a')}});
-  const std::string arc = storedArc({{"a.txt", std::string(5000, 'a')}});
-  struct Row {
-    const char* what;
-    std::string bytes;
-    const char* damage;  // "" for no test
-  };
-  const Row rows[] = {
-      {"a ZIP cut inside its first entry", zip.substr(0, 3000),
-       "starts as zip, its headers not confirmed"},
-      {"an ARC cut inside its first member", arc.substr(0, 3000),
-       "starts as arc, its headers not confirmed"},
-      {"a text that begins as a ZIP signature does not", "PK is a text\n" + std::string(200, 'x'),
-       ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    CallLog log;
-    FakeFileSystem files(log);
-    files.files["/data/f"] = FakeFile(row.bytes);
-    TestedMembers members;
-    const Outcome outcome = examined(files, "/data/f", members);
-    ASSERT_EQ(outcome.kind, OutcomeKind::Verdict);
-    EXPECT_EQ(outcome.confirmation.kind, ArchiveKind::Unknown);
-    if (*row.damage == '\0') {
-      EXPECT_FALSE(outcome.test.has_value());
-      continue;
-    }
-    ASSERT_TRUE(outcome.test.has_value());
-    EXPECT_EQ(outcome.test->answer(), TestAnswer::Damaged);
-    EXPECT_EQ(outcome.test->walkDamage(), row.damage);
-  }
 }
 
 }  // namespace
