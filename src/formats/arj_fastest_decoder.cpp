@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "formats/arj_bit_reader.h"
 #include "formats/arj_window.h"
+#include "formats/msb_bit_reader.h"
 
 namespace vorka {
 namespace {
@@ -28,7 +28,7 @@ constexpr std::string_view kDataEnd = "data end early";
 
 // The unary count at the start of the ready bits (at the most most),
 // taken with its zero where it has one.
-int takeOnes(ArjBitReader& bits, int most) {
+int takeOnes(MsbBitReader& bits, int most) {
   const int ones = std::min(std::countl_one(bits.peekAll()), most);
   bits.skip(ones < most ? ones + 1 : ones);
   return ones;
@@ -38,7 +38,7 @@ int takeOnes(ArjBitReader& bits, int most) {
 
 DecodeEnd decodeArjFastest(PackedInput& in, UnpackedOutput& out, const Member& member) {
   const auto window = std::make_unique<ArjWindow>(out);
-  ArjBitReader bits(in);
+  MsbBitReader bits(in);
   while (window->written() < member.size) {
     bits.refill();
     if (bits.overrun()) return {kDataEnd};

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "formats/arj_bit_reader.h"
 #include "formats/arj_window.h"
+#include "formats/msb_bit_reader.h"
 
 namespace vorka {
 namespace {
@@ -85,7 +85,7 @@ class PrefixCode {
   }
 
   // The next symbol, its bits taken; -1 where no code matches.
-  int decode(ArjBitReader& bits) const {
+  int decode(MsbBitReader& bits) const {
     const std::uint32_t next = bits.peek16();
     const std::uint16_t entry = root_[next >> (kLongestCode - kRootBits)];
     if ((entry & 31) != kLong) {
@@ -131,7 +131,7 @@ struct HuffmanState {
 // their count, then each length in 3 bits, 7 going on in unary up to 20;
 // the length code has after its third length a 2-bit count of zeros.
 template <std::size_t kSymbols, int kRootBits>
-bool readSmallCode(ArjBitReader& bits, PrefixCode<kSymbols, kRootBits>& code,
+bool readSmallCode(MsbBitReader& bits, PrefixCode<kSymbols, kRootBits>& code,
                    std::array<std::uint8_t, kSymbols>& lengths, bool zerosAfterThird) {
   bits.refill();
   const std::uint32_t count = bits.take(kSmallCountBits);
@@ -165,7 +165,7 @@ bool readSmallCode(ArjBitReader& bits, PrefixCode<kSymbols, kRootBits>& code,
 // Reads the literal code's lengths, coded by the length code: symbols 0,
 // 1 and 2 are runs of zeros (1, 3 to 18, 20 to 531), symbol n above them
 // the length n - 2.
-bool readLiteralCode(ArjBitReader& bits, HuffmanState& state) {
+bool readLiteralCode(MsbBitReader& bits, HuffmanState& state) {
   bits.refill();
   const std::uint32_t count = bits.take(kLiteralCountBits);
   if (count == 0) {
@@ -197,7 +197,7 @@ bool readLiteralCode(ArjBitReader& bits, HuffmanState& state) {
 DecodeEnd decodeArjHuffman(PackedInput& in, UnpackedOutput& out, const Member& member) {
   const auto state = std::make_unique<HuffmanState>(out);
   ArjWindow& window = state->window;
-  ArjBitReader bits(in);
+  MsbBitReader bits(in);
   std::uint32_t blockLeft = 0;
   while (window.written() < member.size) {
     bits.refill();

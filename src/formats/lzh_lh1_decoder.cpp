@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formats/lzh_bits.h"
 #include "formats/lzh_window.h"
+#include "formats/msb_bit_reader.h"
 
 namespace vorka {
 namespace {
@@ -52,7 +52,7 @@ class AdaptiveTree {
     parent_[kRoot] = 0;
   }
 
-  int decode(LzhBits& bits) {
+  int decode(MsbBitReader& bits) {
     int node = son_[kRoot];
     while (node < kNodes)
       node = son_[node + static_cast<int>(bits.bits(1))];
@@ -141,10 +141,10 @@ constexpr UpperPosition upperPosition(std::uint32_t next8) {
 DecodeEnd decodeLh1(PackedInput& in, UnpackedOutput& out, const Member&) {
   const std::uint64_t total = out.left();
   LzhWindow window(out, kWindow, ' ');
-  LzhBits bits(in);
+  MsbBitReader bits(in);
   AdaptiveTree tree;
   while (window.written() < total) {
-    if (bits.overran()) return {kEndEarly};
+    if (bits.overrun()) return {kEndEarly};
     const int symbol = tree.decode(bits);
     if (symbol < 256) {
       if (!window.put(static_cast<std::uint8_t>(symbol))) return {};
@@ -157,7 +157,7 @@ DecodeEnd decodeLh1(PackedInput& in, UnpackedOutput& out, const Member&) {
     const std::size_t from = (window.at() - position - 1) & window.mask();
     if (!window.copy(from, static_cast<std::size_t>(symbol - kMatchBase))) return {};
   }
-  if (bits.overran()) return {kEndEarly};
+  if (bits.overrun()) return {kEndEarly};
   window.flush();
   return {};
 }

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/lzh_bits.h"
 #include "formats/lzh_window.h"
+#include "formats/msb_bit_reader.h"
 
 namespace vorka {
 namespace {
@@ -24,10 +24,10 @@ constexpr std::size_t kShortest = 2;
 DecodeEnd decodeLzs(PackedInput& in, UnpackedOutput& out, const Member&) {
   const std::uint64_t total = out.left();
   LzhWindow window(out, kWindow, ' ', kStart);
-  LzhBits bits(in);
+  MsbBitReader bits(in);
   while (window.written() < total) {
     bits.refill();
-    if (bits.overran()) return {kEndEarly};
+    if (bits.overrun()) return {kEndEarly};
     if (bits.peek(1) != 0) {
       const std::uint32_t literal = bits.peek(9) & 0xFF;
       bits.skip(9);
@@ -38,7 +38,7 @@ DecodeEnd decodeLzs(PackedInput& in, UnpackedOutput& out, const Member&) {
     bits.skip(16);
     if (!window.copy((match >> 4) & 0x7FF, (match & 15) + kShortest)) return {};
   }
-  if (bits.overran()) return {kEndEarly};
+  if (bits.overrun()) return {kEndEarly};
   window.flush();
   return {};
 }

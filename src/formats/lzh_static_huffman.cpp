@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/lzh_bits.h"
 #include "formats/lzh_window.h"
+#include "formats/msb_bit_reader.h"
 
 namespace vorka {
 namespace {
@@ -90,7 +90,7 @@ class HuffmanCode {
   }
 
   // The next symbol from bits, which has at least 16 bits ready.
-  int decode(LzhBits& bits) const {
+  int decode(MsbBitReader& bits) const {
     const std::uint16_t entry = lookup_[bits.peek(kLookupBits)];
     if ((entry & 31) != 0 || single_) {
       bits.skip(entry & 31);
@@ -127,7 +127,7 @@ using PositionCode = HuffmanCode<kLengthCodes, 8>;  // np is at most 17
 // lengths, each 3 bits or a run of ones from 7; after the symbol skipAfter
 // (or never, for -1), 2 bits of zero lengths to skip.
 template <typename Code>
-bool readShortTable(LzhBits& bits, Code& code, int symbols, int countBits, int skipAfter) {
+bool readShortTable(MsbBitReader& bits, Code& code, int symbols, int countBits, int skipAfter) {
   bits.refill();
   const int count = static_cast<int>(bits.bits(countBits));
   if (count == 0) {
@@ -165,7 +165,7 @@ bool readShortTable(LzhBits& bits, Code& code, int symbols, int countBits, int s
 }
 
 // The literal and length code's lengths, coded by the code-length code.
-bool readLiteralTable(LzhBits& bits, const LengthCode& lengthCode, LiteralCode& code) {
+bool readLiteralTable(MsbBitReader& bits, const LengthCode& lengthCode, LiteralCode& code) {
   bits.refill();
   const int count = static_cast<int>(bits.bits(9));
   if (count == 0) {
@@ -203,12 +203,12 @@ struct Tables {
 DecodeEnd decodeStatic(PackedInput& in, UnpackedOutput& out, const Method& method) {
   const std::uint64_t total = out.left();
   LzhWindow window(out, std::size_t{1} << method.windowBits, 0);
-  LzhBits bits(in);
+  MsbBitReader bits(in);
   Tables tables;
   std::uint32_t blockLeft = 0;
   while (window.written() < total) {
     if (blockLeft == 0) {
-      if (bits.overran()) return {kEndEarly};
+      if (bits.overrun()) return {kEndEarly};
       bits.refill();
       blockLeft = bits.bits(16);
       if (blockLeft == 0) blockLeft = 65536;
@@ -216,12 +216,12 @@ DecodeEnd decodeStatic(PackedInput& in, UnpackedOutput& out, const Method& metho
           !readLiteralTable(bits, tables.lengths, tables.literals) ||
           !readShortTable(bits, tables.positions, method.positionCodes, method.positionCountBits,
                           -1)) {
-        return {bits.overran() ? kEndEarly : kBadTable};
+        return {bits.overrun() ? kEndEarly : kBadTable};
       }
     }
     --blockLeft;
     bits.refill();
-    if (bits.overran()) return {kEndEarly};
+    if (bits.overrun()) return {kEndEarly};
     const int code = tables.literals.decode(bits);
     if (code < 256) {
       if (code < 0) return {kBadCode};
@@ -238,7 +238,7 @@ DecodeEnd decodeStatic(PackedInput& in, UnpackedOutput& out, const Method& metho
     if (distance > window.written() || distance > window.size()) return {kTooFar};
     if (!window.copy((window.at() - distance) & window.mask(), length)) return {};
   }
-  if (bits.overran()) return {kEndEarly};
+  if (bits.overrun()) return {kEndEarly};
   window.flush();
   return {};
 }

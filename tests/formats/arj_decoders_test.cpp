@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/arj_bit_reader.h"
 #include "formats/arj_fastest_decoder.h"
 #include "formats/arj_huffman_decoder.h"
 #include "formats/file_bytes.h"
 #include "formats/member_test.h"
+#include "formats/msb_bit_reader.h"
 #include "formats/packed_input.h"
 #include "formats/unpacked_output.h"
 
@@ -187,7 +187,7 @@ TEST(ArjDecoders, TheBitsComeInOrderAcrossStretches) {
     byte = static_cast<std::uint8_t>(random());
   MemoryBytes file(packed);
   PackedInput in(file, 0, packed.size());
-  ArjBitReader bits(in);
+  MsbBitReader bits(in);
   const std::uint64_t all = packed.size() * 8;
   std::uint64_t at = 0;
   while (at < all + 64) {

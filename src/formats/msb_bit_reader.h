@@ -1,9 +1,10 @@
 #pragma once
-// The bits of an ARJ member's packed data as its compressed methods read
+// The bits of a member's packed data as the methods of ARJ and LZH read
 // them: the high bit of each byte first, through a 64-bit buffer filled a
 // stretch of the packed input at a time. Past the packed bytes the bits
-// are zeros, as arj reads them; overrun() says whether a decoder used any
-// of those, which the packed data of a sound member never need.
+// are zeros, as arj and the LHA programs read them; overrun() says whether
+// a decoder used any of those, which the packed data of a sound member
+// never need ("data end early"), and no byte past those there are is read.
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -12,12 +13,12 @@
 
 namespace vorka {
 
-class ArjBitReader {
+class MsbBitReader {
  public:
   // The bits refill() makes ready at least.
   static constexpr int kReady = 56;
 
-  explicit ArjBitReader(PackedInput& in) : in_(in) {}
+  explicit MsbBitReader(PackedInput& in) : in_(in) {}
 
   // Makes at least kReady bits ready.
   void refill() {
@@ -43,8 +44,10 @@ class ArjBitReader {
     }
   }
 
+  // The next count bits (1 to 32), left in place.
+  std::uint32_t peek(int count) const { return static_cast<std::uint32_t>(bits_ >> (64 - count)); }
   // The next 16 bits, left in place.
-  std::uint32_t peek16() const { return static_cast<std::uint32_t>(bits_ >> 48); }
+  std::uint32_t peek16() const { return peek(16); }
   // All the ready bits, the next first, left in place.
   std::uint64_t peekAll() const { return bits_; }
   void skip(int count) {
@@ -56,6 +59,13 @@ class ArjBitReader {
     const auto value = static_cast<std::uint32_t>((bits_ >> 1) >> (63 - count));
     skip(count);
     return value;
+  }
+
+  // The next count bits (0 to 32), taken, refilling first when fewer are
+  // ready.
+  std::uint32_t bits(int count) {
+    if (count_ < count) refill();
+    return take(count);
   }
 
   // Whether bits past the packed bytes were taken.
